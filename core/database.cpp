@@ -1,0 +1,296 @@
+#include "database.h"
+
+#include "schema.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace corvello {
+
+namespace {
+
+constexpr int ATTESA_LOCK_MS = 5000;
+
+struct ChiudiConnessione {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct FinalizzaStatement {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+
+void stampa_errore(std::string_view messaggio) {
+    static std::mutex uscita;
+    const std::string riga = "Errore Database: " + std::string(messaggio) + "\n";
+    std::lock_guard lock(uscita);
+    std::fwrite(riga.data(), 1, riga.size(), stdout);
+    std::fflush(stdout);
+}
+
+Value leggi_colonna(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+    case SQLITE_NULL: return Value();
+    default: {
+        const auto* testo = static_cast<const char*>(sqlite3_column_blob(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        return Value(std::string(testo ? testo : "", static_cast<std::size_t>(n)));
+    }
+    }
+}
+
+int lega(sqlite3_stmt* st, int posizione, const Value& v) {
+    if (v.is_int()) return sqlite3_bind_int64(st, posizione, v.as_int());
+    if (v.is_real()) return sqlite3_bind_double(st, posizione, v.as_real());
+    if (v.is_text())
+        return sqlite3_bind_text(st, posizione, v.as_text().data(),
+                                 static_cast<int>(v.as_text().size()), SQLITE_TRANSIENT);
+    return sqlite3_bind_null(st, posizione);
+}
+
+RisultatoQuery fallita(std::string messaggio) {
+    stampa_errore(messaggio);
+    RisultatoQuery r;
+    r.errore = std::move(messaggio);
+    return r;
+}
+
+Esito esito_di(const RisultatoQuery& r) { return {r.ok, r.errore}; }
+
+std::optional<Rows> righe_di(RisultatoQuery r) {
+    if (!r.ok) return std::nullopt;
+    return std::move(r.righe);
+}
+
+std::optional<Row> riga_di(RisultatoQuery r) {
+    if (!r.ok || r.righe.empty()) return std::nullopt;
+    return std::move(r.righe.front());
+}
+
+// Checks that every key of `dati` is a column of the table, so that no text from outside the
+// program's fixed names can reach the statement.
+std::optional<std::string> colonna_estranea(Tabella tabella, const Row& dati) {
+    for (const auto& [colonna, valore] : dati)
+        if (!colonna_di(tabella, colonna))
+            return "no such column: " + colonna + " (" + std::string(nome_tabella(tabella)) + ")";
+    return std::nullopt;
+}
+
+// The new id of a client or vehicle: one more than any id the table has and than any id that
+// rows of other tables still point to, so that a new row never inherits a deleted row's links.
+constexpr std::string_view NUOVO_ID_CLIENTE =
+    "(SELECT COALESCE(MAX(m), 0) + 1 FROM ("
+    "SELECT MAX(id) AS m FROM clienti"
+    " UNION ALL SELECT MAX(id_cliente) FROM preventivi WHERE typeof(id_cliente) = 'integer'"
+    " UNION ALL SELECT MAX(id_cliente) FROM giri_fissi WHERE typeof(id_cliente) = 'integer'))";
+constexpr std::string_view NUOVO_ID_VEICOLO =
+    "(SELECT COALESCE(MAX(m), 0) + 1 FROM ("
+    "SELECT MAX(id) AS m FROM veicoli"
+    " UNION ALL SELECT MAX(id_veicolo) FROM manutenzioni_reali"
+    " WHERE typeof(id_veicolo) = 'integer'))";
+
+std::optional<std::int64_t> inserisci(Tabella tabella, const Row& dati,
+                                      std::string_view espressione_id = {}) {
+    if (auto errore = colonna_estranea(tabella, dati)) {
+        fallita(*errore);
+        return std::nullopt;
+    }
+    std::string colonne, segnaposto;
+    std::vector<Value> valori;
+    if (!espressione_id.empty()) {
+        colonne = "id";
+        segnaposto = espressione_id;
+    }
+    for (const auto& [colonna, valore] : dati) {
+        if (!colonne.empty()) {
+            colonne += ", ";
+            segnaposto += ", ";
+        }
+        colonne += colonna;
+        segnaposto += "?";
+        valori.push_back(valore);
+    }
+    const std::string query = "INSERT INTO " + std::string(nome_tabella(tabella)) + " (" +
+                              colonne + ") VALUES (" + segnaposto + ")";
+    auto r = _execute_query(query, valori);
+    if (!r.ok) return std::nullopt;
+    return r.ultimo_id;
+}
+
+} // namespace
+
+RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params,
+                              Fetch fetch) {
+    sqlite3* grezzo = nullptr;
+    const int apertura = sqlite3_open_v2(DATABASE_NAME, &grezzo,
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                             SQLITE_OPEN_NOMUTEX,
+                                         nullptr);
+    std::unique_ptr<sqlite3, ChiudiConnessione> db(grezzo);
+    if (apertura != SQLITE_OK)
+        return fallita(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(apertura));
+    sqlite3_busy_timeout(db.get(), ATTESA_LOCK_MS);
+
+    sqlite3_stmt* st_grezzo = nullptr;
+    if (sqlite3_prepare_v2(db.get(), query.data(), static_cast<int>(query.size()), &st_grezzo,
+                           nullptr) != SQLITE_OK)
+        return fallita(sqlite3_errmsg(db.get()));
+    std::unique_ptr<sqlite3_stmt, FinalizzaStatement> st(st_grezzo);
+    if (!st) return fallita("empty statement");
+
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (lega(st.get(), static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
+            return fallita(sqlite3_errmsg(db.get()));
+
+    RisultatoQuery risultato;
+    const int colonne = sqlite3_column_count(st.get());
+    int passo;
+    while ((passo = sqlite3_step(st.get())) == SQLITE_ROW) {
+        if (fetch == Fetch::nessuno) continue;
+        Row riga;
+        for (int i = 0; i < colonne; ++i)
+            riga.set(sqlite3_column_name(st.get(), i), leggi_colonna(st.get(), i));
+        risultato.righe.push_back(std::move(riga));
+        if (fetch == Fetch::uno) break;
+    }
+    if (passo != SQLITE_ROW && passo != SQLITE_DONE) return fallita(sqlite3_errmsg(db.get()));
+    if (fetch == Fetch::nessuno) risultato.ultimo_id = sqlite3_last_insert_rowid(db.get());
+    risultato.ok = true;
+    return risultato;
+}
+
+std::optional<Rows> _get_all(Tabella tabella) {
+    return righe_di(
+        _execute_query("SELECT * FROM " + std::string(nome_tabella(tabella)), {}, Fetch::tutti));
+}
+
+std::optional<std::int64_t> _add(Tabella tabella, const Row& dati) {
+    return inserisci(tabella, dati);
+}
+
+Esito _update(Tabella tabella, std::int64_t id, const Row& dati) {
+    if (auto errore = colonna_estranea(tabella, dati)) return esito_di(fallita(*errore));
+    std::string assegnazioni;
+    std::vector<Value> valori;
+    for (const auto& [colonna, valore] : dati) {
+        if (!assegnazioni.empty()) assegnazioni += ", ";
+        assegnazioni += colonna + " = ?";
+        valori.push_back(valore);
+    }
+    valori.emplace_back(id);
+    return esito_di(_execute_query("UPDATE " + std::string(nome_tabella(tabella)) + " SET " +
+                                       assegnazioni + " WHERE id = ?",
+                                   valori));
+}
+
+Esito _delete(Tabella tabella, std::int64_t id) {
+    return esito_di(
+        _execute_query("DELETE FROM " + std::string(nome_tabella(tabella)) + " WHERE id = ?",
+                       {Value(id)}));
+}
+
+// clang-format off
+std::optional<Rows> get_all_veicoli() { return _get_all(Tabella::veicoli); }
+std::optional<std::int64_t> add_veicolo(const Row& d) { return inserisci(Tabella::veicoli, d, NUOVO_ID_VEICOLO); }
+Esito update_veicolo(std::int64_t id, const Row& d) { return _update(Tabella::veicoli, id, d); }
+Esito delete_veicolo(std::int64_t id) { return _delete(Tabella::veicoli, id); }
+
+std::optional<Rows> get_all_dipendenti() { return _get_all(Tabella::dipendenti); }
+std::optional<std::int64_t> add_dipendente(const Row& d) { return _add(Tabella::dipendenti, d); }
+Esito update_dipendente(std::int64_t id, const Row& d) { return _update(Tabella::dipendenti, id, d); }
+Esito delete_dipendente(std::int64_t id) { return _delete(Tabella::dipendenti, id); }
+
+std::optional<Rows> get_all_costi_strutturali() { return _get_all(Tabella::costi_strutturali); }
+std::optional<std::int64_t> add_costo_strutturale(const Row& d) { return _add(Tabella::costi_strutturali, d); }
+Esito update_costo_strutturale(std::int64_t id, const Row& d) { return _update(Tabella::costi_strutturali, id, d); }
+Esito delete_costo_strutturale(std::int64_t id) { return _delete(Tabella::costi_strutturali, id); }
+
+std::optional<Rows> get_all_ricavi_fissi() { return _get_all(Tabella::ricavi_fissi); }
+std::optional<std::int64_t> add_ricavo_fisso(const Row& d) { return _add(Tabella::ricavi_fissi, d); }
+Esito update_ricavo_fisso(std::int64_t id, const Row& d) { return _update(Tabella::ricavi_fissi, id, d); }
+Esito delete_ricavo_fisso(std::int64_t id) { return _delete(Tabella::ricavi_fissi, id); }
+
+std::optional<Rows> get_all_clienti() { return _get_all(Tabella::clienti); }
+std::optional<std::int64_t> add_cliente(const Row& d) { return inserisci(Tabella::clienti, d, NUOVO_ID_CLIENTE); }
+Esito update_cliente(std::int64_t id, const Row& d) { return _update(Tabella::clienti, id, d); }
+Esito delete_cliente(std::int64_t id) { return _delete(Tabella::clienti, id); }
+
+std::optional<std::int64_t> add_preventivo(const Row& d) { return _add(Tabella::preventivi, d); }
+Esito update_preventivo(std::int64_t id, const Row& d) { return _update(Tabella::preventivi, id, d); }
+Esito delete_preventivo(std::int64_t id) { return _delete(Tabella::preventivi, id); }
+
+std::optional<std::int64_t> add_giro_fisso(const Row& d) { return _add(Tabella::giri_fissi, d); }
+Esito update_giro_fisso(std::int64_t id, const Row& d) { return _update(Tabella::giri_fissi, id, d); }
+Esito delete_giro_fisso(std::int64_t id) { return _delete(Tabella::giri_fissi, id); }
+
+std::optional<std::int64_t> add_manutenzione(const Row& d) { return _add(Tabella::manutenzioni_reali, d); }
+Esito delete_manutenzione(std::int64_t id) { return _delete(Tabella::manutenzioni_reali, id); }
+
+Esito update_azienda(const Row& d) { return _update(Tabella::azienda_proprietaria, 1, d); }
+// clang-format on
+
+Esito update_stato_preventivo(std::int64_t id, std::string_view stato) {
+    return esito_di(_execute_query("UPDATE preventivi SET stato = ? WHERE id = ?",
+                                   {Value(stato), Value(id)}));
+}
+
+std::optional<Rows> get_preventivi_completi() {
+    return righe_di(_execute_query("SELECT p.*, c.ragione_sociale AS nome_cliente "
+                                   "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
+                                   "ORDER BY p.data_creazione DESC",
+                                   {}, Fetch::tutti));
+}
+
+std::optional<Rows> get_giri_fissi_completi() {
+    return righe_di(_execute_query("SELECT g.*, c.ragione_sociale AS nome_cliente "
+                                   "FROM giri_fissi g LEFT JOIN clienti c ON g.id_cliente = c.id "
+                                   "ORDER BY g.nome_giro ASC",
+                                   {}, Fetch::tutti));
+}
+
+std::optional<Rows> get_manutenzioni_veicolo(std::int64_t id_veicolo) {
+    return righe_di(_execute_query(
+        "SELECT * FROM manutenzioni_reali WHERE id_veicolo = ? ORDER BY data DESC",
+        {Value(id_veicolo)}, Fetch::tutti));
+}
+
+std::optional<Row> get_impostazioni() {
+    return riga_di(_execute_query("SELECT * FROM impostazioni WHERE id = 1", {}, Fetch::uno));
+}
+
+Esito update_impostazioni(std::int64_t giorni_lavorativi_annui, double costo_carburante_l) {
+    return esito_di(_execute_query(
+        "UPDATE impostazioni SET giorni_lavorativi_annui = ?, costo_carburante_l = ? WHERE id = 1",
+        {Value(giorni_lavorativi_annui), Value(costo_carburante_l)}));
+}
+
+std::optional<Row> get_azienda() {
+    return riga_di(
+        _execute_query("SELECT * FROM azienda_proprietaria WHERE id = 1", {}, Fetch::uno));
+}
+
+void setup_database() {
+    for (const auto& tabella : schema()) _execute_query(tabella.create_sql);
+
+    auto impostazioni = _execute_query("SELECT id FROM impostazioni WHERE id = 1", {}, Fetch::uno);
+    if (impostazioni.ok && impostazioni.righe.empty())
+        _execute_query("INSERT INTO impostazioni (id, giorni_lavorativi_annui, costo_carburante_l) "
+                       "VALUES (?, ?, ?)",
+                       {Value(1), Value(240), Value(1.85)});
+
+    auto azienda = _execute_query("SELECT id FROM azienda_proprietaria WHERE id = 1", {}, Fetch::uno);
+    if (azienda.ok && azienda.righe.empty())
+        _execute_query("INSERT INTO azienda_proprietaria (id, ragione_sociale, note_footer) "
+                       "VALUES (?, ?, ?)",
+                       {Value(1), Value("La Mia Azienda"), Value("Offerta valida 5 giorni lavorativi")});
+
+    auto costi = _execute_query("SELECT id FROM costi_strutturali LIMIT 1", {}, Fetch::uno);
+    if (costi.ok && costi.righe.empty())
+        for (auto voce : costi_strutturali_iniziali())
+            _execute_query("INSERT INTO costi_strutturali (voce_costo, costo_annuale) VALUES (?, ?)",
+                           {Value(voce), Value(0.0)});
+}
+
+} // namespace corvello

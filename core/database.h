@@ -1,0 +1,126 @@
+// The data store: one SQLite file in the working directory, one connection per statement.
+#pragma once
+
+#include "valore.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvello {
+
+inline constexpr const char* DATABASE_NAME = "trasporti_be.db";
+
+// The outcome of an operation that can fail at the boundary: on success `testo` holds a file
+// name or a confirmation, on failure the error's description.
+struct Esito {
+    bool ok = true;
+    std::string testo;
+};
+
+// The program's ten tables. Table names reach SQL text only through this enumeration.
+enum class Tabella {
+    veicoli,
+    dipendenti,
+    manutenzioni_reali,
+    costi_strutturali,
+    ricavi_fissi,
+    impostazioni,
+    azienda_proprietaria,
+    clienti,
+    preventivi,
+    giri_fissi,
+};
+std::string_view nome_tabella(Tabella tabella);
+
+enum class Fetch { nessuno, uno, tutti };
+
+struct RisultatoQuery {
+    bool ok = false;
+    std::string errore;                  // the engine's message, when not ok
+    Rows righe;                          // Fetch::uno: at most one row; Fetch::tutti: all rows
+    std::optional<std::int64_t> ultimo_id; // Fetch::nessuno: the last inserted row id
+};
+
+// Runs one statement on a fresh connection, values bound to the "?" placeholders. A failure
+// prints "Errore Database: {e}" on standard output and comes back with ok false.
+RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params = {},
+                              Fetch fetch = Fetch::nessuno);
+
+// Generic row operations. `dati` is an ordered column → value mapping whose keys must be
+// columns of the table; any other key refuses the statement.
+std::optional<Rows> _get_all(Tabella tabella);
+std::optional<std::int64_t> _add(Tabella tabella, const Row& dati);
+Esito _update(Tabella tabella, std::int64_t id, const Row& dati);
+Esito _delete(Tabella tabella, std::int64_t id);
+
+// Named accessors. Reads give nothing on failure; inserts the new id or nothing; updates and
+// deletes whether they succeeded, with the engine's message.
+std::optional<Rows> get_all_veicoli();
+std::optional<std::int64_t> add_veicolo(const Row& dati);
+Esito update_veicolo(std::int64_t id, const Row& dati);
+Esito delete_veicolo(std::int64_t id);
+
+std::optional<Rows> get_all_dipendenti();
+std::optional<std::int64_t> add_dipendente(const Row& dati);
+Esito update_dipendente(std::int64_t id, const Row& dati);
+Esito delete_dipendente(std::int64_t id);
+
+std::optional<Rows> get_all_costi_strutturali();
+std::optional<std::int64_t> add_costo_strutturale(const Row& dati);
+Esito update_costo_strutturale(std::int64_t id, const Row& dati);
+Esito delete_costo_strutturale(std::int64_t id);
+
+std::optional<Rows> get_all_ricavi_fissi();
+std::optional<std::int64_t> add_ricavo_fisso(const Row& dati);
+Esito update_ricavo_fisso(std::int64_t id, const Row& dati);
+Esito delete_ricavo_fisso(std::int64_t id);
+
+std::optional<Rows> get_all_clienti();
+std::optional<std::int64_t> add_cliente(const Row& dati);
+Esito update_cliente(std::int64_t id, const Row& dati);
+Esito delete_cliente(std::int64_t id);
+
+// Every quote with `nome_cliente` joined, newest first.
+std::optional<Rows> get_preventivi_completi();
+std::optional<std::int64_t> add_preventivo(const Row& dati);
+Esito update_preventivo(std::int64_t id, const Row& dati);
+Esito delete_preventivo(std::int64_t id);
+Esito update_stato_preventivo(std::int64_t id, std::string_view stato);
+
+// Every route with `nome_cliente` joined, by name in byte order.
+std::optional<Rows> get_giri_fissi_completi();
+std::optional<std::int64_t> add_giro_fisso(const Row& dati);
+Esito update_giro_fisso(std::int64_t id, const Row& dati);
+Esito delete_giro_fisso(std::int64_t id);
+
+// One vehicle's maintenance rows, by the date text descending in byte order.
+std::optional<Rows> get_manutenzioni_veicolo(std::int64_t id_veicolo);
+std::optional<std::int64_t> add_manutenzione(const Row& dati);
+Esito delete_manutenzione(std::int64_t id);
+
+std::optional<Row> get_impostazioni();
+Esito update_impostazioni(std::int64_t giorni_lavorativi_annui, double costo_carburante_l);
+
+std::optional<Row> get_azienda();
+Esito update_azienda(const Row& dati);
+
+// Creates the ten tables and the seed rows in the file of the working directory.
+void setup_database();
+
+// A consistent copy of the database, "backup_trasporti_{YYYYmmdd_HHMMSS}.db" in the working
+// directory; the stamp is `adesso` in local time.
+Esito esegui_backup(std::chrono::system_clock::time_point adesso);
+Esito esegui_backup();
+
+inline constexpr const char* COPIA_PRIMA_DEL_RIPRISTINO = "trasporti_be.db.prima_del_ripristino";
+
+// Puts the chosen copy in place of the database after checking that it is one of the
+// program's databases; the current file is kept as COPIA_PRIMA_DEL_RIPRISTINO first.
+Esito ripristina_backup(const std::filesystem::path& file_path);
+
+} // namespace corvello

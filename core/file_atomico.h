@@ -1,0 +1,51 @@
+// Files written whole or not at all: a temporary file beside the target, renamed over it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace corvello {
+
+struct EsitoScrittura {
+    bool ok = true;
+    bool permesso_negato = false; // the file or its folder may not be written
+    std::string errore;           // the reason, when not ok
+};
+
+// Writes `contenuto` to `destinazione`. An earlier file of that name stays as it was on any
+// failure. A target whose write permission bits are all off counts as not writable, for
+// every user: the user has protected it.
+EsitoScrittura scrivi_file_atomico(const std::filesystem::path& destinazione,
+                                   std::string_view contenuto);
+
+// Copies `sorgente` to `destinazione` in the same way.
+EsitoScrittura copia_file_atomica(const std::filesystem::path& sorgente,
+                                  const std::filesystem::path& destinazione);
+
+// A temporary file in the folder of `destinazione`, removed on destruction unless committed
+// by renaming it over the target.
+class FileTemporaneo {
+public:
+    explicit FileTemporaneo(const std::filesystem::path& destinazione);
+    ~FileTemporaneo();
+    FileTemporaneo(const FileTemporaneo&) = delete;
+    FileTemporaneo& operator=(const FileTemporaneo&) = delete;
+
+    const EsitoScrittura& stato() const { return stato_; }
+    const std::filesystem::path& percorso() const { return temporaneo_; }
+    int descrittore() const { return fd_; }
+    bool scrivi(std::string_view dati);
+    // fsync, close and rename over the target.
+    EsitoScrittura conferma();
+
+private:
+    void fallisci(int errore_di_sistema, std::string_view azione);
+
+    std::filesystem::path destinazione_;
+    std::filesystem::path temporaneo_;
+    int fd_ = -1;
+    EsitoScrittura stato_;
+};
+
+} // namespace corvello

@@ -1,0 +1,88 @@
+// A database value and a row, exactly as the engine stores them.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace corvello {
+
+struct Null {
+    friend bool operator==(Null, Null) = default;
+};
+
+// null, integer, real or text: the four storage classes the program uses.
+class Value {
+public:
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(Null) {}
+    Value(int v) : dato_(static_cast<std::int64_t>(v)) {}
+    Value(std::int64_t v) : dato_(v) {}
+    Value(double v) : dato_(v) {}
+    Value(std::string v) : dato_(std::move(v)) {}
+    Value(std::string_view v) : dato_(std::string(v)) {}
+    Value(const char* v) : dato_(std::string(v)) {}
+
+    bool is_null() const { return std::holds_alternative<Null>(dato_); }
+    bool is_int() const { return std::holds_alternative<std::int64_t>(dato_); }
+    bool is_real() const { return std::holds_alternative<double>(dato_); }
+    bool is_text() const { return std::holds_alternative<std::string>(dato_); }
+    bool is_number() const { return is_int() || is_real(); }
+
+    std::int64_t as_int() const { return std::get<std::int64_t>(dato_); }
+    double as_real() const { return std::get<double>(dato_); }
+    const std::string& as_text() const { return std::get<std::string>(dato_); }
+
+    // The value as a real when it is a number (an integer widens), else nothing.
+    std::optional<double> numero() const;
+
+    const std::variant<Null, std::int64_t, double, std::string>& dato() const { return dato_; }
+
+    friend bool operator==(const Value&, const Value&) = default;
+
+private:
+    std::variant<Null, std::int64_t, double, std::string> dato_;
+};
+
+// One row of a result: column names in the result's order, each with its value.
+class Row {
+public:
+    Row() = default;
+    Row(std::initializer_list<std::pair<std::string, Value>> colonne) : colonne_(colonne) {}
+
+    // Sets a column, keeping its place when present, appending it otherwise.
+    void set(std::string_view nome, Value valore);
+    // The column's value, or nullptr when the row has no such column.
+    const Value* find(std::string_view nome) const;
+    bool has(std::string_view nome) const { return find(nome) != nullptr; }
+    // The column's value; null when absent.
+    const Value& operator[](std::string_view nome) const;
+
+    // The column as a real: an integer widens, a null or absent column or a text gives `se_manca`.
+    double numero(std::string_view nome, double se_manca = 0.0) const;
+    // The column as it is shown: null or absent as "", a real in its shortest form.
+    std::string testo(std::string_view nome) const;
+
+    bool empty() const { return colonne_.empty(); }
+    std::size_t size() const { return colonne_.size(); }
+    auto begin() const { return colonne_.begin(); }
+    auto end() const { return colonne_.end(); }
+
+    friend bool operator==(const Row&, const Row&) = default;
+
+private:
+    std::vector<std::pair<std::string, Value>> colonne_;
+};
+
+using Rows = std::vector<Row>;
+
+// For diagnostics: null, 5, 1500.0, "text".
+std::ostream& operator<<(std::ostream& out, const Value& valore);
+
+} // namespace corvello

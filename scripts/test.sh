@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test through ctest, with the
+# services the tests need (a session bus with an unlocked keyring) started here and stopped
+# when the run ends.
+set -euo pipefail
+radice="$(cd "$(dirname "$0")/.." && pwd)"
+build="${CORVELLO_BUILD:-$radice/build-test}"
+"$radice/scripts/installa-dipendenze.sh"
+
+cmake -S "$radice" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+
+# A locale with a decimal comma, made in the build folder, so that the tests can show that no
+# number depends on the process locale.
+if [[ ! -d "$build/locale/it_IT.UTF-8" ]]; then
+    mkdir -p "$build/locale"
+    localedef -i it_IT -c -f UTF-8 "$build/locale/it_IT.UTF-8" 2>/dev/null || true
+fi
+export LOCPATH="$build/locale"
+
+ambiente=$(mktemp -d)
+trap 'rm -rf "$ambiente"' EXIT
+mkdir -p "$ambiente/home" "$ambiente/runtime"
+chmod 700 "$ambiente/runtime"
+export HOME="$ambiente/home" XDG_RUNTIME_DIR="$ambiente/runtime"
+export QT_QPA_PLATFORM=offscreen TZ=Europe/Rome
+
+dbus-run-session -- bash -c '
+    echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    cd "$1" && ctest --output-on-failure --timeout 600 -j2
+' _ "$build"

@@ -1,0 +1,252 @@
+#include "cartella_temporanea.h"
+#include "database.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+
+using namespace corvello;
+using corvello::test::cattura_stdout;
+
+namespace {
+
+class Database : public testing::Test {
+protected:
+    test::CartellaTemporanea cartella;
+    void SetUp() override { setup_database(); }
+};
+
+std::vector<std::string> colonne(const Row& r) {
+    std::vector<std::string> nomi;
+    for (const auto& [nome, valore] : r) nomi.push_back(nome);
+    return nomi;
+}
+
+std::vector<Value> valori_di(const Rows& righe, std::string_view colonna) {
+    std::vector<Value> v;
+    for (const auto& r : righe) v.push_back(r[colonna]);
+    return v;
+}
+
+} // namespace
+
+TEST_F(Database, UnFileNuovoContieneSoloLeRigheIniziali) {
+    const auto impostazioni = get_impostazioni();
+    ASSERT_TRUE(impostazioni);
+    EXPECT_EQ(*impostazioni, (Row{{"id", 1}, {"giorni_lavorativi_annui", 240}, {"costo_carburante_l", 1.85}}));
+
+    const auto azienda = get_azienda();
+    ASSERT_TRUE(azienda);
+    EXPECT_EQ(colonne(*azienda),
+              (std::vector<std::string>{"id", "ragione_sociale", "indirizzo", "piva", "telefono",
+                                        "email", "iban", "note_footer", "email_smtp_server",
+                                        "email_smtp_port", "email_username", "email_password"}));
+    for (const auto& [nome, valore] : *azienda) {
+        if (nome == "id") EXPECT_EQ(valore, Value(1));
+        else if (nome == "ragione_sociale") EXPECT_EQ(valore, Value("La Mia Azienda"));
+        else if (nome == "note_footer") EXPECT_EQ(valore, Value("Offerta valida 5 giorni lavorativi"));
+        else EXPECT_TRUE(valore.is_null()) << nome;
+    }
+
+    const auto costi = get_all_costi_strutturali();
+    ASSERT_TRUE(costi);
+    const std::vector<Value> voci = {"Affitto Sede", "Energia Elettrica", "Telefonia/Internet",
+                                     "Commercialista", "INPS", "INAIL", "Assicurazioni",
+                                     "Manutenzione Ufficio", "Software", "Consulente Lavoro"};
+    EXPECT_EQ(valori_di(*costi, "voce_costo"), voci);
+    for (std::size_t i = 0; i < costi->size(); ++i) {
+        EXPECT_EQ((*costi)[i]["id"], Value(static_cast<std::int64_t>(i + 1)));
+        EXPECT_EQ((*costi)[i]["costo_annuale"], Value(0.0));
+    }
+    for (auto lettura : {get_all_veicoli, get_all_dipendenti, get_all_ricavi_fissi, get_all_clienti,
+                         get_preventivi_completi, get_giri_fissi_completi}) {
+        const auto righe = lettura();
+        ASSERT_TRUE(righe);
+        EXPECT_TRUE(righe->empty());
+    }
+}
+
+TEST_F(Database, RipetereLaCreazioneNonDuplicaNulla) {
+    ASSERT_TRUE(update_costo_strutturale(1, Row{{"costo_annuale", 500.0}}).ok);
+    const auto uscita = cattura_stdout([] { setup_database(); });
+    EXPECT_EQ(uscita, "");
+    EXPECT_EQ(get_all_costi_strutturali()->size(), 10u);
+    EXPECT_EQ((*get_all_costi_strutturali())[0]["costo_annuale"], Value(500.0));
+}
+
+TEST_F(Database, AffinitaDeiTipi) {
+    add_veicolo(Row{{"nome_profilo", "AB123CD"}, {"anni_ammortamento", 5.0}, {"costo_mezzo", 0}});
+    add_giro_fisso(Row{{"nome_giro", "Giro"}, {"giri_mensili", 2.5}});
+    update_azienda(Row{{"email_smtp_port", "587"}, {"telefono", "0123"}});
+    add_dipendente(Row{{"nome_dipendente", "Mario"}, {"giorni_lavorativi_annui", ""}});
+
+    const Row v = get_all_veicoli()->front();
+    EXPECT_EQ(v["anni_ammortamento"], Value(5));
+    EXPECT_EQ(v["costo_mezzo"], Value(0.0));
+    EXPECT_EQ(get_giri_fissi_completi()->front()["giri_mensili"], Value(2.5));
+    EXPECT_EQ((*get_azienda())["email_smtp_port"], Value(587));
+    EXPECT_EQ((*get_azienda())["telefono"], Value("0123"));
+    EXPECT_EQ(get_all_dipendenti()->front()["giorni_lavorativi_annui"], Value(""));
+}
+
+TEST_F(Database, NomeGiaUsatoRifiutatoConUnaRigaSuStandardOutput) {
+    ASSERT_TRUE(add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}}));
+    std::optional<std::int64_t> id = 0;
+    const auto uscita = cattura_stdout([&] { id = add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}}); });
+    EXPECT_FALSE(id);
+    EXPECT_EQ(uscita, "Errore Database: UNIQUE constraint failed: clienti.ragione_sociale\n");
+
+    // Uniqueness compares bytes: case and trailing blanks make a different name.
+    EXPECT_TRUE(add_cliente(Row{{"ragione_sociale", "alfa trasporti"}}));
+    EXPECT_TRUE(add_cliente(Row{{"ragione_sociale", "Alfa Trasporti "}}));
+    EXPECT_EQ(get_all_clienti()->size(), 3u);
+
+    ASSERT_TRUE(add_ricavo_fisso(Row{{"voce_ricavo", "Contratto"}}));
+    EXPECT_FALSE(add_ricavo_fisso(Row{{"voce_ricavo", "Contratto"}}));
+    EXPECT_FALSE(add_costo_strutturale(Row{{"voce_costo", "INPS"}}));
+    ASSERT_TRUE(add_giro_fisso(Row{{"nome_giro", "Nord"}}));
+    EXPECT_FALSE(add_giro_fisso(Row{{"nome_giro", "Nord"}}));
+    ASSERT_TRUE(add_dipendente(Row{{"nome_dipendente", "Mario Rossi"}}));
+    EXPECT_FALSE(add_dipendente(Row{{"nome_dipendente", "Mario Rossi"}}));
+}
+
+TEST_F(Database, UnAggiornamentoRifiutatoLasciaTuttoComEraEDiceIlPerche) {
+    const auto primo = *add_veicolo(Row{{"nome_profilo", "AA111AA"}, {"costo_gomme", 100.0}});
+    add_veicolo(Row{{"nome_profilo", "BB222BB"}});
+    Esito esito;
+    const auto uscita = cattura_stdout([&] {
+        esito = update_veicolo(primo, Row{{"nome_profilo", "BB222BB"}, {"costo_gomme", 999.0}});
+    });
+    EXPECT_FALSE(esito.ok);
+    EXPECT_EQ(esito.testo, "UNIQUE constraint failed: veicoli.nome_profilo");
+    EXPECT_EQ(uscita, "Errore Database: " + esito.testo + "\n");
+    const Row v = get_all_veicoli()->front();
+    EXPECT_EQ(v["nome_profilo"], Value("AA111AA"));
+    EXPECT_EQ(v["costo_gomme"], Value(100.0));
+
+    EXPECT_TRUE(update_veicolo(primo, Row{{"costo_gomme", 5.0}}).ok);
+    EXPECT_TRUE(delete_veicolo(primo).ok);
+}
+
+TEST_F(Database, SoloColonneDellaTabella) {
+    std::optional<std::int64_t> id = 0;
+    const auto uscita = cattura_stdout([&] {
+        id = add_cliente(Row{{"ragione_sociale", "X"}, {"email) VALUES (1); DROP TABLE clienti; --", "y"}});
+    });
+    EXPECT_FALSE(id);
+    EXPECT_TRUE(uscita.starts_with("Errore Database: "));
+    EXPECT_TRUE(get_all_clienti());
+    EXPECT_FALSE(update_cliente(1, Row{{"nome", "x"}}).ok);
+}
+
+TEST_F(Database, TestiConMetacaratteriSqlRestanoTestiIdentici) {
+    const std::string nome = "O'Brien \"; DROP TABLE clienti; --";
+    ASSERT_TRUE(add_cliente(Row{{"ragione_sociale", nome}, {"email", "a@b.it"}}));
+    EXPECT_EQ(get_all_clienti()->front()["ragione_sociale"], Value(nome));
+}
+
+TEST_F(Database, PreventivoNuovo) {
+    const auto id = add_preventivo(Row{{"id_cliente", 1}, {"descrizione_lavoro", "Trasloco"},
+                                       {"note_cliente", ""}, {"dati_calcolo_json", "{}"},
+                                       {"prezzo_finale", 100.0}});
+    ASSERT_EQ(id, 1);
+    const Row p = get_preventivi_completi()->front();
+    EXPECT_EQ(colonne(p), (std::vector<std::string>{"id", "data_creazione", "id_cliente",
+                                                    "descrizione_lavoro", "note_interne",
+                                                    "note_cliente", "dati_calcolo_json",
+                                                    "prezzo_finale", "stato", "nome_cliente"}));
+    EXPECT_EQ(p["stato"], Value("Bozza"));
+    EXPECT_TRUE(p["note_interne"].is_null());
+    ASSERT_TRUE(p["data_creazione"].is_text());
+    EXPECT_TRUE(std::regex_match(p["data_creazione"].as_text(),
+                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(update_stato_preventivo(1, "Accettato").ok);
+    EXPECT_EQ(get_preventivi_completi()->front()["stato"], Value("Accettato"));
+}
+
+TEST_F(Database, NumeriDeiPreventiviRiusatiQuelliDiGiriEManutenzioniMai) {
+    add_preventivo(Row{{"prezzo_finale", 1.0}});
+    ASSERT_EQ(add_preventivo(Row{{"prezzo_finale", 2.0}}), 2);
+    delete_preventivo(2);
+    EXPECT_EQ(add_preventivo(Row{{"prezzo_finale", 3.0}}), 2);
+
+    add_giro_fisso(Row{{"nome_giro", "A"}});
+    ASSERT_EQ(add_giro_fisso(Row{{"nome_giro", "B"}}), 2);
+    delete_giro_fisso(2);
+    EXPECT_EQ(add_giro_fisso(Row{{"nome_giro", "C"}}), 3);
+
+    add_manutenzione(Row{{"id_veicolo", 1}, {"data", "01/01/2024"}});
+    delete_manutenzione(1);
+    EXPECT_EQ(add_manutenzione(Row{{"id_veicolo", 1}, {"data", "01/01/2024"}}), 2);
+}
+
+TEST_F(Database, UnNuovoClienteOVeicoloNonEreditaIlegamiDiUnoCancellato) {
+    const auto alfa = *add_cliente(Row{{"ragione_sociale", "Alfa"}});
+    add_preventivo(Row{{"id_cliente", alfa}});
+    add_giro_fisso(Row{{"nome_giro", "Giro"}, {"id_cliente", alfa + 5}});
+    delete_cliente(alfa);
+    EXPECT_EQ(add_cliente(Row{{"ragione_sociale", "Beta"}}), alfa + 6);
+    const Row p = get_preventivi_completi()->front();
+    EXPECT_TRUE(p["nome_cliente"].is_null());
+    EXPECT_TRUE(get_giri_fissi_completi()->front()["nome_cliente"].is_null());
+
+    const auto camion = *add_veicolo(Row{{"nome_profilo", "AB123CD"}});
+    add_manutenzione(Row{{"id_veicolo", camion}, {"data", "01/01/2024"}});
+    delete_veicolo(camion);
+    EXPECT_EQ(add_veicolo(Row{{"nome_profilo", "ZZ999ZZ"}}), camion + 1);
+    EXPECT_EQ(get_manutenzioni_veicolo(camion)->size(), 1u);
+
+    // A table where nothing points anywhere counts from 1.
+    EXPECT_EQ(add_dipendente(Row{{"nome_dipendente", "Primo"}}), 1);
+}
+
+TEST_F(Database, GiriPerNomeNellOrdineDeiByte) {
+    for (const char* nome : {"alfa", "Zeta", "Ècole", "Beta", "beta"})
+        add_giro_fisso(Row{{"nome_giro", nome}});
+    EXPECT_EQ(valori_di(*get_giri_fissi_completi(), "nome_giro"),
+              (std::vector<Value>{"Beta", "Zeta", "alfa", "beta", "Ècole"}));
+}
+
+TEST_F(Database, ManutenzioniPerTestoDellaDataDecrescente) {
+    for (const char* data : {"05/03/2024", "20/01/2023", "02/12/2024", "31/01/2023", "15/06/2024"})
+        add_manutenzione(Row{{"id_veicolo", 7}, {"data", data}});
+    add_manutenzione(Row{{"id_veicolo", 8}, {"data", "01/01/2020"}});
+    EXPECT_EQ(valori_di(*get_manutenzioni_veicolo(7), "data"),
+              (std::vector<Value>{"31/01/2023", "20/01/2023", "15/06/2024", "05/03/2024", "02/12/2024"}));
+}
+
+TEST_F(Database, ClienteNelleLettureUnite) {
+    const auto id = *add_cliente(Row{{"ragione_sociale", "Gamma Srl"}});
+    add_preventivo(Row{{"id_cliente", id}});
+    add_giro_fisso(Row{{"nome_giro", "Con"}, {"id_cliente", id}});
+    add_giro_fisso(Row{{"nome_giro", "Senza"}, {"id_cliente", Value()}});
+    EXPECT_EQ(get_preventivi_completi()->front()["nome_cliente"], Value("Gamma Srl"));
+    const auto giri = *get_giri_fissi_completi();
+    EXPECT_EQ(giri[0]["nome_cliente"], Value("Gamma Srl"));
+    EXPECT_TRUE(giri[1]["nome_cliente"].is_null());
+}
+
+TEST_F(Database, ImpostazioniEAzienda) {
+    EXPECT_TRUE(update_impostazioni(220, 1.79).ok);
+    EXPECT_EQ(*get_impostazioni(),
+              (Row{{"id", 1}, {"giorni_lavorativi_annui", 220}, {"costo_carburante_l", 1.79}}));
+    EXPECT_TRUE(update_azienda(Row{{"ragione_sociale", "Rossi Trasporti"}}).ok);
+    EXPECT_EQ((*get_azienda())["ragione_sociale"], Value("Rossi Trasporti"));
+
+    _execute_query("DELETE FROM impostazioni");
+    std::optional<Row> letta = Row{};
+    EXPECT_EQ(cattura_stdout([&] { letta = get_impostazioni(); }), "");
+    EXPECT_FALSE(letta);
+
+    _execute_query("DROP TABLE impostazioni");
+    EXPECT_EQ(cattura_stdout([&] { letta = get_impostazioni(); }),
+              "Errore Database: no such table: impostazioni\n");
+    EXPECT_FALSE(letta);
+}
+
+TEST(DatabaseSenzaFile, UnaLetturaCreaIlFileVuotoEFallisce) {
+    test::CartellaTemporanea cartella;
+    std::optional<Rows> righe = Rows{};
+    const auto uscita = cattura_stdout([&] { righe = get_all_clienti(); });
+    EXPECT_FALSE(righe);
+    EXPECT_EQ(uscita, "Errore Database: no such table: clienti\n");
+}
