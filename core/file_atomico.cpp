@@ -36,8 +36,10 @@ FileTemporaneo::FileTemporaneo(const fs::path& destinazione) : destinazione_(des
         return;
     }
     const fs::path cartella = destinazione_.parent_path();
-    std::string modello =
-        (cartella / ("." + destinazione_.filename().string() + ".tmp-XXXXXX")).string();
+    std::string nascosto(".");
+    nascosto += destinazione_.filename().string();
+    nascosto += ".tmp-XXXXXX";
+    const std::string modello = (cartella / nascosto).string();
     std::vector<char> nome(modello.begin(), modello.end());
     nome.push_back('\0');
     fd_ = ::mkstemp(nome.data());

@@ -62,7 +62,10 @@ std::string formatta_reale(double valore) {
     std::string risultato = std::signbit(valore) ? "-" : "";
     if (esponente < -4 || esponente >= 16) {
         risultato += cifre.substr(0, 1);
-        if (cifre.size() > 1) risultato += "." + cifre.substr(1);
+        if (cifre.size() > 1) {
+            risultato += '.';
+            risultato += cifre.substr(1);
+        }
         risultato += sci.substr(e); // e-05, e+16: already at least two exponent digits
         return risultato;
     }
