@@ -20,7 +20,9 @@ App::App(QWidget* parent) : QMainWindow(parent) {
     crea_area_contenuto();
 }
 
-void App::pulisci_file_temporanei() { corvello::pulisci_file_temporanei("."); }
+void App::pulisci_file_temporanei() {
+    corvello::pulisci_file_temporanei(".");
+}
 
 void App::crea_area_contenuto() {
     auto* centro = new QWidget(this);

@@ -8,11 +8,13 @@ using namespace corvello;
 namespace {
 
 Row preventivo(std::int64_t i) {
-    return Row{{"id_cliente", i % 50 + 1},
-               {"descrizione_lavoro", "Trasporto bancali Milano - Verona"},
-               {"note_cliente", "Pagamento a 30 giorni"},
-               {"dati_calcolo_json", R"({"veicolo": "AB123CD", "autista": "Mario Rossi", "km": 500.0, "ore": 4.0, "costi": null})"},
-               {"prezzo_finale", 850.0}};
+    return Row{
+        {"id_cliente", i % 50 + 1},
+        {"descrizione_lavoro", "Trasporto bancali Milano - Verona"},
+        {"note_cliente", "Pagamento a 30 giorni"},
+        {"dati_calcolo_json",
+         R"({"veicolo": "AB123CD", "autista": "Mario Rossi", "km": 500.0, "ore": 4.0, "costi": null})"},
+        {"prezzo_finale", 850.0}};
 }
 
 // 1,000 inserts, each on its own connection and committed by itself.
@@ -22,7 +24,8 @@ void BM_MilleInserimenti(benchmark::State& state) {
         {
             bench::CartellaBench cartella;
             state.ResumeTiming();
-            for (std::int64_t i = 0; i < 1000; ++i) benchmark::DoNotOptimize(add_preventivo(preventivo(i)));
+            for (std::int64_t i = 0; i < 1000; ++i)
+                benchmark::DoNotOptimize(add_preventivo(preventivo(i)));
             state.PauseTiming();
         }
         state.ResumeTiming();
@@ -33,7 +36,8 @@ BENCHMARK(BM_MilleInserimenti)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The joined read of 10,000 quotes, newest first, with the client's name.
 void BM_LetturaDiDiecimilaPreventivi(benchmark::State& state) {
     bench::CartellaBench cartella;
-    for (int c = 1; c <= 50; ++c) add_cliente(Row{{"ragione_sociale", "Cliente " + std::to_string(c)}});
+    for (int c = 1; c <= 50; ++c)
+        add_cliente(Row{{"ragione_sociale", "Cliente " + std::to_string(c)}});
     _execute_query("BEGIN");
     // One transaction for the setup only: the program commits every statement by itself.
     _execute_query(

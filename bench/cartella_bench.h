@@ -13,7 +13,8 @@ namespace corvello::bench {
 class CartellaBench {
 public:
     CartellaBench() : precedente_(std::filesystem::current_path()) {
-        std::string modello = (std::filesystem::temp_directory_path() / "corvello-bench-XXXXXX").string();
+        std::string modello =
+            (std::filesystem::temp_directory_path() / "corvello-bench-XXXXXX").string();
         std::vector<char> nome(modello.begin(), modello.end());
         nome.push_back('\0');
         percorso_ = ::mkdtemp(nome.data());

@@ -119,7 +119,8 @@ std::optional<std::string> motivo_di_rifiuto(const fs::path& scelto) {
             presente = sqlite3_step(st) == SQLITE_ROW;
         }
         sqlite3_finalize(st);
-        if (!presente) mancanti += (mancanti.empty() ? "" : ", ") + std::string(nome_tabella(tabella.tabella));
+        if (!presente)
+            mancanti += (mancanti.empty() ? "" : ", ") + std::string(nome_tabella(tabella.tabella));
     }
     if (!mancanti.empty())
         return "Il file scelto non è un backup di questo programma: mancano le tabelle " +
@@ -133,7 +134,9 @@ Esito esegui_backup(std::chrono::system_clock::time_point adesso) {
     return copia_consistente(DATABASE_NAME, "backup_trasporti_" + timbro(adesso) + ".db");
 }
 
-Esito esegui_backup() { return esegui_backup(std::chrono::system_clock::now()); }
+Esito esegui_backup() {
+    return esegui_backup(std::chrono::system_clock::now());
+}
 
 Esito ripristina_backup(const fs::path& file_path) {
     if (auto motivo = motivo_di_rifiuto(file_path)) return {false, *motivo};
@@ -142,7 +145,8 @@ Esito ripristina_backup(const fs::path& file_path) {
     if (fs::exists(DATABASE_NAME, ec)) {
         const Esito sicurezza = copia_consistente(DATABASE_NAME, COPIA_PRIMA_DEL_RIPRISTINO);
         if (!sicurezza.ok)
-            return {false, "Impossibile salvare una copia del database attuale: " + sicurezza.testo};
+            return {false,
+                    "Impossibile salvare una copia del database attuale: " + sicurezza.testo};
     }
     // A journal left by the database being replaced must never be played back into the new one.
     for (const char* suffisso : {"-journal", "-wal", "-shm"})

@@ -69,8 +69,8 @@ BilancioAnnuale calcola_bilancio_annuale(const Registri& r) {
     }
 
     for (const Row& d : r.dipendenti)
-        b.costi.push_back({"Stipendio: " + d.testo("nome_dipendente"),
-                           d.numero("costo_aziendale_annuale")});
+        b.costi.push_back(
+            {"Stipendio: " + d.testo("nome_dipendente"), d.numero("costo_aziendale_annuale")});
 
     for (const Row& ricavo : r.ricavi_fissi)
         b.ricavi.push_back({ricavo.testo("voce_ricavo"), ricavo.numero("importo_annuale")});
@@ -87,15 +87,17 @@ BilancioAnnuale calcola_bilancio_annuale(const Registri& r) {
                 giro.numero("km_totali"), giro.numero("ore_stimate"),
                 giro.numero("costi_accessori"), &*veicolo, &*autista, 0.0, impostazioni);
             if (viaggio)
-                b.costi.push_back({"Costi Variabili: " + nome,
-                                   (viaggio->gasolio_gomme_manut + viaggio->autostrada) *
-                                       giri_mensili * 12});
+                b.costi.push_back(
+                    {"Costi Variabili: " + nome,
+                     (viaggio->gasolio_gomme_manut + viaggio->autostrada) * giri_mensili * 12});
         }
     }
     return b;
 }
 
-BilancioAnnuale calcola_bilancio_annuale() { return calcola_bilancio_annuale(leggi_registri()); }
+BilancioAnnuale calcola_bilancio_annuale() {
+    return calcola_bilancio_annuale(leggi_registri());
+}
 
 VistaBilancio calcola_vista_bilancio(const BilancioAnnuale& annuale, std::string_view modo) {
     const double divisore = modo == "Mensile" ? 12.0 : 1.0;

@@ -11,7 +11,9 @@ constexpr double GIORNI_LAVORATIVI_PREDEFINITI = 240.0;
 constexpr double ORE_GIORNATA_PREDEFINITE = 8.0;
 constexpr double ANNI_AMMORTAMENTO_PREDEFINITI = 5.0;
 
-bool manca(const Row* r) { return r == nullptr || r->empty(); }
+bool manca(const Row* r) {
+    return r == nullptr || r->empty();
+}
 
 bool di_proprieta(const Row& veicolo) {
     const Value& tipo = veicolo["tipo_acquisizione"];
@@ -71,14 +73,15 @@ double calcola_costo_fisso_giornaliero_veicolo(const Row* veicolo, const Row* im
 double calcola_costi_strutturali_giornalieri(const Rows* costi, const Row* impostazioni) {
     if (manca(impostazioni) || costi == nullptr || costi->empty()) return 0.0;
     double totale = 0.0;
-    for (const Row& costo : *costi) totale += costo.numero("costo_annuale");
+    for (const Row& costo : *costi)
+        totale += costo.numero("costo_annuale");
     return totale / giorni_lavorativi(*impostazioni);
 }
 
-std::optional<TripCostBreakdown>
-calcola_totale_viaggio(double km, double ore, double pedaggi, const Row* veicolo,
-                       const Row* autista, double costo_strutturale_giornaliero,
-                       const Row* impostazioni) {
+std::optional<TripCostBreakdown> calcola_totale_viaggio(double km, double ore, double pedaggi,
+                                                        const Row* veicolo, const Row* autista,
+                                                        double costo_strutturale_giornaliero,
+                                                        const Row* impostazioni) {
     if (manca(veicolo)) return std::nullopt;
     TripCostBreakdown c;
     c.gasolio_gomme_manut = calcola_costi_variabili_km(veicolo, impostazioni) * km;
@@ -96,8 +99,8 @@ calcola_totale_viaggio(double km, double ore, double pedaggi, const Row* veicolo
     c.autista = c.autista_intero ? 0.0 : calcola_costo_orario_dipendente(autista) * ore;
     c.struttura = costo_strutturale_giornaliero * quota_giornata;
     c.autostrada = pedaggi;
-    c.totale = c.gasolio_gomme_manut + c.quota_veicolo_fisso + c.autista + c.struttura +
-               c.autostrada;
+    c.totale =
+        c.gasolio_gomme_manut + c.quota_veicolo_fisso + c.autista + c.struttura + c.autostrada;
     return c;
 }
 

@@ -26,9 +26,9 @@ double calcola_costo_fisso_giornaliero_veicolo(const Row* veicolo, const Row* im
 double calcola_costi_strutturali_giornalieri(const Rows* costi, const Row* impostazioni);
 
 // Nothing when the vehicle is missing.
-std::optional<TripCostBreakdown>
-calcola_totale_viaggio(double km, double ore, double pedaggi, const Row* veicolo,
-                       const Row* autista, double costo_strutturale_giornaliero,
-                       const Row* impostazioni);
+std::optional<TripCostBreakdown> calcola_totale_viaggio(double km, double ore, double pedaggi,
+                                                        const Row* veicolo, const Row* autista,
+                                                        double costo_strutturale_giornaliero,
+                                                        const Row* impostazioni);
 
 } // namespace corvello

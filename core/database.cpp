@@ -30,9 +30,12 @@ void stampa_errore(std::string_view messaggio) {
 
 Value leggi_colonna(sqlite3_stmt* st, int i) {
     switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
-    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(st, i));
+    case SQLITE_NULL:
+        return Value();
     default: {
         const auto* testo = static_cast<const char*>(sqlite3_column_blob(st, i));
         const int n = sqlite3_column_bytes(st, i);
@@ -57,7 +60,9 @@ RisultatoQuery fallita(std::string messaggio) {
     return r;
 }
 
-Esito esito_di(const RisultatoQuery& r) { return {r.ok, r.errore}; }
+Esito esito_di(const RisultatoQuery& r) {
+    return {r.ok, r.errore};
+}
 
 std::optional<Rows> righe_di(RisultatoQuery r) {
     if (!r.ok) return std::nullopt;
@@ -112,8 +117,8 @@ std::optional<std::int64_t> inserisci(Tabella tabella, const Row& dati,
         segnaposto += "?";
         valori.push_back(valore);
     }
-    const std::string query = "INSERT INTO " + std::string(nome_tabella(tabella)) + " (" +
-                              colonne + ") VALUES (" + segnaposto + ")";
+    const std::string query = "INSERT INTO " + std::string(nome_tabella(tabella)) + " (" + colonne +
+                              ") VALUES (" + segnaposto + ")";
     auto r = _execute_query(query, valori);
     if (!r.ok) return std::nullopt;
     return r.ultimo_id;
@@ -124,10 +129,9 @@ std::optional<std::int64_t> inserisci(Tabella tabella, const Row& dati,
 RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params,
                               Fetch fetch) {
     sqlite3* grezzo = nullptr;
-    const int apertura = sqlite3_open_v2(DATABASE_NAME, &grezzo,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                             SQLITE_OPEN_NOMUTEX,
-                                         nullptr);
+    const int apertura =
+        sqlite3_open_v2(DATABASE_NAME, &grezzo,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, ChiudiConnessione> db(grezzo);
     if (apertura != SQLITE_OK)
         return fallita(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(apertura));
@@ -186,9 +190,8 @@ Esito _update(Tabella tabella, std::int64_t id, const Row& dati) {
 }
 
 Esito _delete(Tabella tabella, std::int64_t id) {
-    return esito_di(
-        _execute_query("DELETE FROM " + std::string(nome_tabella(tabella)) + " WHERE id = ?",
-                       {Value(id)}));
+    return esito_di(_execute_query(
+        "DELETE FROM " + std::string(nome_tabella(tabella)) + " WHERE id = ?", {Value(id)}));
 }
 
 // clang-format off
@@ -232,8 +235,8 @@ Esito update_azienda(const Row& d) { return _update(Tabella::azienda_proprietari
 // clang-format on
 
 Esito update_stato_preventivo(std::int64_t id, std::string_view stato) {
-    return esito_di(_execute_query("UPDATE preventivi SET stato = ? WHERE id = ?",
-                                   {Value(stato), Value(id)}));
+    return esito_di(
+        _execute_query("UPDATE preventivi SET stato = ? WHERE id = ?", {Value(stato), Value(id)}));
 }
 
 std::optional<Rows> get_preventivi_completi() {
@@ -251,9 +254,9 @@ std::optional<Rows> get_giri_fissi_completi() {
 }
 
 std::optional<Rows> get_manutenzioni_veicolo(std::int64_t id_veicolo) {
-    return righe_di(_execute_query(
-        "SELECT * FROM manutenzioni_reali WHERE id_veicolo = ? ORDER BY data DESC",
-        {Value(id_veicolo)}, Fetch::tutti));
+    return righe_di(
+        _execute_query("SELECT * FROM manutenzioni_reali WHERE id_veicolo = ? ORDER BY data DESC",
+                       {Value(id_veicolo)}, Fetch::tutti));
 }
 
 std::optional<Row> get_impostazioni() {
@@ -272,7 +275,8 @@ std::optional<Row> get_azienda() {
 }
 
 void setup_database() {
-    for (const auto& tabella : schema()) _execute_query(tabella.create_sql);
+    for (const auto& tabella : schema())
+        _execute_query(tabella.create_sql);
 
     auto impostazioni = _execute_query("SELECT id FROM impostazioni WHERE id = 1", {}, Fetch::uno);
     if (impostazioni.ok && impostazioni.righe.empty())
@@ -280,17 +284,20 @@ void setup_database() {
                        "VALUES (?, ?, ?)",
                        {Value(1), Value(240), Value(1.85)});
 
-    auto azienda = _execute_query("SELECT id FROM azienda_proprietaria WHERE id = 1", {}, Fetch::uno);
+    auto azienda =
+        _execute_query("SELECT id FROM azienda_proprietaria WHERE id = 1", {}, Fetch::uno);
     if (azienda.ok && azienda.righe.empty())
-        _execute_query("INSERT INTO azienda_proprietaria (id, ragione_sociale, note_footer) "
-                       "VALUES (?, ?, ?)",
-                       {Value(1), Value("La Mia Azienda"), Value("Offerta valida 5 giorni lavorativi")});
+        _execute_query(
+            "INSERT INTO azienda_proprietaria (id, ragione_sociale, note_footer) "
+            "VALUES (?, ?, ?)",
+            {Value(1), Value("La Mia Azienda"), Value("Offerta valida 5 giorni lavorativi")});
 
     auto costi = _execute_query("SELECT id FROM costi_strutturali LIMIT 1", {}, Fetch::uno);
     if (costi.ok && costi.righe.empty())
         for (auto voce : costi_strutturali_iniziali())
-            _execute_query("INSERT INTO costi_strutturali (voce_costo, costo_annuale) VALUES (?, ?)",
-                           {Value(voce), Value(0.0)});
+            _execute_query(
+                "INSERT INTO costi_strutturali (voce_costo, costo_annuale) VALUES (?, ?)",
+                {Value(voce), Value(0.0)});
 }
 
 } // namespace corvello

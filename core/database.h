@@ -41,8 +41,8 @@ enum class Fetch { nessuno, uno, tutti };
 
 struct RisultatoQuery {
     bool ok = false;
-    std::string errore;                  // the engine's message, when not ok
-    Rows righe;                          // Fetch::uno: at most one row; Fetch::tutti: all rows
+    std::string errore;                    // the engine's message, when not ok
+    Rows righe;                            // Fetch::uno: at most one row; Fetch::tutti: all rows
     std::optional<std::int64_t> ultimo_id; // Fetch::nessuno: the last inserted row id
 };
 

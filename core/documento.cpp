@@ -14,13 +14,18 @@ constexpr char ESADECIMALE[] = "0123456789abcdef";
 
 void escape_u(std::string& out, unsigned unita) {
     out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += ESADECIMALE[(unita >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += ESADECIMALE[(unita >> shift) & 0xF];
 }
 
 // Decodes one UTF-8 sequence at `i`; an invalid one gives U+FFFD and advances one byte.
 char32_t prossimo_carattere(std::string_view t, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(t[i]);
-    int lunghezza = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+    int lunghezza = b0 < 0x80           ? 1
+                    : (b0 >> 5) == 0x6  ? 2
+                    : (b0 >> 4) == 0xE  ? 3
+                    : (b0 >> 3) == 0x1E ? 4
+                                        : 0;
     if (lunghezza == 0 || i + lunghezza > t.size()) {
         ++i;
         return 0xFFFD;
@@ -50,22 +55,28 @@ std::string reale_json(double v) {
 
 Value valore_di(const nlohmann::json& j) {
     switch (j.type()) {
-    case nlohmann::json::value_t::number_integer: return Value(j.get<std::int64_t>());
+    case nlohmann::json::value_t::number_integer:
+        return Value(j.get<std::int64_t>());
     case nlohmann::json::value_t::number_unsigned: {
         const auto n = j.get<std::uint64_t>();
         if (n <= static_cast<std::uint64_t>(INT64_MAX)) return Value(static_cast<std::int64_t>(n));
         return Value(static_cast<double>(n));
     }
-    case nlohmann::json::value_t::number_float: return Value(j.get<double>());
-    case nlohmann::json::value_t::string: return Value(j.get<std::string>());
-    case nlohmann::json::value_t::boolean: return Value(j.get<bool>() ? 1 : 0);
-    default: return Value();
+    case nlohmann::json::value_t::number_float:
+        return Value(j.get<double>());
+    case nlohmann::json::value_t::string:
+        return Value(j.get<std::string>());
+    case nlohmann::json::value_t::boolean:
+        return Value(j.get<bool>() ? 1 : 0);
+    default:
+        return Value();
     }
 }
 
 Row riga_di(const nlohmann::json& oggetto) {
     Row r;
-    for (const auto& [chiave, valore] : oggetto.items()) r.set(chiave, valore_di(valore));
+    for (const auto& [chiave, valore] : oggetto.items())
+        r.set(chiave, valore_di(valore));
     return r;
 }
 
@@ -76,13 +87,27 @@ std::string stringa_json(std::string_view testo) {
     for (std::size_t i = 0; i < testo.size();) {
         const char32_t c = prossimo_carattere(testo, i);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (c < 0x20 || c >= 0x7F) {
                 if (c >= 0x10000) {
@@ -102,9 +127,9 @@ std::string stringa_json(std::string_view testo) {
 }
 
 std::string scrivi_documento_calcolo(const DocumentoCalcolo& d) {
-    std::string out = "{\"veicolo\": " + stringa_json(d.veicolo) +
-                      ", \"autista\": " + stringa_json(d.autista) + ", \"km\": " + reale_json(d.km) +
-                      ", \"ore\": " + reale_json(d.ore) + ", \"costi\": ";
+    std::string out =
+        "{\"veicolo\": " + stringa_json(d.veicolo) + ", \"autista\": " + stringa_json(d.autista) +
+        ", \"km\": " + reale_json(d.km) + ", \"ore\": " + reale_json(d.ore) + ", \"costi\": ";
     if (!d.costi) return out + "null}";
     const TripCostBreakdown& c = *d.costi;
     out += "{\"gasolio_gomme_manut\": " + reale_json(c.gasolio_gomme_manut) +

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool errore_di_permesso(int e) { return e == EACCES || e == EPERM || e == EROFS; }
+bool errore_di_permesso(int e) {
+    return e == EACCES || e == EPERM || e == EROFS;
+}
 
 bool protetto_da_scrittura(const fs::path& p) {
     struct stat st {};

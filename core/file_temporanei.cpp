@@ -16,7 +16,8 @@ void pulisci_file_temporanei(const fs::path& cartella) {
                 ::fnmatch(modello, it->path().filename().c_str(), FNM_PERIOD) == 0)
                 trovati.push_back(it->path());
         }
-        for (const auto& file : trovati) fs::remove(file, ec);
+        for (const auto& file : trovati)
+            fs::remove(file, ec);
     }
 }
 

@@ -13,14 +13,17 @@ namespace {
 
 constexpr std::string_view EURO = "€ ";
 
-constexpr bool cifra(char c) { return c >= '0' && c <= '9'; }
+constexpr bool cifra(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string raggruppa_migliaia(std::string testo) {
     // testo: optional '-', integer digits, '.', decimals
     const std::size_t inizio = (!testo.empty() && testo[0] == '-') ? 1 : 0;
     std::size_t punto = testo.find('.');
     if (punto == std::string::npos) punto = testo.size();
-    for (std::size_t pos = punto; pos > inizio + 3; pos -= 3) testo.insert(pos - 3, 1, ',');
+    for (std::size_t pos = punto; pos > inizio + 3; pos -= 3)
+        testo.insert(pos - 3, 1, ',');
     return testo;
 }
 
@@ -29,13 +32,15 @@ std::string raggruppa_migliaia(std::string testo) {
 std::string due_decimali(double valore) {
     if (!std::isfinite(valore)) return formatta_reale(valore);
     std::array<char, 400> buf{};
-    auto [fine, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), valore,
-                                    std::chars_format::fixed, 2);
+    auto [fine, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), valore, std::chars_format::fixed, 2);
     if (ec != std::errc{}) return "nan";
     return std::string(buf.data(), fine);
 }
 
-std::string formatta_importo(double importo) { return std::string(EURO) + due_decimali(importo); }
+std::string formatta_importo(double importo) {
+    return std::string(EURO) + due_decimali(importo);
+}
 
 std::string formatta_importo_raggruppato(double importo) {
     if (!std::isfinite(importo)) return formatta_importo(importo);
@@ -48,8 +53,8 @@ std::string formatta_reale(double valore) {
 
     std::array<char, 64> buf{};
     const double assoluto = std::fabs(valore);
-    auto [fine, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), assoluto,
-                                    std::chars_format::scientific);
+    auto [fine, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), assoluto, std::chars_format::scientific);
     if (ec != std::errc{}) return "nan";
     const std::string_view sci(buf.data(), static_cast<std::size_t>(fine - buf.data()));
     const std::size_t e = sci.find('e');
@@ -110,10 +115,12 @@ std::optional<double> leggi_numero(std::string_view testo) {
     // Shape check first: from_chars alone would also take "inf", "nan" and hex-like forms.
     std::size_t i = 0;
     int cifre = 0;
-    while (i < testo.size() && cifra(testo[i])) ++i, ++cifre;
+    while (i < testo.size() && cifra(testo[i]))
+        ++i, ++cifre;
     if (i < testo.size() && testo[i] == '.') {
         ++i;
-        while (i < testo.size() && cifra(testo[i])) ++i, ++cifre;
+        while (i < testo.size() && cifra(testo[i]))
+            ++i, ++cifre;
     }
     if (cifre == 0) return std::nullopt;
     if (i < testo.size() && (testo[i] == 'e' || testo[i] == 'E')) {

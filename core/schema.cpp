@@ -9,37 +9,71 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array COLONNE_VEICOLI = {
-    "id"sv, "nome_profilo"sv, "stato"sv, "tipo_acquisizione"sv, "costo_mensile_canone"sv,
-    "costo_mezzo"sv, "valore_residuo"sv, "km_vita_utile"sv, "anni_ammortamento"sv,
-    "costo_bollo_annuale"sv, "costo_assicurazione_annuale"sv, "costo_gomme"sv, "km_gomme"sv,
-    "costo_manutenzione"sv, "km_manutenzione"sv, "consumo_l_100km"sv, "scadenza_bollo"sv,
-    "scadenza_assicurazione"sv, "scadenza_revisione"sv, "scadenza_tachigrafo"sv};
-constexpr std::array COLONNE_DIPENDENTI = {
-    "id"sv, "nome_dipendente"sv, "costo_aziendale_annuale"sv, "giorni_lavorativi_annui"sv,
-    "ore_lavorative_giornaliere"sv, "scadenza_patente"sv, "scadenza_cqc"sv, "scadenza_medica"sv,
-    "scadenza_tachi"sv, "scadenza_sicurezza"sv, "scadenza_primo_soccorso"sv, "scadenza_rls"sv,
-    "scadenza_antincendio"sv, "scadenza_muletto"sv, "desc_extra1"sv, "scadenza_extra1"sv,
-    "desc_extra2"sv, "scadenza_extra2"sv};
-constexpr std::array COLONNE_MANUTENZIONI = {"id"sv, "id_veicolo"sv, "data"sv, "descrizione"sv,
-                                             "km_al_momento"sv, "costo"sv};
+constexpr std::array COLONNE_VEICOLI = {"id"sv,
+                                        "nome_profilo"sv,
+                                        "stato"sv,
+                                        "tipo_acquisizione"sv,
+                                        "costo_mensile_canone"sv,
+                                        "costo_mezzo"sv,
+                                        "valore_residuo"sv,
+                                        "km_vita_utile"sv,
+                                        "anni_ammortamento"sv,
+                                        "costo_bollo_annuale"sv,
+                                        "costo_assicurazione_annuale"sv,
+                                        "costo_gomme"sv,
+                                        "km_gomme"sv,
+                                        "costo_manutenzione"sv,
+                                        "km_manutenzione"sv,
+                                        "consumo_l_100km"sv,
+                                        "scadenza_bollo"sv,
+                                        "scadenza_assicurazione"sv,
+                                        "scadenza_revisione"sv,
+                                        "scadenza_tachigrafo"sv};
+constexpr std::array COLONNE_DIPENDENTI = {"id"sv,
+                                           "nome_dipendente"sv,
+                                           "costo_aziendale_annuale"sv,
+                                           "giorni_lavorativi_annui"sv,
+                                           "ore_lavorative_giornaliere"sv,
+                                           "scadenza_patente"sv,
+                                           "scadenza_cqc"sv,
+                                           "scadenza_medica"sv,
+                                           "scadenza_tachi"sv,
+                                           "scadenza_sicurezza"sv,
+                                           "scadenza_primo_soccorso"sv,
+                                           "scadenza_rls"sv,
+                                           "scadenza_antincendio"sv,
+                                           "scadenza_muletto"sv,
+                                           "desc_extra1"sv,
+                                           "scadenza_extra1"sv,
+                                           "desc_extra2"sv,
+                                           "scadenza_extra2"sv};
+constexpr std::array COLONNE_MANUTENZIONI = {"id"sv,          "id_veicolo"sv,    "data"sv,
+                                             "descrizione"sv, "km_al_momento"sv, "costo"sv};
 constexpr std::array COLONNE_COSTI = {"id"sv, "voce_costo"sv, "costo_annuale"sv};
 constexpr std::array COLONNE_RICAVI = {"id"sv, "voce_ricavo"sv, "importo_annuale"sv};
 constexpr std::array COLONNE_IMPOSTAZIONI = {"id"sv, "giorni_lavorativi_annui"sv,
                                              "costo_carburante_l"sv};
-constexpr std::array COLONNE_AZIENDA = {
-    "id"sv, "ragione_sociale"sv, "indirizzo"sv, "piva"sv, "telefono"sv, "email"sv, "iban"sv,
-    "note_footer"sv, "email_smtp_server"sv, "email_smtp_port"sv, "email_username"sv,
-    "email_password"sv};
-constexpr std::array COLONNE_CLIENTI = {"id"sv,    "ragione_sociale"sv, "indirizzo"sv,
-                                        "piva"sv,  "email"sv,           "telefono"sv};
+constexpr std::array COLONNE_AZIENDA = {"id"sv,
+                                        "ragione_sociale"sv,
+                                        "indirizzo"sv,
+                                        "piva"sv,
+                                        "telefono"sv,
+                                        "email"sv,
+                                        "iban"sv,
+                                        "note_footer"sv,
+                                        "email_smtp_server"sv,
+                                        "email_smtp_port"sv,
+                                        "email_username"sv,
+                                        "email_password"sv};
+constexpr std::array COLONNE_CLIENTI = {"id"sv,   "ragione_sociale"sv, "indirizzo"sv,
+                                        "piva"sv, "email"sv,           "telefono"sv};
 constexpr std::array COLONNE_PREVENTIVI = {
-    "id"sv,           "data_creazione"sv,    "id_cliente"sv,    "descrizione_lavoro"sv,
-    "note_interne"sv, "note_cliente"sv,      "dati_calcolo_json"sv, "prezzo_finale"sv,
+    "id"sv,           "data_creazione"sv, "id_cliente"sv,        "descrizione_lavoro"sv,
+    "note_interne"sv, "note_cliente"sv,   "dati_calcolo_json"sv, "prezzo_finale"sv,
     "stato"sv};
-constexpr std::array COLONNE_GIRI = {"id"sv,          "nome_giro"sv,       "id_cliente"sv,
-                                     "km_totali"sv,   "ore_stimate"sv,     "costi_accessori"sv,
-                                     "prezzo_cliente"sv, "giri_mensili"sv};
+constexpr std::array COLONNE_GIRI = {
+    "id"sv,          "nome_giro"sv,       "id_cliente"sv,     "km_totali"sv,
+    "ore_stimate"sv, "costi_accessori"sv, "prezzo_cliente"sv, "giri_mensili"sv};
 
 constexpr std::array SCHEMA = {
     DefinizioneTabella{Tabella::veicoli, R"(CREATE TABLE IF NOT EXISTS veicoli (
@@ -167,14 +201,22 @@ constexpr std::array SCHEMA = {
                        COLONNE_GIRI},
 };
 
-constexpr std::array COSTI_INIZIALI = {
-    "Affitto Sede"sv,  "Energia Elettrica"sv, "Telefonia/Internet"sv,   "Commercialista"sv,
-    "INPS"sv,          "INAIL"sv,             "Assicurazioni"sv,        "Manutenzione Ufficio"sv,
-    "Software"sv,      "Consulente Lavoro"sv};
+constexpr std::array COSTI_INIZIALI = {"Affitto Sede"sv,
+                                       "Energia Elettrica"sv,
+                                       "Telefonia/Internet"sv,
+                                       "Commercialista"sv,
+                                       "INPS"sv,
+                                       "INAIL"sv,
+                                       "Assicurazioni"sv,
+                                       "Manutenzione Ufficio"sv,
+                                       "Software"sv,
+                                       "Consulente Lavoro"sv};
 
 } // namespace
 
-std::span<const DefinizioneTabella> schema() { return SCHEMA; }
+std::span<const DefinizioneTabella> schema() {
+    return SCHEMA;
+}
 
 const DefinizioneTabella& definizione(Tabella tabella) {
     return *std::find_if(SCHEMA.begin(), SCHEMA.end(),
@@ -186,20 +228,32 @@ bool colonna_di(Tabella tabella, std::string_view colonna) {
     return std::find(colonne.begin(), colonne.end(), colonna) != colonne.end();
 }
 
-std::span<const std::string_view> costi_strutturali_iniziali() { return COSTI_INIZIALI; }
+std::span<const std::string_view> costi_strutturali_iniziali() {
+    return COSTI_INIZIALI;
+}
 
 std::string_view nome_tabella(Tabella tabella) {
     switch (tabella) {
-    case Tabella::veicoli: return "veicoli";
-    case Tabella::dipendenti: return "dipendenti";
-    case Tabella::manutenzioni_reali: return "manutenzioni_reali";
-    case Tabella::costi_strutturali: return "costi_strutturali";
-    case Tabella::ricavi_fissi: return "ricavi_fissi";
-    case Tabella::impostazioni: return "impostazioni";
-    case Tabella::azienda_proprietaria: return "azienda_proprietaria";
-    case Tabella::clienti: return "clienti";
-    case Tabella::preventivi: return "preventivi";
-    case Tabella::giri_fissi: return "giri_fissi";
+    case Tabella::veicoli:
+        return "veicoli";
+    case Tabella::dipendenti:
+        return "dipendenti";
+    case Tabella::manutenzioni_reali:
+        return "manutenzioni_reali";
+    case Tabella::costi_strutturali:
+        return "costi_strutturali";
+    case Tabella::ricavi_fissi:
+        return "ricavi_fissi";
+    case Tabella::impostazioni:
+        return "impostazioni";
+    case Tabella::azienda_proprietaria:
+        return "azienda_proprietaria";
+    case Tabella::clienti:
+        return "clienti";
+    case Tabella::preventivi:
+        return "preventivi";
+    case Tabella::giri_fissi:
+        return "giri_fissi";
     }
     return {};
 }

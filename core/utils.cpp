@@ -11,7 +11,9 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr bool cifra(char c) { return c >= '0' && c <= '9'; }
+constexpr bool cifra(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads one or two digits at the front of `t`; a single blank may stand for a leading zero
 // when `blank_ammesso`. Gives the number and consumes what it read.
@@ -75,7 +77,9 @@ void controlla(std::vector<std::string>& avvisi, const std::string& nome,
     }
 }
 
-bool non_vuoto(const Value& v) { return !testo_valore(v).empty(); }
+bool non_vuoto(const Value& v) {
+    return !testo_valore(v).empty();
+}
 
 } // namespace
 
@@ -109,20 +113,24 @@ std::optional<year_month_day> leggi_data(std::string_view t) {
     return data;
 }
 
-bool validare_data(std::string_view data_str) { return leggi_data(data_str).has_value(); }
+bool validare_data(std::string_view data_str) {
+    return leggi_data(data_str).has_value();
+}
 
 std::vector<std::string> controlla_scadenze(const Rows& veicoli, const Rows& dipendenti,
                                             IstanteLocale adesso) {
     std::vector<std::string> avvisi;
     for (const Row& v : veicoli) {
         const std::string nome = v.testo("nome_profilo");
-        for (const auto& s : SCADENZE_VEICOLO) controlla(avvisi, nome, s.etichetta, v[s.colonna], adesso);
+        for (const auto& s : SCADENZE_VEICOLO)
+            controlla(avvisi, nome, s.etichetta, v[s.colonna], adesso);
     }
     for (const Row& d : dipendenti) {
         const std::string nome = d.testo("nome_dipendente");
-        for (const auto& s : SCADENZE_AUTISTA) controlla(avvisi, nome, s.etichetta, d[s.colonna], adesso);
-        for (const auto& [descrizione, data] :
-             {std::pair{"desc_extra1", "scadenza_extra1"}, std::pair{"desc_extra2", "scadenza_extra2"}}) {
+        for (const auto& s : SCADENZE_AUTISTA)
+            controlla(avvisi, nome, s.etichetta, d[s.colonna], adesso);
+        for (const auto& [descrizione, data] : {std::pair{"desc_extra1", "scadenza_extra1"},
+                                                std::pair{"desc_extra2", "scadenza_extra2"}}) {
             if (non_vuoto(d[descrizione]) && non_vuoto(d[data]))
                 controlla(avvisi, nome, d.testo(descrizione), d[data], adesso);
         }

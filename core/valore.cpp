@@ -38,7 +38,19 @@ double Row::numero(std::string_view nome, double se_manca) const {
     return (*this)[nome].numero().value_or(se_manca);
 }
 
-std::string Row::testo(std::string_view nome) const { return testo_valore((*this)[nome]); }
+std::string Row::testo(std::string_view nome) const {
+    return testo_valore((*this)[nome]);
+}
+
+std::optional<Row> prima_riga_con(const std::optional<Rows>& righe, std::string_view colonna,
+                                  std::string_view testo) {
+    if (!righe) return std::nullopt;
+    for (const Row& r : *righe) {
+        const Value& v = r[colonna];
+        if (v.is_text() && v.as_text() == testo) return r;
+    }
+    return std::nullopt;
+}
 
 std::ostream& operator<<(std::ostream& out, const Value& valore) {
     if (valore.is_null()) return out << "null";

@@ -82,6 +82,10 @@ private:
 
 using Rows = std::vector<Row>;
 
+// The first row whose `colonna` holds exactly the text `testo` (names are found this way).
+std::optional<Row> prima_riga_con(const std::optional<Rows>& righe, std::string_view colonna,
+                                  std::string_view testo);
+
 // For diagnostics: null, 5, 1500.0, "text".
 std::ostream& operator<<(std::ostream& out, const Value& valore);
 

@@ -37,7 +37,9 @@ protected:
     }
 };
 
-std::size_t clienti() { return get_all_clienti().value_or(Rows{}).size(); }
+std::size_t clienti() {
+    return get_all_clienti().value_or(Rows{}).size();
+}
 
 } // namespace
 
@@ -105,7 +107,8 @@ TEST_F(Backup, RipristinoRifiutato) {
         {"./trasporti_be.db", "Il file scelto è il database in uso"},
         {"testo.db", "Il file scelto non è un database SQLite valido"},
         {"troncato.db", "Il file scelto"},
-        {"estraneo.db", "Il file scelto non è un backup di questo programma: mancano le tabelle veicoli"},
+        {"estraneo.db",
+         "Il file scelto non è un backup di questo programma: mancano le tabelle veicoli"},
         {"mancante.db", "Il file scelto non esiste"},
         {"cartella", "Il file scelto non esiste o non è un file"},
     };
@@ -131,5 +134,6 @@ TEST_F(Backup, CartellaDiSolaLetturaNonLasciaNiente) {
         EXPECT_FALSE(esegui_backup(istante(2)).ok);
         fs::permissions(".", fs::perms::owner_all);
     }
-    EXPECT_EQ(nomi_in_cartella().size(), fs::exists("backup_trasporti_20260305_140702.db") ? 2u : 1u);
+    EXPECT_EQ(nomi_in_cartella().size(),
+              fs::exists("backup_trasporti_20260305_140702.db") ? 2u : 1u);
 }

@@ -15,23 +15,37 @@ protected:
 
     static void esempio() {
         update_costo_strutturale(1, Row{{"costo_annuale", 12000.0}});
-        add_veicolo(Row{{"nome_profilo", "AB123CD"}, {"stato", "Produttivo"},
-                        {"tipo_acquisizione", "Leasing/Noleggio"}, {"costo_mensile_canone", 1000.0},
-                        {"costo_bollo_annuale", 600.0}, {"costo_assicurazione_annuale", 2400.0},
-                        {"consumo_l_100km", 20.0}, {"costo_gomme", 3000.0}, {"km_gomme", 100000.0},
-                        {"costo_manutenzione", 1000.0}, {"km_manutenzione", 10000.0}});
-        add_veicolo(Row{{"nome_profilo", "EF456GH"}, {"stato", "Fermo"}, {"costo_bollo_annuale", 999.0}});
-        add_dipendente(Row{{"nome_dipendente", "Autista A"}, {"costo_aziendale_annuale", 36000.0},
-                           {"giorni_lavorativi_annui", 220}, {"ore_lavorative_giornaliere", 8.0}});
+        add_veicolo(Row{{"nome_profilo", "AB123CD"},
+                        {"stato", "Produttivo"},
+                        {"tipo_acquisizione", "Leasing/Noleggio"},
+                        {"costo_mensile_canone", 1000.0},
+                        {"costo_bollo_annuale", 600.0},
+                        {"costo_assicurazione_annuale", 2400.0},
+                        {"consumo_l_100km", 20.0},
+                        {"costo_gomme", 3000.0},
+                        {"km_gomme", 100000.0},
+                        {"costo_manutenzione", 1000.0},
+                        {"km_manutenzione", 10000.0}});
+        add_veicolo(
+            Row{{"nome_profilo", "EF456GH"}, {"stato", "Fermo"}, {"costo_bollo_annuale", 999.0}});
+        add_dipendente(Row{{"nome_dipendente", "Autista A"},
+                           {"costo_aziendale_annuale", 36000.0},
+                           {"giorni_lavorativi_annui", 220},
+                           {"ore_lavorative_giornaliere", 8.0}});
         add_ricavo_fisso(Row{{"voce_ricavo", "Contratto Logistica"}, {"importo_annuale", 24000.0}});
-        add_giro_fisso(Row{{"nome_giro", "Giro Nord"}, {"km_totali", 200.0}, {"ore_stimate", 4.0},
-                           {"costi_accessori", 30.0}, {"prezzo_cliente", 400.0}, {"giri_mensili", 4}});
+        add_giro_fisso(Row{{"nome_giro", "Giro Nord"},
+                           {"km_totali", 200.0},
+                           {"ore_stimate", 4.0},
+                           {"costi_accessori", 30.0},
+                           {"prezzo_cliente", 400.0},
+                           {"giri_mensili", 4}});
     }
 };
 
 std::vector<std::string> voci(const std::vector<BalanceLine>& righe) {
     std::vector<std::string> v;
-    for (const auto& r : righe) v.push_back(r.voce);
+    for (const auto& r : righe)
+        v.push_back(r.voce);
     return v;
 }
 
@@ -94,10 +108,14 @@ TEST_F(Bilancio, GiriSoloConVeicoloProduttivoEAutista) {
 
 TEST_F(Bilancio, IlPrimoVeicoloProduttivoCostaOgniGiro) {
     esempio();
-    add_veicolo(Row{{"nome_profilo", "ZZ000ZZ"}, {"stato", "Produttivo"},
-                    {"tipo_acquisizione", "proprietà"}, {"costo_mensile_canone", 10.0},
+    add_veicolo(Row{{"nome_profilo", "ZZ000ZZ"},
+                    {"stato", "Produttivo"},
+                    {"tipo_acquisizione", "proprietà"},
+                    {"costo_mensile_canone", 10.0},
                     {"consumo_l_100km", 100.0}});
-    add_giro_fisso(Row{{"nome_giro", "Alfa"}, {"km_totali", 10.0}, {"prezzo_cliente", 100.0},
+    add_giro_fisso(Row{{"nome_giro", "Alfa"},
+                       {"km_totali", 10.0},
+                       {"prezzo_cliente", 100.0},
                        {"giri_mensili", 2.5}});
     const auto [veicolo, autista] = _get_default_veicolo_autista();
     ASSERT_TRUE(veicolo && autista);
@@ -108,9 +126,9 @@ TEST_F(Bilancio, IlPrimoVeicoloProduttivoCostaOgniGiro) {
     EXPECT_EQ(b.costi[11].voce, "Fissi Mezzo: ZZ000ZZ");
     EXPECT_DOUBLE_EQ(b.costi[11].importo, 120.0);
     // Routes by name in byte order: "Alfa" before "Giro Nord"; 2.5 runs a month as written.
-    EXPECT_EQ(voci(b.ricavi), (std::vector<std::string>{"Contratto Logistica",
-                                                        "Incasso: Alfa (x2.5/mese)",
-                                                        "Incasso: Giro Nord (x4/mese)"}));
+    EXPECT_EQ(voci(b.ricavi),
+              (std::vector<std::string>{"Contratto Logistica", "Incasso: Alfa (x2.5/mese)",
+                                        "Incasso: Giro Nord (x4/mese)"}));
     EXPECT_DOUBLE_EQ(b.ricavi[1].importo, 3000.0);
     EXPECT_EQ(b.costi[13].voce, "Costi Variabili: Alfa");
     EXPECT_DOUBLE_EQ(b.costi[13].importo, 0.5 * 10 * 2.5 * 12);

@@ -8,13 +8,20 @@ namespace {
 
 // The worked example: an owned vehicle, a driver, 200 working days at 2.00 €/l.
 const Row IMPOSTAZIONI{{"id", 1}, {"giorni_lavorativi_annui", 200}, {"costo_carburante_l", 2.0}};
-const Row VEICOLO{{"nome_profilo", "Città 1"},     {"tipo_acquisizione", "Proprietà"},
-                  {"costo_mensile_canone", 0.0},   {"costo_mezzo", 120000.0},
-                  {"valore_residuo", 20000.0},     {"km_vita_utile", 1000000.0},
-                  {"anni_ammortamento", 5},        {"costo_bollo_annuale", 1000.0},
-                  {"costo_assicurazione_annuale", 5000.0}, {"costo_gomme", 3000.0},
-                  {"km_gomme", 100000.0},          {"costo_manutenzione", 600.0},
-                  {"km_manutenzione", 30000.0},    {"consumo_l_100km", 30.0}};
+const Row VEICOLO{{"nome_profilo", "Città 1"},
+                  {"tipo_acquisizione", "Proprietà"},
+                  {"costo_mensile_canone", 0.0},
+                  {"costo_mezzo", 120000.0},
+                  {"valore_residuo", 20000.0},
+                  {"km_vita_utile", 1000000.0},
+                  {"anni_ammortamento", 5},
+                  {"costo_bollo_annuale", 1000.0},
+                  {"costo_assicurazione_annuale", 5000.0},
+                  {"costo_gomme", 3000.0},
+                  {"km_gomme", 100000.0},
+                  {"costo_manutenzione", 600.0},
+                  {"km_manutenzione", 30000.0},
+                  {"consumo_l_100km", 30.0}};
 const Row AUTISTA{{"nome_dipendente", "Autista A"},
                   {"costo_aziendale_annuale", 40000.0},
                   {"giorni_lavorativi_annui", 200},
@@ -35,7 +42,9 @@ TripCostBreakdown viaggio(double km, double ore, const Row& veicolo = VEICOLO,
 double fisso(const Row& v, const Row& imp = IMPOSTAZIONI) {
     return calcola_costo_fisso_giornaliero_veicolo(&v, &imp);
 }
-double per_km(const Row& v) { return calcola_costi_variabili_km(&v, &IMPOSTAZIONI); }
+double per_km(const Row& v) {
+    return calcola_costi_variabili_km(&v, &IMPOSTAZIONI);
+}
 
 void atteso(const TripCostBreakdown& c, std::array<double, 6> valori) {
     EXPECT_NEAR(c.gasolio_gomme_manut, valori[0], 1e-9);
@@ -63,11 +72,11 @@ TEST(Calcoli, EsempioDiRiferimento) {
     atteso(viaggio(500, 10), {350, 80, 250, 240, 50, 970}); // a day at most, every hour paid
 
     Row noleggio = con(con(con(con(con(con(VEICOLO, "tipo_acquisizione", "Leasing/Noleggio"),
-                                           "costo_mensile_canone", 1000.0),
-                                       "costo_mezzo", 0.0),
-                                   "valore_residuo", 0.0),
-                               "km_vita_utile", 0.0),
-                           "anni_ammortamento", 0);
+                                       "costo_mensile_canone", 1000.0),
+                                   "costo_mezzo", 0.0),
+                               "valore_residuo", 0.0),
+                           "km_vita_utile", 0.0),
+                       "anni_ammortamento", 0);
     EXPECT_NEAR(calcola_costi_variabili_km(&noleggio, &IMPOSTAZIONI), 0.65, 1e-12);
     EXPECT_DOUBLE_EQ(calcola_costo_fisso_giornaliero_veicolo(&noleggio, &IMPOSTAZIONI), 90.0);
 }

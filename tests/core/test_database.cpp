@@ -17,13 +17,15 @@ protected:
 
 std::vector<std::string> colonne(const Row& r) {
     std::vector<std::string> nomi;
-    for (const auto& [nome, valore] : r) nomi.push_back(nome);
+    for (const auto& [nome, valore] : r)
+        nomi.push_back(nome);
     return nomi;
 }
 
 std::vector<Value> valori_di(const Rows& righe, std::string_view colonna) {
     std::vector<Value> v;
-    for (const auto& r : righe) v.push_back(r[colonna]);
+    for (const auto& r : righe)
+        v.push_back(r[colonna]);
     return v;
 }
 
@@ -32,7 +34,8 @@ std::vector<Value> valori_di(const Rows& righe, std::string_view colonna) {
 TEST_F(Database, UnFileNuovoContieneSoloLeRigheIniziali) {
     const auto impostazioni = get_impostazioni();
     ASSERT_TRUE(impostazioni);
-    EXPECT_EQ(*impostazioni, (Row{{"id", 1}, {"giorni_lavorativi_annui", 240}, {"costo_carburante_l", 1.85}}));
+    EXPECT_EQ(*impostazioni,
+              (Row{{"id", 1}, {"giorni_lavorativi_annui", 240}, {"costo_carburante_l", 1.85}}));
 
     const auto azienda = get_azienda();
     ASSERT_TRUE(azienda);
@@ -41,17 +44,28 @@ TEST_F(Database, UnFileNuovoContieneSoloLeRigheIniziali) {
                                         "email", "iban", "note_footer", "email_smtp_server",
                                         "email_smtp_port", "email_username", "email_password"}));
     for (const auto& [nome, valore] : *azienda) {
-        if (nome == "id") EXPECT_EQ(valore, Value(1));
-        else if (nome == "ragione_sociale") EXPECT_EQ(valore, Value("La Mia Azienda"));
-        else if (nome == "note_footer") EXPECT_EQ(valore, Value("Offerta valida 5 giorni lavorativi"));
-        else EXPECT_TRUE(valore.is_null()) << nome;
+        if (nome == "id")
+            EXPECT_EQ(valore, Value(1));
+        else if (nome == "ragione_sociale")
+            EXPECT_EQ(valore, Value("La Mia Azienda"));
+        else if (nome == "note_footer")
+            EXPECT_EQ(valore, Value("Offerta valida 5 giorni lavorativi"));
+        else
+            EXPECT_TRUE(valore.is_null()) << nome;
     }
 
     const auto costi = get_all_costi_strutturali();
     ASSERT_TRUE(costi);
-    const std::vector<Value> voci = {"Affitto Sede", "Energia Elettrica", "Telefonia/Internet",
-                                     "Commercialista", "INPS", "INAIL", "Assicurazioni",
-                                     "Manutenzione Ufficio", "Software", "Consulente Lavoro"};
+    const std::vector<Value> voci = {"Affitto Sede",
+                                     "Energia Elettrica",
+                                     "Telefonia/Internet",
+                                     "Commercialista",
+                                     "INPS",
+                                     "INAIL",
+                                     "Assicurazioni",
+                                     "Manutenzione Ufficio",
+                                     "Software",
+                                     "Consulente Lavoro"};
     EXPECT_EQ(valori_di(*costi, "voce_costo"), voci);
     for (std::size_t i = 0; i < costi->size(); ++i) {
         EXPECT_EQ((*costi)[i]["id"], Value(static_cast<std::int64_t>(i + 1)));
@@ -91,7 +105,9 @@ TEST_F(Database, AffinitaDeiTipi) {
 TEST_F(Database, NomeGiaUsatoRifiutatoConUnaRigaSuStandardOutput) {
     ASSERT_TRUE(add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}}));
     std::optional<std::int64_t> id = 0;
-    const auto uscita = cattura_stdout([&] { id = add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}}); });
+    const auto uscita = cattura_stdout([&] {
+        id = add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
+    });
     EXPECT_FALSE(id);
     EXPECT_EQ(uscita, "Errore Database: UNIQUE constraint failed: clienti.ragione_sociale\n");
 
@@ -130,7 +146,8 @@ TEST_F(Database, UnAggiornamentoRifiutatoLasciaTuttoComEraEDiceIlPerche) {
 TEST_F(Database, SoloColonneDellaTabella) {
     std::optional<std::int64_t> id = 0;
     const auto uscita = cattura_stdout([&] {
-        id = add_cliente(Row{{"ragione_sociale", "X"}, {"email) VALUES (1); DROP TABLE clienti; --", "y"}});
+        id = add_cliente(
+            Row{{"ragione_sociale", "X"}, {"email) VALUES (1); DROP TABLE clienti; --", "y"}});
     });
     EXPECT_FALSE(id);
     EXPECT_TRUE(uscita.starts_with("Errore Database: "));
@@ -145,15 +162,17 @@ TEST_F(Database, TestiConMetacaratteriSqlRestanoTestiIdentici) {
 }
 
 TEST_F(Database, PreventivoNuovo) {
-    const auto id = add_preventivo(Row{{"id_cliente", 1}, {"descrizione_lavoro", "Trasloco"},
-                                       {"note_cliente", ""}, {"dati_calcolo_json", "{}"},
+    const auto id = add_preventivo(Row{{"id_cliente", 1},
+                                       {"descrizione_lavoro", "Trasloco"},
+                                       {"note_cliente", ""},
+                                       {"dati_calcolo_json", "{}"},
                                        {"prezzo_finale", 100.0}});
     ASSERT_EQ(id, 1);
     const Row p = get_preventivi_completi()->front();
-    EXPECT_EQ(colonne(p), (std::vector<std::string>{"id", "data_creazione", "id_cliente",
-                                                    "descrizione_lavoro", "note_interne",
-                                                    "note_cliente", "dati_calcolo_json",
-                                                    "prezzo_finale", "stato", "nome_cliente"}));
+    EXPECT_EQ(colonne(p),
+              (std::vector<std::string>{"id", "data_creazione", "id_cliente", "descrizione_lavoro",
+                                        "note_interne", "note_cliente", "dati_calcolo_json",
+                                        "prezzo_finale", "stato", "nome_cliente"}));
     EXPECT_EQ(p["stato"], Value("Bozza"));
     EXPECT_TRUE(p["note_interne"].is_null());
     ASSERT_TRUE(p["data_creazione"].is_text());
@@ -210,8 +229,9 @@ TEST_F(Database, ManutenzioniPerTestoDellaDataDecrescente) {
     for (const char* data : {"05/03/2024", "20/01/2023", "02/12/2024", "31/01/2023", "15/06/2024"})
         add_manutenzione(Row{{"id_veicolo", 7}, {"data", data}});
     add_manutenzione(Row{{"id_veicolo", 8}, {"data", "01/01/2020"}});
-    EXPECT_EQ(valori_di(*get_manutenzioni_veicolo(7), "data"),
-              (std::vector<Value>{"31/01/2023", "20/01/2023", "15/06/2024", "05/03/2024", "02/12/2024"}));
+    EXPECT_EQ(
+        valori_di(*get_manutenzioni_veicolo(7), "data"),
+        (std::vector<Value>{"31/01/2023", "20/01/2023", "15/06/2024", "05/03/2024", "02/12/2024"}));
 }
 
 TEST_F(Database, ClienteNelleLettureUnite) {

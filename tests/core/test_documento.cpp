@@ -5,12 +5,14 @@
 using namespace corvello;
 
 TEST(Documento, EsempioCompleto) {
-    DocumentoCalcolo d{"Città 1", "Autista A", 500.0, 4.0,
-                       TripCostBreakdown{350.00000000000006, 40.0, 100.0, 120.0, 50.0, 660.0, false}};
-    EXPECT_EQ(scrivi_documento_calcolo(d),
-              R"({"veicolo": "Citt\u00e0 1", "autista": "Autista A", "km": 500.0, "ore": 4.0, )"
-              R"("costi": {"gasolio_gomme_manut": 350.00000000000006, "quota_veicolo_fisso": 40.0, )"
-              R"("autista": 100.0, "struttura": 120.0, "autostrada": 50.0, "totale": 660.0}})");
+    DocumentoCalcolo d{
+        "Città 1", "Autista A", 500.0, 4.0,
+        TripCostBreakdown{350.00000000000006, 40.0, 100.0, 120.0, 50.0, 660.0, false}};
+    EXPECT_EQ(
+        scrivi_documento_calcolo(d),
+        R"({"veicolo": "Citt\u00e0 1", "autista": "Autista A", "km": 500.0, "ore": 4.0, )"
+        R"("costi": {"gasolio_gomme_manut": 350.00000000000006, "quota_veicolo_fisso": 40.0, )"
+        R"("autista": 100.0, "struttura": 120.0, "autostrada": 50.0, "totale": 660.0}})");
 }
 
 TEST(Documento, SenzaVeicoloESenzaAutista) {
@@ -37,7 +39,8 @@ TEST(Documento, EscapeDelleStringhe) {
         {"🚚", R"("\ud83d\ude9a")"},
         {"\xff", R"("\ufffd")"},
     };
-    for (const auto& c : casi) EXPECT_EQ(stringa_json(c.testo), c.json) << c.testo;
+    for (const auto& c : casi)
+        EXPECT_EQ(stringa_json(c.testo), c.json) << c.testo;
 }
 
 TEST(Documento, LetturaTolleranteDellOrdineEDeiMembriMancanti) {

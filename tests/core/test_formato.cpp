@@ -56,7 +56,8 @@ TEST(Formato, RealeNellaFormaPiuBreve) {
         {1e100, "1e+100"},
         {std::numeric_limits<double>::infinity(), "inf"},
     };
-    for (const auto& c : casi) EXPECT_EQ(formatta_reale(c.valore), c.testo);
+    for (const auto& c : casi)
+        EXPECT_EQ(formatta_reale(c.valore), c.testo);
 }
 
 TEST(Formato, TestoDiUnValore) {
@@ -72,15 +73,15 @@ TEST(Formato, LetturaDiNumeri) {
         std::optional<double> atteso;
     };
     const Caso casi[] = {
-        {"12.5", 12.5},   {" 12.5 ", 12.5}, {"-3", -3.0},      {"+4", 4.0},
-        {"1e3", 1000.0},  {"2.5E-1", 0.25}, {".5", 0.5},       {"5.", 5.0},
-        {"\t7\n", 7.0},   {"12,5", {}},     {"1.200,50", {}},  {"", {}},
-        {"   ", {}},      {"abc", {}},      {"1.2.3", {}},     {"inf", {}},
-        {"nan", {}},      {"-infinity", {}}, {"1e400", {}},    {"0x10", {}},
-        {"1e", {}},       {"--1", {}},      {"1 2", {}},       {".", {}},
-        {"1_000", {}},    {"+", {}},
+        {"12.5", 12.5},   {" 12.5 ", 12.5}, {"-3", -3.0},      {"+4", 4.0},    {"1e3", 1000.0},
+        {"2.5E-1", 0.25}, {".5", 0.5},      {"5.", 5.0},       {"\t7\n", 7.0}, {"12,5", {}},
+        {"1.200,50", {}}, {"", {}},         {"   ", {}},       {"abc", {}},    {"1.2.3", {}},
+        {"inf", {}},      {"nan", {}},      {"-infinity", {}}, {"1e400", {}},  {"0x10", {}},
+        {"1e", {}},       {"--1", {}},      {"1 2", {}},       {".", {}},      {"1_000", {}},
+        {"+", {}},
     };
-    for (const auto& c : casi) EXPECT_EQ(leggi_numero(c.testo), c.atteso) << '"' << c.testo << '"';
+    for (const auto& c : casi)
+        EXPECT_EQ(leggi_numero(c.testo), c.atteso) << '"' << c.testo << '"';
 }
 
 TEST(Formato, IndipendenteDallaLocaleDelProcesso) {

@@ -6,15 +6,17 @@ using namespace corvello;
 using namespace std::chrono;
 
 TEST(Date, Validazione) {
-    const char* valide[] = {"5/3/2024",   "05/03/2024", "5/03/2024", "05/3/2024", " 5/03/2024",
+    const char* valide[] = {"5/3/2024",   "05/03/2024", "5/03/2024",  "05/3/2024", " 5/03/2024",
                             "29/02/2024", "31/12/9999", "01/01/0001", "29/02/2000"};
-    for (const char* d : valide) EXPECT_TRUE(validare_data(d)) << '"' << d << '"';
-    const char* non_valide[] = {"",           "05/03/24",    "2024-03-05", "29/02/2023",
-                                "31/04/2024", "00/03/2024",  "05/13/2024", "05/00/2024",
-                                " 05/03/2024", "05/03/2024 ", "01/01/0000", "29/02/1900",
-                                "5-3-2024",   "05/03/20245", "5/3/ 2024", "005/03/2024",
-                                "  5/3/2024", "5/ 3/2024",   "+5/3/2024", "05/03/２０２４"};
-    for (const char* d : non_valide) EXPECT_FALSE(validare_data(d)) << '"' << d << '"';
+    for (const char* d : valide)
+        EXPECT_TRUE(validare_data(d)) << '"' << d << '"';
+    const char* non_valide[] = {
+        "",           "05/03/24",      "2024-03-05",  "29/02/2023",  "31/04/2024", "00/03/2024",
+        "05/13/2024", "05/00/2024",    " 05/03/2024", "05/03/2024 ", "01/01/0000", "29/02/1900",
+        "5-3-2024",   "05/03/20245",   "5/3/ 2024",   "005/03/2024", "  5/3/2024", "5/ 3/2024",
+        "+5/3/2024",  "05/03/２０２４"};
+    for (const char* d : non_valide)
+        EXPECT_FALSE(validare_data(d)) << '"' << d << '"';
 }
 
 namespace {
@@ -27,8 +29,10 @@ IstanteLocale alle(int ore, int minuti = 0, int secondi = 0, int micro = 0) {
 
 Row veicolo(std::string bollo, std::string assicurazione = "", std::string revisione = "",
             std::string tachigrafo = "") {
-    return Row{{"nome_profilo", "AB123CD"},       {"scadenza_bollo", bollo},
-               {"scadenza_assicurazione", assicurazione}, {"scadenza_revisione", revisione},
+    return Row{{"nome_profilo", "AB123CD"},
+               {"scadenza_bollo", bollo},
+               {"scadenza_assicurazione", assicurazione},
+               {"scadenza_revisione", revisione},
                {"scadenza_tachigrafo", tachigrafo}};
 }
 
@@ -77,9 +81,9 @@ TEST(Scadenze, OrdineVeicoliPoiAutisti) {
                           {"desc_extra1", ""},
                           {"scadenza_extra1", "01/06/2026"},
                           {"scadenza_rls", "10/06/2026"}};
-    const auto avvisi = controlla_scadenze(
-        {veicolo("01/01/2026", "02/01/2026", "03/01/2026", "04/01/2026")},
-        {autista, senza_descrizione}, alle(8));
+    const auto avvisi =
+        controlla_scadenze({veicolo("01/01/2026", "02/01/2026", "03/01/2026", "04/01/2026")},
+                           {autista, senza_descrizione}, alle(8));
     EXPECT_EQ(avvisi, (std::vector<std::string>{
                           "SCADUTO: Bollo di AB123CD (il 01/01/2026)",
                           "SCADUTO: Assicurazione di AB123CD (il 02/01/2026)",
