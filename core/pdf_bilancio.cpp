@@ -14,12 +14,10 @@ namespace {
 
 using namespace pdf;
 
-constexpr float CIMA_SEGUENTI = ALTEZZA_PAGINA - 2 * CM; // first row of a further page
 constexpr float FINE_RIGHE = 4 * CM;       // a row that takes the position below it ends its page
 constexpr float FILETTO = 5 * CM;          // the rule above the totals
 constexpr float SOPRA_FILETTO = 0.4f * CM; // the least room between the last row and the rule
 constexpr float LARGHEZZA_COLONNA = 8 * CM;
-constexpr float DISTACCO = 0.25f * CM; // the least room between a label and its amount
 
 constexpr Carattere TITOLO{Stile::grassetto, 16};
 constexpr Carattere COLONNE{Stile::grassetto, 12};
@@ -47,8 +45,7 @@ std::string importo(double euro) {
 // rather than reach the amount.
 void voce_e_importo(DocumentoPdf& doc, float x, float fine, float y, std::string_view voce,
                     const std::string& cifra, Carattere c) {
-    const float spazio = fine - doc.larghezza(cifra, c) - DISTACCO - x;
-    doc.scrivi(x, y, accorcia(doc, voce, c, spazio));
+    doc.scrivi(x, y, voce_prima_di(doc, voce, x, c, cifra, c, fine));
     doc.scrivi(fine, y, cifra, Allinea::destra);
 }
 
@@ -70,9 +67,9 @@ void riepilogo(DocumentoPdf& doc, const BalanceTotals& totali, std::string_view 
                    importo(totali.ricavi), TOTALI);
     doc.carattere(RISULTATO);
     const std::string risultato = importo(totali.risultato);
-    const std::string voce = "UTILE / PERDITA OPERATIVA:";
-    const float spazio = w - 2 * CM - doc.larghezza(risultato, RISULTATO) - DISTACCO - 2 * CM;
-    doc.scrivi(2 * CM, 3 * CM, accorcia(doc, voce, RISULTATO, spazio));
+    doc.scrivi(2 * CM, 3 * CM,
+               voce_prima_di(doc, "UTILE / PERDITA OPERATIVA:", 2 * CM, RISULTATO, risultato,
+                             RISULTATO, w - 2 * CM));
     doc.riempimento(totali.risultato >= 0 ? VERDE : ROSSO);
     doc.scrivi(w - 2 * CM, 3 * CM, risultato, Allinea::destra);
 }
@@ -113,7 +110,7 @@ EsitoPdf genera_pdf_bilancio(const std::vector<BalanceLine>& costi,
         if (y < FINE_RIGHE) {
             doc.nuova_pagina();
             doc.carattere(RIGHE);
-            y = CIMA_SEGUENTI;
+            y = CIMA_PAGINA_SEGUENTE;
             ultima.reset();
         }
     }

@@ -11,13 +11,17 @@ namespace {
 
 constexpr Carattere NOME{Stile::grassetto, 20};
 constexpr Carattere DETTAGLI{Stile::normale, 10};
-constexpr float INTERLINEA = 1.2f; // of the font size, between the lines of one wrapped text
 
 } // namespace
 
 std::string campo(const Row& riga, std::string_view chiave, std::string_view se_manca) {
     const Value* v = riga.find(chiave);
     return in_windows_1252(v ? testo_valore(*v) : std::string(se_manca));
+}
+
+std::string voce_prima_di(const DocumentoPdf& doc, std::string_view voce, float x, Carattere cv,
+                          std::string_view importo, Carattere ci, float fine) {
+    return accorcia(doc, voce, cv, fine - doc.larghezza(importo, ci) - DISTACCO - x);
 }
 
 float disegna_intestazione(DocumentoPdf& doc, const Row& azienda, float w, float h) {

@@ -14,14 +14,11 @@ namespace {
 
 using namespace pdf;
 
-constexpr float SINISTRA = 2 * CM;     // headings and texts
-constexpr float DESTRA = 19 * CM;      // the right margin, where the quote number ends
-constexpr float RIENTRO = 2.5f * CM;   // the labels of the cost table
-constexpr float IMPORTI = 18 * CM;     // where every amount ends
-constexpr float DISTACCO = 0.25f * CM; // the least room between a text and the next on its line
-constexpr float CIMA_SEGUENTI = ALTEZZA_PAGINA - 2 * CM; // first baseline of a further page
+constexpr float SINISTRA = 2 * CM;    // headings and texts
+constexpr float DESTRA = 19 * CM;     // the right margin, where the quote number ends
+constexpr float RIENTRO = 2.5f * CM;  // the labels of the cost table
+constexpr float IMPORTI = 18 * CM;    // where every amount ends
 constexpr float SOPRA_PIEDE = 1 * CM; // from the footer's first line up to the lowest text
-constexpr float INTERLINEA = 1.2f;    // of the font size, between the lines of a block
 constexpr float STACCO = 0.5f;        // the least room between the glyphs of two lines
 
 constexpr Carattere TITOLO{Stile::grassetto, 16};
@@ -76,14 +73,13 @@ public:
     // A label from `x` and its amount ending at the amounts' edge; the label gives way.
     void voce_e_importo(float passo, std::string_view voce, float x, Carattere cv,
                         const std::string& importo, Carattere ci, bool con_la_seguente = false) {
-        const float spazio = IMPORTI - doc_.larghezza(importo, ci) - DISTACCO - x;
         riga(passo,
-             {{accorcia(doc_, voce, cv, spazio), x, Allinea::sinistra, cv},
+             {{voce_prima_di(doc_, voce, x, cv, importo, ci, IMPORTI), x, Allinea::sinistra, cv},
               {importo, IMPORTI, Allinea::destra, ci}},
              con_la_seguente);
     }
 
-    const std::vector<Riga>& righe() const { return righe_; }
+    std::vector<Riga> righe() && { return std::move(righe_); }
 
 private:
     const DocumentoPdf& doc_;
@@ -104,25 +100,48 @@ float sotto(const DocumentoPdf& doc, const Riga& r) {
     return d;
 }
 
-// Places the lines from the baseline `y` down, each at its distance below the one before or
-// lower where a taller font would touch it, beginning a new page (without letterhead) where a
-// line would fall below `fondo` or would leave the line it belongs with on the next page.
+// How far line `i` stands below the line before: its own distance, or more where a taller
+// font would touch that line.
+float distanza(const DocumentoPdf& doc, const std::vector<Riga>& righe, std::size_t i) {
+    return std::max(righe[i].passo, sotto(doc, righe[i - 1]) + sopra(doc, righe[i]) + STACCO);
+}
+
+// Places the lines from the baseline `y` down, beginning a new page (without letterhead) where
+// a line would fall below `fondo` or would leave the line it belongs with on the next page.
 void impagina(DocumentoPdf& doc, const std::vector<Riga>& righe, float y, float fondo) {
     for (std::size_t i = 0; i < righe.size(); ++i) {
-        if (i > 0)
-            y -= std::max(righe[i].passo, sotto(doc, righe[i - 1]) + sopra(doc, righe[i]) + STACCO);
+        if (i > 0) y -= distanza(doc, righe, i);
         float fine = y;
         for (std::size_t j = i; righe[j].con_la_seguente && j + 1 < righe.size(); ++j)
-            fine -= righe[j + 1].passo;
-        const bool gruppo_in_una_pagina = CIMA_SEGUENTI - (y - fine) >= fondo;
+            fine -= distanza(doc, righe, j + 1);
+        const bool gruppo_in_una_pagina = CIMA_PAGINA_SEGUENTE - (y - fine) >= fondo;
         if (y < fondo || (fine < fondo && gruppo_in_una_pagina)) {
             doc.nuova_pagina();
             doc.riempimento(NERO);
-            y = CIMA_SEGUENTI;
+            y = CIMA_PAGINA_SEGUENTE;
         }
         for (const auto& p : righe[i].pezzi) {
             doc.carattere(p.carattere);
             doc.scrivi(p.x, y, p.testo, p.allinea);
+        }
+    }
+}
+
+// The baseline of the first of the footer's lines, the last of which stands at 1 cm.
+float cima_del_piede(const std::vector<std::string>& piede) {
+    return 1 * CM + static_cast<float>(piede.size() - 1) * PIEDE.punti * INTERLINEA;
+}
+
+// The footer's lines, centred, on every page.
+void disegna_piede(DocumentoPdf& doc, const std::vector<std::string>& piede) {
+    for (int p = 0; p < doc.pagine(); ++p) {
+        doc.torna_a_pagina(p);
+        doc.carattere(PIEDE);
+        doc.riempimento(GRIGIO);
+        float y = cima_del_piede(piede);
+        for (const auto& linea : piede) {
+            doc.scrivi(LARGHEZZA_PAGINA / 2, y, linea, Allinea::centro);
+            y -= PIEDE.punti * INTERLINEA;
         }
     }
 }
@@ -180,30 +199,12 @@ void tabella_costi(Composizione& c, const DocumentoLetto& dati_calcolo, float pa
                      TOTALE);
 }
 
-} // namespace
-
-EsitoPdf genera_pdf_preventivo(const Row& preventivo, const DocumentoLetto& dati_calcolo,
-                               const Row& azienda, const Row& cliente, std::string_view tipo,
-                               const std::filesystem::path& filename, bool auto_open,
-                               const ApriFile& apri) {
-    using enum EsitoPdf::Stato;
-    for (const char* chiave : {"id", "data_creazione"})
-        if (!preventivo.has(chiave))
-            return {errore, std::string("Il preventivo non ha il campo '") + chiave + "'"};
-    const Value& creazione = preventivo["data_creazione"];
-    const auto data =
-        data_italiana(creazione.is_text() ? std::string_view(creazione.as_text()) : "");
-    if (!data) return {errore, "Data di creazione non valida: '" + testo_valore(creazione) + "'"};
-    const bool interno = tipo == "interno";
-
-    DocumentoPdf doc;
-    doc.nuova_pagina();
-    const float in_piu = disegna_intestazione(doc, azienda, LARGHEZZA_PAGINA, ALTEZZA_PAGINA);
-    doc.riempimento(NERO);
-
+// The lines of the quote, from its title down to its notes.
+std::vector<Riga> componi(const DocumentoPdf& doc, const Row& preventivo,
+                          const DocumentoLetto& dati_calcolo, const Row& cliente, bool interno,
+                          const std::string& numero) {
     Composizione c(doc);
     const std::string titolo = interno ? "SCHEDA ANALISI COSTI (INTERNA)" : "PREVENTIVO TRASPORTO";
-    const std::string numero = "Preventivo N. " + campo(preventivo, "id") + " del " + *data;
     const Pezzo pezzo_numero{numero, DESTRA, Allinea::destra, NUMERO};
     if (SINISTRA + doc.larghezza(titolo, TITOLO) + DISTACCO <=
         DESTRA - doc.larghezza(numero, NUMERO)) {
@@ -237,22 +238,36 @@ EsitoPdf genera_pdf_preventivo(const Row& preventivo, const DocumentoLetto& dati
     c.riga(2 * CM, {{"Note e Condizioni:", SINISTRA, Allinea::sinistra, SEZIONE}}, true);
     c.blocco(0.6f * CM, campo(preventivo, "note_cliente"), NOTE);
 
+    return std::move(c).righe();
+}
+
+} // namespace
+
+EsitoPdf genera_pdf_preventivo(const Row& preventivo, const DocumentoLetto& dati_calcolo,
+                               const Row& azienda, const Row& cliente, std::string_view tipo,
+                               const std::filesystem::path& filename, bool auto_open,
+                               const ApriFile& apri) {
+    using enum EsitoPdf::Stato;
+    for (const char* chiave : {"id", "data_creazione"})
+        if (!preventivo.has(chiave))
+            return {errore, std::string("Il preventivo non ha il campo '") + chiave + "'"};
+    const Value& creazione = preventivo["data_creazione"];
+    const auto data =
+        data_italiana(creazione.is_text() ? std::string_view(creazione.as_text()) : "");
+    if (!data) return {errore, "Data di creazione non valida: '" + testo_valore(creazione) + "'"};
+    const bool interno = tipo == "interno";
+
+    DocumentoPdf doc;
+    doc.nuova_pagina();
+    const float in_piu = disegna_intestazione(doc, azienda, LARGHEZZA_PAGINA, ALTEZZA_PAGINA);
+    doc.riempimento(NERO);
+
+    const std::string numero = "Preventivo N. " + campo(preventivo, "id") + " del " + *data;
+    const auto righe = componi(doc, preventivo, dati_calcolo, cliente, interno, numero);
     const auto piede = a_capo(doc, campo(azienda, "note_footer", "Preventivo valido 30 giorni."),
                               PIEDE, DESTRA - SINISTRA);
-    const float passo_piede = PIEDE.punti * INTERLINEA;
-    const float cima_piede = 1 * CM + static_cast<float>(piede.size() - 1) * passo_piede;
-    impagina(doc, c.righe(), ALTEZZA_PAGINA - 5 * CM - in_piu, cima_piede + SOPRA_PIEDE);
-
-    for (int p = 0; p < doc.pagine(); ++p) {
-        doc.torna_a_pagina(p);
-        doc.carattere(PIEDE);
-        doc.riempimento(GRIGIO);
-        float y = cima_piede;
-        for (const auto& linea : piede) {
-            doc.scrivi(LARGHEZZA_PAGINA / 2, y, linea, Allinea::centro);
-            y -= passo_piede;
-        }
-    }
+    impagina(doc, righe, ALTEZZA_PAGINA - 5 * CM - in_piu, cima_del_piede(piede) + SOPRA_PIEDE);
+    disegna_piede(doc, piede);
 
     EsitoPdf esito = doc.salva(filename);
     if (esito.ok() && auto_open) {
