@@ -1,6 +1,7 @@
 #include "documento.h"
 
 #include "formato.h"
+#include "utf8.h"
 
 #include <cmath>
 #include <cstdint>
@@ -16,36 +17,6 @@ void escape_u(std::string& out, unsigned unita) {
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4)
         out += ESADECIMALE[(unita >> shift) & 0xF];
-}
-
-// Decodes one UTF-8 sequence at `i`; an invalid one gives U+FFFD and advances one byte.
-char32_t prossimo_carattere(std::string_view t, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(t[i]);
-    int lunghezza = b0 < 0x80           ? 1
-                    : (b0 >> 5) == 0x6  ? 2
-                    : (b0 >> 4) == 0xE  ? 3
-                    : (b0 >> 3) == 0x1E ? 4
-                                        : 0;
-    if (lunghezza == 0 || i + lunghezza > t.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t c = lunghezza == 1 ? b0 : b0 & (0x7F >> lunghezza);
-    for (int k = 1; k < lunghezza; ++k) {
-        const auto b = static_cast<unsigned char>(t[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    const char32_t minimo[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < minimo[lunghezza] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += lunghezza;
-    return c;
 }
 
 std::string reale_json(double v) {
