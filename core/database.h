@@ -1,6 +1,7 @@
 // The data store: one SQLite file in the working directory, one connection per statement.
 #pragma once
 
+#include "esito.h"
 #include "valore.h"
 
 #include <chrono>
@@ -14,13 +15,6 @@
 namespace corvello {
 
 inline constexpr const char* DATABASE_NAME = "trasporti_be.db";
-
-// The outcome of an operation that can fail at the boundary: on success `testo` holds a file
-// name or a confirmation, on failure the error's description.
-struct Esito {
-    bool ok = true;
-    std::string testo;
-};
 
 // The program's ten tables. Table names reach SQL text only through this enumeration.
 enum class Tabella {
