@@ -16,7 +16,9 @@ QString da_utf8(std::string_view testo) {
     return QString::fromUtf8(testo.data(), static_cast<qsizetype>(testo.size()));
 }
 
-// Runs the job to its end in a local event loop of the calling thread.
+// Runs the job to its end in a local event loop of the calling thread. libsecret answers
+// through GLib's main context, which Qt's default GLib event dispatcher serves: with
+// QT_NO_GLIB set, no job would ever finish.
 void esegui(QKeychain::Job& job) {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);

@@ -67,6 +67,15 @@ bool ha_controlli(std::string_view testo) {
     return false;
 }
 
+std::string tra_parentesi(std::string_view testo, char apertura, char chiusura) {
+    std::string uscita;
+    uscita.reserve(testo.size() + 2);
+    uscita.push_back(apertura);
+    uscita.append(testo);
+    uscita.push_back(chiusura);
+    return uscita;
+}
+
 // The name sent in EHLO: the sender's domain when it is a plain host name.
 std::string nome_di_saluto(std::string_view mittente) {
     const auto chiocciola = mittente.rfind('@');
@@ -299,9 +308,11 @@ Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, std::string_
     const CurlPtr<CURLU> indirizzo(curl_url());
     if (!indirizzo) return errore_tecnico("memoria esaurita");
     std::string host = config.server;
-    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+    // An IPv6 address goes between brackets in a URL.
+    const bool ipv6 = host.find(':') != std::string::npos && host.front() != '[';
+    if (ipv6) host = tra_parentesi(host, '[', ']');
     const std::string porta_testo = std::to_string(porta);
-    const std::string percorso = "/" + nome_di_saluto(config.username);
+    const std::string percorso = std::string("/").append(nome_di_saluto(config.username));
     CURLUcode uc = curl_url_set(indirizzo.get(), CURLUPART_SCHEME,
                                 porta == PORTA_TLS_IMPLICITO ? "smtps" : "smtp", 0);
     if (!uc) uc = curl_url_set(indirizzo.get(), CURLUPART_HOST, host.c_str(), 0);
@@ -313,9 +324,9 @@ Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, std::string_
     if (uc) return errore_tecnico(curl_url_strerror(uc));
 
     const CurlPtr<curl_slist> destinatari(
-        curl_slist_append(nullptr, ("<" + std::string(to_email) + ">").c_str()));
-    return invia(
-        {indirizzo.get(), config, "<" + config.username + ">", destinatari.get(), testo, opzioni});
+        curl_slist_append(nullptr, tra_parentesi(to_email, '<', '>').c_str()));
+    return invia({indirizzo.get(), config, tra_parentesi(config.username, '<', '>'),
+                  destinatari.get(), testo, opzioni});
 }
 
 } // namespace

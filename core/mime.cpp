@@ -16,6 +16,45 @@ constexpr std::string_view CRLF = "\r\n";
 // that is 15 groups of four, 45 bytes.
 constexpr std::size_t BYTE_PER_PAROLA = 45;
 
+// Writes the Base64 text of `dati` at `p`; gives the end of what it wrote.
+char* codifica_in(char* p, std::string_view dati) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(dati[i]));
+    };
+    std::size_t i = 0;
+    for (; i + 3 <= dati.size(); i += 3) {
+        const std::uint32_t n = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        *p++ = ALFABETO[n >> 18];
+        *p++ = ALFABETO[(n >> 12) & 0x3F];
+        *p++ = ALFABETO[(n >> 6) & 0x3F];
+        *p++ = ALFABETO[n & 0x3F];
+    }
+    const std::size_t resto = dati.size() - i;
+    if (resto > 0) {
+        const std::uint32_t n = byte(i) << 16 | (resto == 2 ? byte(i + 1) << 8 : 0);
+        *p++ = ALFABETO[n >> 18];
+        *p++ = ALFABETO[(n >> 12) & 0x3F];
+        *p++ = resto == 2 ? ALFABETO[(n >> 6) & 0x3F] : '=';
+        *p++ = '=';
+    }
+    return p;
+}
+
+// Appends the Base64 text of `dati` in lines of 76 characters, each ended by CRLF.
+void aggiungi_base64_in_righe(std::string& uscita, std::string_view dati) {
+    // 57 bytes make one line of 76 characters.
+    constexpr std::size_t BYTE_PER_RIGA = 57;
+    const std::size_t righe = (dati.size() + BYTE_PER_RIGA - 1) / BYTE_PER_RIGA;
+    const std::size_t inizio = uscita.size();
+    uscita.resize(inizio + (dati.size() + 2) / 3 * 4 + righe * 2);
+    char* p = uscita.data() + inizio;
+    for (std::size_t i = 0; i < dati.size(); i += BYTE_PER_RIGA) {
+        p = codifica_in(p, dati.substr(i, BYTE_PER_RIGA));
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+}
+
 int valore_base64(char c) {
     const auto pos = ALFABETO.find(c);
     return pos == std::string_view::npos ? -1 : static_cast<int>(pos);
@@ -72,35 +111,14 @@ std::string separatore_casuale() {
 } // namespace
 
 std::string base64_codifica(std::string_view dati) {
-    std::string uscita;
-    uscita.reserve((dati.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= dati.size(); i += 3) {
-        const std::uint32_t n = static_cast<unsigned char>(dati[i]) << 16 |
-                                static_cast<unsigned char>(dati[i + 1]) << 8 |
-                                static_cast<unsigned char>(dati[i + 2]);
-        for (int spostamento : {18, 12, 6, 0})
-            uscita += ALFABETO[(n >> spostamento) & 0x3F];
-    }
-    const std::size_t resto = dati.size() - i;
-    if (resto > 0) {
-        std::uint32_t n = static_cast<unsigned char>(dati[i]) << 16;
-        if (resto == 2) n |= static_cast<unsigned char>(dati[i + 1]) << 8;
-        uscita += ALFABETO[(n >> 18) & 0x3F];
-        uscita += ALFABETO[(n >> 12) & 0x3F];
-        uscita += resto == 2 ? ALFABETO[(n >> 6) & 0x3F] : '=';
-        uscita += '=';
-    }
+    std::string uscita((dati.size() + 2) / 3 * 4, '\0');
+    codifica_in(uscita.data(), dati);
     return uscita;
 }
 
 std::string base64_in_righe(std::string_view dati) {
-    constexpr std::size_t LARGHEZZA = 76;
-    const std::string codificato = base64_codifica(dati);
     std::string uscita;
-    uscita.reserve(codificato.size() + codificato.size() / LARGHEZZA * 2 + 2);
-    for (std::size_t i = 0; i < codificato.size(); i += LARGHEZZA)
-        uscita.append(codificato, i, LARGHEZZA).append(CRLF);
+    aggiungi_base64_in_righe(uscita, dati);
     return uscita;
 }
 
@@ -195,6 +213,8 @@ std::string valore_intestazione(std::string_view valore) {
 std::string componi_messaggio(const Messaggio& messaggio, std::string_view separatore) {
     const std::string delimitatore = "--" + std::string(separatore);
     std::string uscita;
+    const std::size_t allegato = messaggio.allegato ? messaggio.allegato->contenuto.size() : 0;
+    uscita.reserve(1024 + messaggio.corpo.size() * 2 + allegato / 57 * 78 + 80);
     intestazione(uscita, "MIME-Version", "1.0");
     intestazione(uscita, "Content-Type",
                  "multipart/mixed; boundary=\"" + std::string(separatore) + "\"");
@@ -212,7 +232,8 @@ std::string componi_messaggio(const Messaggio& messaggio, std::string_view separ
     } else {
         intestazione(uscita, "Content-Type", "text/plain; charset=\"utf-8\"");
         intestazione(uscita, "Content-Transfer-Encoding", "base64");
-        uscita.append(CRLF).append(base64_in_righe(corpo));
+        uscita.append(CRLF);
+        aggiungi_base64_in_righe(uscita, corpo);
     }
 
     if (messaggio.allegato) {
@@ -221,7 +242,8 @@ std::string componi_messaggio(const Messaggio& messaggio, std::string_view separ
         intestazione(uscita, "Content-Transfer-Encoding", "base64");
         intestazione(uscita, "Content-Disposition",
                      valore_intestazione("attachment; filename= " + messaggio.allegato->nome));
-        uscita.append(CRLF).append(base64_in_righe(messaggio.allegato->contenuto));
+        uscita.append(CRLF);
+        aggiungi_base64_in_righe(uscita, messaggio.allegato->contenuto);
     }
     uscita.append(delimitatore).append("--").append(CRLF);
     return uscita;
