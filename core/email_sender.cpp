@@ -110,7 +110,7 @@ std::optional<std::string> leggi_allegato(const fs::path& percorso, std::string&
 }
 
 void inizializza_curl() {
-    // Once per process and before any other thread uses libcurl.
+    // Once per process: the first thread runs it, any other waits for it.
     static const CURLcode inizio = curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)inizio;
 }

@@ -188,6 +188,7 @@ TEST_F(Invio, NienteViaggiaSenzaTlsVerificatoEAutenticazione) {
         EXPECT_FALSE(contiene(nomi, "AUTH"));
         EXPECT_FALSE(contiene(nomi, "MAIL"));
         EXPECT_FALSE(contiene(nomi, "DATA"));
+        EXPECT_FALSE(contiene(nomi, "QUIT")); // a failed dialogue is dropped
     }
 }
 
@@ -205,6 +206,7 @@ TEST_F(Invio, UnaPasswordRifiutataLoDiceDopoAverProvatoOgniMeccanismo) {
         if (e.at("evento") == "AUTH") meccanismi.push_back(e.at("meccanismo"));
     EXPECT_EQ(meccanismi, (std::vector<std::string>{"CRAM-MD5", "PLAIN", "LOGIN"}));
     EXPECT_FALSE(contiene(server.nomi_eventi("starttls"), "MAIL"));
+    EXPECT_FALSE(contiene(server.nomi_eventi("starttls"), "QUIT"));
 }
 
 TEST_F(Invio, UnMeccanismoRifiutatoPassaAlSuccessivoOfferto) {
