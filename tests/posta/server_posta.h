@@ -24,7 +24,6 @@ public:
 
     ServerPosta(const ServerPosta&) = delete;
     ServerPosta& operator=(const ServerPosta&) = delete;
-    ~ServerPosta();
 
     int porta(const std::string& nome) const { return porte_.at(nome); }
     // What the server `nome` saw since the last azzera(), one object per step.
@@ -42,7 +41,17 @@ public:
 private:
     ServerPosta();
 
-    std::filesystem::path cartella_;
+    // Certificates and logs; removed after the servers have stopped, also when they fail to
+    // start.
+    struct Cartella {
+        Cartella();
+        ~Cartella();
+        Cartella(const Cartella&) = delete;
+        Cartella& operator=(const Cartella&) = delete;
+        std::filesystem::path percorso;
+    };
+
+    Cartella cartella_;
     std::unique_ptr<ProcessoFiglio> processo_;
     std::map<std::string, int> porte_;
 };
