@@ -127,8 +127,8 @@ template <typename T> using CurlPtr = std::unique_ptr<T, LiberaCurl>;
 struct Dialogo {
     std::string riga_parziale;
     std::string risposta_in_corso;
-    std::string ultima_risposta;
-    bool autenticato = false; // the server has accepted a login (reply 235)
+    std::string ultimo_rifiuto; // the last reply with a 4xx or 5xx code
+    bool autenticato = false;   // the server has accepted a login (reply 235)
     bool fermato_senza_login = false;
 };
 
@@ -146,7 +146,9 @@ int traccia(CURL*, curl_infotype tipo, char* dati, std::size_t lunghezza, void* 
         // "250-..." continues a reply, "250 ..." or "250" ends it.
         if (riga.size() <= 3 || riga[3] != '-') {
             if (riga.rfind("235", 0) == 0) dialogo.autenticato = true;
-            dialogo.ultima_risposta = std::move(dialogo.risposta_in_corso);
+            // libcurl may still send QUIT after a refusal: its "221 Bye" says nothing.
+            if (riga[0] == '4' || riga[0] == '5')
+                dialogo.ultimo_rifiuto = std::move(dialogo.risposta_in_corso);
             dialogo.risposta_in_corso.clear();
         }
     }
@@ -188,8 +190,8 @@ struct Invio {
 struct Tentativo {
     CURLcode codice = CURLE_OK;
     std::string errore;                // libcurl's error buffer
-    long codice_risposta = 0;          // the server's last reply code
-    std::string risposta;              // and its text
+    long codice_risposta = 0;          // the reply code libcurl reports
+    std::string rifiuto;               // the text of its last refusal
     bool senza_autenticazione = false; // the server offered no login at all
 };
 
@@ -200,8 +202,8 @@ std::string descrivi(const Tentativo& t) {
         dettaglio.pop_back();
     if (!dettaglio.empty() && dettaglio != descrizione) descrizione += ": " + dettaglio;
     // Only a refusal says something the person can act on; a positive reply would mislead.
-    if (t.codice_risposta >= 400 && !t.risposta.empty())
-        descrizione += " (risposta del server: " + t.risposta + ")";
+    if (t.codice_risposta >= 400 && !t.rifiuto.empty())
+        descrizione += " (risposta del server: " + t.rifiuto + ")";
     return descrizione;
 }
 
@@ -261,7 +263,7 @@ Tentativo tenta(const Invio& invio, const char* meccanismo) {
     esito.codice = curl_easy_perform(c);
     esito.errore = errore.data();
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &esito.codice_risposta);
-    esito.risposta = dialogo.ultima_risposta;
+    esito.rifiuto = dialogo.ultimo_rifiuto;
     esito.senza_autenticazione = dialogo.fermato_senza_login;
     return esito;
 }

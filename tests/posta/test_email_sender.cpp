@@ -209,6 +209,17 @@ TEST_F(Invio, UnaPasswordRifiutataLoDiceDopoAverProvatoOgniMeccanismo) {
     EXPECT_FALSE(contiene(server.nomi_eventi("starttls"), "QUIT"));
 }
 
+TEST_F(Invio, UnDestinatarioRifiutatoRiportaLaRispostaDelServer) {
+    const Esito esito = send_email_with_attachment(server.account("tls"), "sconosciuto@esempio.it",
+                                                   "Prova", "Corpo", {}, server.opzioni("tls"));
+    EXPECT_FALSE(esito.ok);
+    EXPECT_EQ(esito.testo.rfind(ERRORE_TECNICO, 0), 0u) << esito.testo;
+    EXPECT_NE(esito.testo.find("(risposta del server: 550 5.1.1 Destinatario sconosciuto)"),
+              std::string::npos)
+        << esito.testo;
+    EXPECT_FALSE(contiene(server.nomi_eventi("tls"), "DATA"));
+}
+
 TEST_F(Invio, UnMeccanismoRifiutatoPassaAlSuccessivoOfferto) {
     // CRAM-MD5 refused, PLAIN not offered, LOGIN accepted.
     const Esito esito = invia("cram_rifiutato");

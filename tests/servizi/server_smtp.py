@@ -37,7 +37,8 @@ class Registro:
 
 
 class Gestore:
-    """Accepts every envelope and message and writes down each step of the dialogue."""
+    """Accepts every envelope (but the recipient "sconosciuto@...") and every message, and
+    writes down each step of the dialogue."""
 
     def __init__(self, registro, offre_auth=True, cram_accettato=True):
         self.registro = registro
@@ -80,6 +81,8 @@ class Gestore:
 
     async def handle_RCPT(self, server, session, envelope, indirizzo, opzioni):
         self.registro.scrivi(evento="RCPT", indirizzo=indirizzo)
+        if indirizzo.startswith("sconosciuto@"):
+            return "550 5.1.1 Destinatario sconosciuto"
         envelope.rcpt_tos.append(indirizzo)
         return "250 OK"
 
