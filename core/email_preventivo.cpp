@@ -1,0 +1,69 @@
+#include "email_preventivo.h"
+
+#include "account.h"
+#include "database.h"
+
+#include <exception>
+
+namespace corvello {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Esito imprevisto(const std::string& descrizione) {
+    return {false, "Errore imprevisto:\n" + descrizione};
+}
+
+bool stesso_id(const Value& a, const Value& b) {
+    if (a.is_number() && b.is_number()) return *a.numero() == *b.numero();
+    return !a.is_null() && a == b;
+}
+
+std::optional<Esito> prepara_e_invia(const Row& preventivo, CredentialStore& portachiavi,
+                                     const CreaPdfPreventivo& crea_pdf, const OpzioniInvio& opzioni,
+                                     std::optional<fs::path>& pdf) {
+    const auto azienda = get_azienda();
+    if (!azienda) return imprevisto("impossibile leggere i dati dell'azienda");
+    auto password = leggi_password_account(*azienda, portachiavi);
+    if (!password.password) return imprevisto(password.errore);
+    const SmtpConfig config = smtp_config(*azienda, std::move(*password.password));
+    if (!account_completo(config)) return Esito{false, "Configurazione SMTP mancante."};
+
+    const auto clienti = get_all_clienti();
+    if (!clienti) return imprevisto("impossibile leggere i clienti");
+    Row cliente;
+    for (const Row& c : *clienti) {
+        if (stesso_id(c["id"], preventivo["id_cliente"])) {
+            cliente = c;
+            break;
+        }
+    }
+    const std::string email = cliente.testo("email");
+    if (email.empty()) return Esito{false, "Cliente senza email."};
+
+    pdf = crea_pdf();
+    if (!pdf) return std::nullopt;
+    return send_email_with_attachment(config, email, oggetto_preventivo(preventivo, *azienda),
+                                      corpo_preventivo(preventivo, cliente, *azienda), *pdf,
+                                      opzioni);
+}
+
+} // namespace
+
+std::optional<Esito> invia_preventivo(const Row& preventivo, CredentialStore& portachiavi,
+                                      const CreaPdfPreventivo& crea_pdf,
+                                      const OpzioniInvio& opzioni) {
+    std::optional<fs::path> pdf;
+    std::optional<Esito> esito;
+    try {
+        esito = prepara_e_invia(preventivo, portachiavi, crea_pdf, opzioni, pdf);
+    } catch (const std::exception& e) {
+        esito = imprevisto(e.what());
+    }
+    std::error_code ec;
+    if (pdf) fs::remove(*pdf, ec);
+    return esito;
+}
+
+} // namespace corvello

@@ -1,0 +1,29 @@
+// Sending a quote to its client: everything the quote mail worker does except posting to the
+// user interface.
+#pragma once
+
+#include "email_sender.h"
+#include "esito.h"
+#include "portachiavi.h"
+#include "valore.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace corvello {
+
+// Writes the client PDF of the quote and gives its path, or nothing after showing its own
+// error.
+using CreaPdfPreventivo = std::function<std::optional<std::filesystem::path>()>;
+
+// Reads the company row and the clients now, checks the account and the client's address,
+// has the PDF written, sends it and deletes it again whatever happened. The result is the
+// text to show ("Configurazione SMTP mancante.", "Cliente senza email.",
+// "Errore imprevisto:\n{description}" or the submission's own), or nothing when the PDF could
+// not be written.
+std::optional<Esito> invia_preventivo(const Row& preventivo, CredentialStore& portachiavi,
+                                      const CreaPdfPreventivo& crea_pdf,
+                                      const OpzioniInvio& opzioni = {});
+
+} // namespace corvello

@@ -1,0 +1,153 @@
+// The quote e-mail from the company row to the client's mailbox, against a real SMTP server.
+#include "account.h"
+#include "cartella_temporanea.h"
+#include "database.h"
+#include "email_preventivo.h"
+#include "mime.h"
+#include "portachiavi_finto.h"
+#include "server_posta.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace corvello;
+using namespace corvello::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class EmailPreventivoInviato : public testing::Test {
+protected:
+    void SetUp() override {
+        server.azzera();
+        setup_database();
+        update_azienda({{"ragione_sociale", "Società Rossi"},
+                        {"email_smtp_server", "localhost"},
+                        {"email_smtp_port", server.porta("starttls")},
+                        {"email_username", UTENTE_PROVA},
+                        {"email_password", ""}});
+        portachiavi = {};
+        portachiavi.voci[VOCE_PASSWORD_SMTP] = PASSWORD_PROVA;
+        id_cliente =
+            add_cliente({{"ragione_sociale", "Bianchi Spa"}, {"email", "ufficio@bianchi.it"}})
+                .value();
+        add_preventivo({{"id_cliente", id_cliente}, {"descrizione_lavoro", "Milano - Roma"}});
+        preventivo = get_preventivi_completi()->front();
+    }
+
+    std::optional<Esito> invia() {
+        return invia_preventivo(preventivo, portachiavi, crea_pdf, server.opzioni("starttls"));
+    }
+
+    ServerPosta& server = ServerPosta::avviato();
+    CartellaTemporanea cartella;
+    PortachiaviFinto portachiavi;
+    std::int64_t id_cliente = 0;
+    Row preventivo;
+    int pdf_scritti = 0;
+    const fs::path pdf = fs::absolute("preventivo_1_1700000000.pdf");
+    CreaPdfPreventivo crea_pdf = [this]() -> std::optional<fs::path> {
+        ++pdf_scritti;
+        std::ofstream(pdf, std::ios::binary) << "%PDF-prova";
+        return pdf;
+    };
+};
+
+TEST_F(EmailPreventivoInviato, ArrivaAlClienteConIlPdfChePoiSparisce) {
+    const auto esito = invia();
+    ASSERT_TRUE(esito);
+    EXPECT_TRUE(esito->ok);
+    EXPECT_EQ(esito->testo, "Email inviata con successo!");
+    EXPECT_FALSE(fs::exists(pdf));
+
+    std::string messaggio;
+    for (const auto& e : server.eventi("starttls")) {
+        if (e.at("evento") == "RCPT") {
+            EXPECT_EQ(e.at("indirizzo"), "ufficio@bianchi.it");
+        }
+        if (e.at("evento") == "DATA")
+            messaggio = base64_decodifica(e.at("contenuto").get<std::string>()).value();
+    }
+    const std::string corpo = "Spett.le Bianchi Spa,\r\n\r\nin allegato il nostro preventivo "
+                              "per:\r\nMilano - Roma\r\n\r\nCordiali saluti,\r\nSocietà Rossi";
+    for (const std::string& atteso :
+         {"\r\nSubject: " + valore_intestazione("Preventivo N.1 - Società Rossi") + "\r\n",
+          "charset=\"utf-8\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + base64_in_righe(corpo),
+          "filename= preventivo_1_1700000000.pdf\r\n\r\n" + base64_in_righe("%PDF-prova")})
+        EXPECT_NE(messaggio.find(atteso), std::string::npos) << atteso;
+}
+
+TEST_F(EmailPreventivoInviato, UnaVecchiaPasswordNelDatabaseBastaPerInviare) {
+    portachiavi.voci.clear();
+    update_azienda({{"email_password", base64_codifica(PASSWORD_PROVA)}});
+    EXPECT_EQ(invia()->testo, "Email inviata con successo!");
+}
+
+TEST_F(EmailPreventivoInviato, UnInvioRifiutatoCancellaComunqueIlPdf) {
+    portachiavi.voci[VOCE_PASSWORD_SMTP] = "sbagliata";
+    const auto esito = invia();
+    EXPECT_FALSE(esito->ok);
+    EXPECT_EQ(esito->testo.rfind("Errore tecnico invio: Login denied", 0), 0u) << esito->testo;
+    EXPECT_EQ(pdf_scritti, 1);
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+TEST_F(EmailPreventivoInviato, UnPdfNonScrittoFermaTuttoSenzaAltriMessaggi) {
+    crea_pdf = [] { return std::optional<fs::path>(); };
+    EXPECT_EQ(invia(), std::nullopt);
+    EXPECT_TRUE(server.eventi("starttls").empty());
+}
+
+// Stops before the PDF: nothing is written and no server is reached.
+TEST_F(EmailPreventivoInviato, ControlliPrimaDellInvio) {
+    struct Caso {
+        std::string nome;
+        std::function<void()> prepara;
+        std::string testo;
+    };
+    const std::vector<Caso> casi = {
+        {"porta 0",
+         [] {
+             update_azienda({{"email_smtp_port", 0}});
+         },
+         "Configurazione SMTP mancante."},
+        {"server vuoto",
+         [] {
+             update_azienda({{"email_smtp_server", ""}});
+         },
+         "Configurazione SMTP mancante."},
+        {"senza password", [this] { portachiavi.voci.clear(); }, "Configurazione SMTP mancante."},
+        {"cliente cancellato", [this] { delete_cliente(id_cliente); }, "Cliente senza email."},
+        {"cliente senza email",
+         [this] {
+             update_cliente(id_cliente, {{"email", Value()}});
+         },
+         "Cliente senza email."},
+        {"vecchia password illeggibile",
+         [] {
+             update_azienda({{"email_password", "%%%"}});
+         },
+         "Errore imprevisto:\nla password salvata nel database non è Base64 valido"},
+        {"portachiavi guasto", [this] { portachiavi.guasto = CredentialStore::Stato::errore; },
+         "Errore imprevisto:\nimpossibile leggere la password dal portachiavi del desktop "
+         "(guasto simulato)"},
+        {"database illeggibile", [] { fs::remove(DATABASE_NAME); },
+         "Errore imprevisto:\nimpossibile leggere i dati dell'azienda"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        fs::remove(DATABASE_NAME);
+        SetUp();
+        caso.prepara();
+        std::optional<Esito> esito;
+        cattura_stdout([&] { esito = invia(); });
+        ASSERT_TRUE(esito);
+        EXPECT_FALSE(esito->ok);
+        EXPECT_EQ(esito->testo, caso.testo);
+        EXPECT_EQ(pdf_scritti, 0);
+        EXPECT_TRUE(server.eventi("starttls").empty());
+    }
+}
+
+} // namespace
