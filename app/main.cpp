@@ -5,8 +5,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication applicazione(argc, argv);
-    applicazione.setStyle(QStringLiteral("Fusion"));
-    applicazione.setStyleSheet(corvello::foglio_di_stile());
+    corvello::applica_tema(applicazione);
     corvello::App finestra;
     finestra.show();
     return applicazione.exec();
