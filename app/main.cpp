@@ -1,9 +1,11 @@
 #include "App.h"
+#include "memoria.h"
 #include "tema.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    corvello::trattieni_memoria_liberata();
     QApplication applicazione(argc, argv);
     corvello::applica_tema(applicazione);
     corvello::App finestra;
