@@ -30,7 +30,15 @@ EditWindow::EditWindow(QWidget* owner, Interazione& interazione, const QString& 
     colonna->setContentsMargins(10, 10, 10, 10);
     colonna->setSpacing(10);
 
-    auto* scorrimento = new QScrollArea(this);
+    auto* intestazione = new QLabel(title, this);
+    intestazione->setObjectName(QStringLiteral("titoloModulo"));
+    colonna->addWidget(intestazione);
+
+    auto* scheda = new QFrame(this);
+    scheda->setObjectName(QStringLiteral("schedaModulo"));
+    auto* interno = new QVBoxLayout(scheda);
+    interno->setContentsMargins(2, 6, 2, 6);
+    auto* scorrimento = new QScrollArea(scheda);
     scorrimento->setObjectName(QStringLiteral("areaCampi"));
     scorrimento->setWidgetResizable(true);
     scorrimento->setFrameShape(QFrame::NoFrame);
@@ -38,10 +46,11 @@ EditWindow::EditWindow(QWidget* owner, Interazione& interazione, const QString& 
     area->setObjectName(QStringLiteral("campi"));
     create_fields(area);
     scorrimento->setWidget(area);
-    colonna->addWidget(scorrimento, 1);
+    interno->addWidget(scorrimento);
+    colonna->addWidget(scheda, 1);
 
     auto* pulsanti = new QHBoxLayout;
-    pulsanti->setContentsMargins(10, 0, 10, 0);
+    pulsanti->setContentsMargins(0, 0, 0, 0);
     salva_ = new QPushButton(id_ ? QStringLiteral("Aggiorna") : QStringLiteral("Salva"), this);
     salva_->setObjectName(QStringLiteral("salva"));
     salva_->setDefault(true);

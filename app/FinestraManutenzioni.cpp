@@ -50,6 +50,10 @@ FinestraManutenzioni::FinestraManutenzioni(QWidget* owner, Interazione& interazi
     colonna->setContentsMargins(10, 10, 10, 10);
     colonna->setSpacing(10);
 
+    auto* intestazione = new QLabel(windowTitle(), this);
+    intestazione->setObjectName(QStringLiteral("titoloModulo"));
+    colonna->addWidget(intestazione);
+
     auto* barra = new QFrame(this);
     barra->setObjectName(QStringLiteral("barraNuovaSpesa"));
     auto* riga = new QHBoxLayout(barra);
@@ -74,7 +78,11 @@ FinestraManutenzioni::FinestraManutenzioni(QWidget* owner, Interazione& interazi
     riga->addStretch(1);
     colonna->addWidget(barra);
 
-    auto* scorrimento = new QScrollArea(this);
+    auto* scheda = new QFrame(this);
+    scheda->setObjectName(QStringLiteral("schedaModulo"));
+    auto* interno = new QVBoxLayout(scheda);
+    interno->setContentsMargins(8, 8, 8, 8);
+    auto* scorrimento = new QScrollArea(scheda);
     scorrimento->setObjectName(QStringLiteral("areaElenco"));
     scorrimento->setWidgetResizable(true);
     scorrimento->setFrameShape(QFrame::NoFrame);
@@ -85,7 +93,8 @@ FinestraManutenzioni::FinestraManutenzioni(QWidget* owner, Interazione& interazi
     colonna_elenco_->setSpacing(4);
     colonna_elenco_->addStretch(1);
     scorrimento->setWidget(elenco_);
-    colonna->addWidget(scorrimento, 1);
+    interno->addWidget(scorrimento);
+    colonna->addWidget(scheda, 1);
 
     refresh_list();
     show();

@@ -77,6 +77,8 @@ QScrollBar::handle:vertical:hover { background: @ACCENTO; }
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 
+#titoloModulo { font-size: 20px; font-weight: 700; padding: 4px 4px 0 4px; }
+#schedaModulo { background: white; border: 1px solid @BORDO; border-radius: 12px; }
 #etichettaCampo { color: @TESTO; font-weight: 500; }
 QPushButton#salva {
     background: @VERDE_PRIMARIO; color: @TESTO_SU_VERDE; border: none; font-weight: 600;
@@ -90,7 +92,7 @@ QPushButton#elimina:hover { background: @ROSSO_SCURO; }
 
 #barraNuovaSpesa { background: white; border: 1px solid @BORDO; border-radius: 12px; }
 #etichettaForte { font-weight: 700; }
-#barraNuovaSpesa QLineEdit { padding: 7px 6px; }
+#barraNuovaSpesa QLineEdit { padding: 7px 4px; font-size: 13px; }
 #rigaManutenzione { background: @RIGA_MANUTENZIONE; border-radius: 8px; }
 #costoSpesa { font-weight: 700; }
 QPushButton#eliminaSpesa {

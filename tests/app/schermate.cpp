@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <iostream>
 
@@ -90,6 +91,15 @@ void scatta(QWidget* finestra, const QString& file) {
         std::cerr << "impossibile scrivere " << file.toStdString() << "\n";
 }
 
+// Under a real X server (xvfb-run), the whole screen: windows over the main window included.
+void scatta_schermo(const QString& file, const QRect& area) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(file);
+}
+
 template <typename T> T* ultima_finestra() {
     T* trovata = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -117,17 +127,22 @@ int main(int argc, char* argv[]) {
 
     finestra.mostra_clienti();
     scatta(&finestra, uscita + "/clienti.png");
+    finestra.mostra_autisti();
+    const auto autisti = get_all_dipendenti().value_or(Rows{});
+    finestra.popup_autista(&autisti.at(0));
+    scatta(ultima_finestra<EditWindow>(), uscita + "/modulo_autista.png");
+    ultima_finestra<EditWindow>()->close();
+
     finestra.mostra_flotta();
     scatta(&finestra, uscita + "/flotta.png");
-    finestra.mostra_autisti();
-    scatta(&finestra, uscita + "/autisti.png");
-
     const auto veicoli = get_all_veicoli().value_or(Rows{});
     finestra.popup_veicolo(&veicoli.at(0));
     scatta(ultima_finestra<EditWindow>(), uscita + "/modulo_veicolo.png");
+    scatta_schermo(uscita + "/schermo_modulo.png", finestra.frameGeometry());
     ultima_finestra<EditWindow>()->close();
     finestra.popup_manutenzioni(veicoli.at(0));
     scatta(ultima_finestra<FinestraManutenzioni>(), uscita + "/manutenzioni.png");
+    scatta_schermo(uscita + "/schermo_manutenzioni.png", finestra.frameGeometry());
     ultima_finestra<FinestraManutenzioni>()->close();
     return 0;
 }
