@@ -361,6 +361,12 @@ private slots:
         QCOMPARE(p.salvati.size(), std::size_t{1});
         QVERIFY(!p.modulo->isVisible());
 
+        // Also from a selection box.
+        Prova c;
+        c.apri(Row{}, {scelta("stato", {"Produttivo", "Fermo"})});
+        QTest::keyClick(c.combo("stato"), Qt::Key_Return);
+        QCOMPARE(c.salvati.size(), std::size_t{1});
+
         Prova q;
         q.apri(Row{}, {testo("nome")});
         test::scrivi(q.riga("nome"), QStringLiteral("Beta"));
