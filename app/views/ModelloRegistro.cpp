@@ -2,10 +2,12 @@
 
 namespace corvello {
 
-void ModelloRegistro::imposta(Rows righe, std::vector<QString> testi) {
+ModelloRegistro::ModelloRegistro(Formattatore testo_di, QObject* genitore)
+    : QAbstractListModel(genitore), testo_di_(std::move(testo_di)) {}
+
+void ModelloRegistro::imposta(Rows righe) {
     beginResetModel();
     righe_ = std::move(righe);
-    testi_ = std::move(testi);
     endResetModel();
 }
 

@@ -1,31 +1,34 @@
-// The cards of a register as a list model: the rows read when the list was last filled, each
-// with the text its card shows.
+// The cards of a register as a list model: the rows read when the list was last filled. A
+// card's text is made when the card is painted, so an unfiltered list of thousands of rows
+// formats only the few on screen.
 #pragma once
 
 #include "valore.h"
 
 #include <QAbstractListModel>
 #include <QString>
-#include <vector>
+#include <functional>
 
 namespace corvello {
 
 class ModelloRegistro : public QAbstractListModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using Formattatore = std::function<QString(const Row&)>;
 
-    void imposta(Rows righe, std::vector<QString> testi);
+    ModelloRegistro(Formattatore testo_di, QObject* genitore);
+
+    void imposta(Rows righe);
 
     int rowCount(const QModelIndex& genitore = {}) const override;
     QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
 
     const Row& riga(int i) const { return righe_[static_cast<std::size_t>(i)]; }
-    const QString& testo(int i) const { return testi_[static_cast<std::size_t>(i)]; }
+    QString testo(int i) const { return testo_di_(riga(i)); }
 
 private:
+    Formattatore testo_di_;
     Rows righe_;
-    std::vector<QString> testi_;
 };
 
 } // namespace corvello

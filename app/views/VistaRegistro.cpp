@@ -67,7 +67,7 @@ VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitor
     intestazione->addWidget(ricerca_);
     interno->addLayout(intestazione);
 
-    modello_ = new ModelloRegistro(this);
+    modello_ = new ModelloRegistro(impostazioni_.item_formatter, this);
     delegato_ = new DelegatoScheda(pulsanti_di(impostazioni_.extra), this);
     lista_ = new QListView(contenitore);
     lista_->setObjectName(QStringLiteral("listaSchede"));
@@ -92,16 +92,13 @@ VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitor
 
 void VistaRegistro::riempi(const QString& filtro) {
     Rows righe = impostazioni_.get_func().value_or(Rows{});
-    const QString cercato = filtro.toLower();
-    Rows tenute;
-    std::vector<QString> testi;
-    for (Row& riga : righe) {
-        QString testo = impostazioni_.item_formatter(riga);
-        if (!cercato.isEmpty() && !testo.toLower().contains(cercato)) continue;
-        tenute.push_back(std::move(riga));
-        testi.push_back(std::move(testo));
+    if (!filtro.isEmpty()) {
+        const QString cercato = filtro.toLower();
+        std::erase_if(righe, [&](const Row& riga) {
+            return !impostazioni_.item_formatter(riga).toLower().contains(cercato);
+        });
     }
-    modello_->imposta(std::move(tenute), std::move(testi));
+    modello_->imposta(std::move(righe));
 }
 
 void VistaRegistro::premi(int riga, int pulsante) {
