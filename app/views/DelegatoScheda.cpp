@@ -86,7 +86,6 @@ void DelegatoScheda::paint(QPainter* pittore, const QStyleOptionViewItem& opzion
     if (!pulsanti_.empty()) fine_testo = rettangolo_pulsante(opzione.rect, 0).left() - 12;
     const QRect area_testo(distintivo.right() + 14, s.top(), fine_testo - distintivo.right() - 14,
                            s.height());
-    carattere.setBold(false);
     carattere.setWeight(QFont::DemiBold);
     pittore->setFont(carattere);
     pittore->setPen(QColor(COLOR_TEXT_DARK));
@@ -94,7 +93,6 @@ void DelegatoScheda::paint(QPainter* pittore, const QStyleOptionViewItem& opzion
         area_testo, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(carattere).elidedText(testo, Qt::ElideRight, area_testo.width()));
 
-    carattere.setWeight(QFont::DemiBold);
     carattere.setPixelSize(13);
     pittore->setFont(carattere);
     for (int i = 0; i < static_cast<int>(pulsanti_.size()); ++i) {

@@ -62,7 +62,6 @@ VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitor
     ricerca_->setObjectName(QStringLiteral("ricerca"));
     ricerca_->setPlaceholderText(QStringLiteral("Cerca..."));
     ricerca_->setFixedWidth(200);
-    ricerca_->setClearButtonEnabled(false);
     ricerca_->installEventFilter(this);
     intestazione->addWidget(ricerca_);
     interno->addLayout(intestazione);
