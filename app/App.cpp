@@ -1,43 +1,237 @@
 #include "App.h"
 
+#include "FinestraManutenzioni.h"
+#include "Interazione.h"
 #include "database.h"
 #include "file_temporanei.h"
 #include "tema.h"
+#include "views/VistaRegistro.h"
+#include "views/VistaSegnaposto.h"
+#include "views/registri.h"
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <filesystem>
 
 namespace corvello {
 
-App::App(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+struct VoceSidebar {
+    const char* etichetta;
+    void (App::*vista)();
+};
+
+constexpr VoceSidebar VOCI[] = {
+    {"Dashboard & Scadenze", &App::mostra_dashboard},
+    {"Nuovo Preventivo", &App::mostra_preventivatore},
+    {"Archivio Preventivi", &App::mostra_archivio},
+    {"Giri Fissi", &App::mostra_giri_fissi},
+    {"Clienti", &App::mostra_clienti},
+    {"Flotta & Manutenzioni", &App::mostra_flotta},
+    {"Autisti", &App::mostra_autisti},
+    {"Costi Fissi & Ricavi", &App::mostra_costi_ricavi},
+    {"Impostazioni & Backup", &App::mostra_azienda},
+};
+
+} // namespace
+
+App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* parent)
+    : QMainWindow(parent),
+      interazione_(interazione ? std::move(interazione) : std::make_unique<InterazioneQt>()),
+      orologio_(orologio ? std::move(orologio) : Orologio(adesso_locale)) {
     std::error_code ec;
     if (!std::filesystem::exists(DATABASE_NAME, ec)) setup_database();
 
     setWindowTitle(QStringLiteral("Corvello"));
     resize(1500, 950);
     pulisci_file_temporanei();
+
+    auto* centro = new QWidget(this);
+    centro->setObjectName(QStringLiteral("finestra"));
+    auto* griglia = new QGridLayout(centro);
+    griglia->setContentsMargins(0, 0, 0, 0);
+    griglia->setSpacing(0);
+    griglia->setColumnStretch(1, 1);
+    griglia->setRowStretch(0, 1);
+    setCentralWidget(centro);
+
+    crea_sidebar();
     crea_area_contenuto();
+    mostra_dashboard();
 }
+
+App::~App() = default;
 
 void App::pulisci_file_temporanei() {
     corvello::pulisci_file_temporanei(".");
 }
 
+void App::crea_sidebar() {
+    auto* griglia = static_cast<QGridLayout*>(centralWidget()->layout());
+    sidebar_ = new QFrame(centralWidget());
+    sidebar_->setObjectName(QStringLiteral("sidebar"));
+    sidebar_->setFixedWidth(250);
+    griglia->addWidget(sidebar_, 0, 0);
+
+    auto* colonna = new QVBoxLayout(sidebar_);
+    colonna->setContentsMargins(10, 0, 10, 0);
+    colonna->setSpacing(0);
+    auto* titolo = new QLabel(QStringLiteral("CORVELLO"), sidebar_);
+    titolo->setObjectName(QStringLiteral("titoloSidebar"));
+    colonna->addSpacing(40);
+    colonna->addWidget(titolo);
+    colonna->addSpacing(35);
+
+    for (const VoceSidebar& voce : VOCI) {
+        const QString etichetta = QString::fromUtf8(voce.etichetta);
+        // "&" would mark a mnemonic: doubled, it shows as itself.
+        auto* bottone =
+            new QPushButton(QString(etichetta).replace('&', QStringLiteral("&&")), sidebar_);
+        bottone->setObjectName(QStringLiteral("voceSidebar"));
+        bottone->setProperty("corrente", false);
+        bottone->setFixedHeight(50);
+        bottone->setCursor(Qt::PointingHandCursor);
+        bottone->setFocusPolicy(Qt::TabFocus);
+        connect(bottone, &QPushButton::clicked, this, voce.vista);
+        colonna->addSpacing(5);
+        colonna->addWidget(bottone);
+        btns_.emplace_back(etichetta, bottone);
+    }
+    colonna->addStretch(1);
+}
+
 void App::crea_area_contenuto() {
-    auto* centro = new QWidget(this);
-    auto* griglia = new QGridLayout(centro);
-    griglia->setContentsMargins(0, 0, 0, 0);
-    content_frame_ = new QFrame(centro);
+    auto* griglia = static_cast<QGridLayout*>(centralWidget()->layout());
+    content_frame_ = new QFrame(centralWidget());
     content_frame_->setObjectName(QStringLiteral("contenuto"));
+    auto* colonna = new QVBoxLayout(content_frame_);
+    colonna->setContentsMargins(20, 20, 20, 20);
     griglia->addWidget(content_frame_, 0, 1);
-    griglia->setColumnStretch(1, 1);
-    griglia->setRowStretch(0, 1);
-    setCentralWidget(centro);
+}
+
+void App::evidenzia_bottone(const QString& nome_btn) {
+    for (const auto& [etichetta, bottone] : btns_) {
+        bottone->setProperty("corrente", etichetta == nome_btn);
+        // The style sheet selects on the property: re-polish so the change shows.
+        bottone->style()->unpolish(bottone);
+        bottone->style()->polish(bottone);
+    }
 }
 
 void App::pulisci_contenuto() {
-    qDeleteAll(content_frame_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    // Taken out of the area at once, destroyed once control returns to the event loop: the
+    // call may come from a handler of a widget being removed.
+    for (QWidget* w :
+         content_frame_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    }
+    vista_ = nullptr;
+}
+
+void App::mostra_vista(QWidget* vista) {
+    content_frame_->layout()->addWidget(vista);
+    vista_ = vista;
+}
+
+void App::mostra_segnaposto(const QString& titolo) {
+    mostra_vista(new VistaSegnaposto(titolo, content_frame_));
+}
+
+void App::mostra_dashboard() {
+    pulisci_contenuto();
+    evidenzia_bottone(QStringLiteral("Dashboard & Scadenze"));
+    mostra_segnaposto(QStringLiteral("Dashboard & Scadenze"));
+}
+
+void App::mostra_preventivatore() {
+    pulisci_contenuto();
+    evidenzia_bottone(QStringLiteral("Nuovo Preventivo"));
+    mostra_segnaposto(QStringLiteral("Nuovo Preventivo Viaggio"));
+}
+
+void App::mostra_archivio() {
+    pulisci_contenuto();
+    evidenzia_bottone(QStringLiteral("Archivio Preventivi"));
+    mostra_segnaposto(QStringLiteral("Archivio Preventivi"));
+}
+
+void App::mostra_giri_fissi() {
+    pulisci_contenuto();
+    evidenzia_bottone(QStringLiteral("Giri Fissi"));
+    mostra_segnaposto(QStringLiteral("Gestione Giri Fissi Standard"));
+}
+
+void App::mostra_costi_ricavi() {
+    pulisci_contenuto();
+    evidenzia_bottone(QStringLiteral("Costi Fissi & Ricavi"));
+    mostra_segnaposto(QStringLiteral("Gestione Costi e Ricavi Fissi Annuali"));
+}
+
+void App::mostra_azienda() {
+    pulisci_contenuto();
+    evidenzia_bottone(QStringLiteral("Impostazioni & Backup"));
+    mostra_segnaposto(QStringLiteral("Impostazioni & Backup"));
+}
+
+void App::generic_list_view(ImpostazioniRegistro impostazioni) {
+    pulisci_contenuto();
+    evidenzia_bottone(impostazioni.title);
+    auto* vista = new VistaRegistro(std::move(impostazioni), content_frame_);
+    mostra_vista(vista);
+    vista->ricerca()->setFocus();
+}
+
+void App::mostra_clienti() {
+    generic_list_view({QStringLiteral("Clienti"),
+                       QStringLiteral("Nuovo Cliente"),
+                       get_all_clienti,
+                       [this](const Row* riga) { popup_cliente(riga); },
+                       testo_cliente,
+                       {}});
+}
+
+void App::mostra_autisti() {
+    generic_list_view({QStringLiteral("Autisti"),
+                       QStringLiteral("Nuovo Autista"),
+                       get_all_dipendenti,
+                       [this](const Row* riga) { popup_autista(riga); },
+                       testo_autista,
+                       {}});
+}
+
+void App::mostra_flotta() {
+    AzioneScheda manutenzioni{{QStringLiteral("🔧 Manutenzioni"), QColor(COLORE_MANUTENZIONI), 120},
+                              [this](const Row& riga) { popup_manutenzioni(riga); }};
+    generic_list_view({QStringLiteral("Gestione Flotta"),
+                       QStringLiteral("Nuovo Veicolo"),
+                       get_all_veicoli,
+                       [this](const Row* riga) { popup_veicolo(riga); },
+                       testo_veicolo,
+                       {std::move(manutenzioni)}});
+}
+
+void App::popup_cliente(const Row* riga) {
+    apri_scheda(this, *interazione_, scheda_cliente(), riga, [this] { mostra_clienti(); });
+}
+
+void App::popup_autista(const Row* riga) {
+    apri_scheda(this, *interazione_, scheda_autista(), riga, [this] { mostra_autisti(); });
+}
+
+void App::popup_veicolo(const Row* riga) {
+    apri_scheda(this, *interazione_, scheda_veicolo(), riga, [this] { mostra_flotta(); });
+}
+
+void App::popup_manutenzioni(const Row& veicolo) {
+    new FinestraManutenzioni(this, *interazione_, veicolo);
 }
 
 } // namespace corvello

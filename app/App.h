@@ -1,25 +1,78 @@
-// The main window: the sidebar of views and the content area.
+// The main window: the sidebar of views, the content area that shows one view at a time, and
+// the seam through which every view, form and window talks to the user.
 #pragma once
 
+#include "Interazione.h"
+#include "utils.h"
+#include "valore.h"
+
 #include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class QFrame;
+class QPushButton;
 
 namespace corvello {
+
+struct ImpostazioniRegistro;
 
 class App : public QMainWindow {
     Q_OBJECT
 public:
-    explicit App(QWidget* parent = nullptr);
+    // "Now" as the views see it; tests fix it.
+    using Orologio = std::function<IstanteLocale()>;
+
+    // Without an interaction, the real message boxes and dialogs; without a clock, the local
+    // wall clock.
+    explicit App(std::unique_ptr<Interazione> interazione = nullptr, Orologio orologio = {},
+                 QWidget* parent = nullptr);
+    ~App() override;
 
     void pulisci_file_temporanei();
+    void crea_sidebar();
     void crea_area_contenuto();
+    void evidenzia_bottone(const QString& nome_btn);
     void pulisci_contenuto();
 
+    void mostra_dashboard();
+    void mostra_preventivatore();
+    void mostra_archivio();
+    void mostra_giri_fissi();
+    void mostra_clienti();
+    void mostra_flotta();
+    void mostra_autisti();
+    void mostra_costi_ricavi();
+    void mostra_azienda();
+
+    void generic_list_view(ImpostazioniRegistro impostazioni);
+    // With nothing, the form for a new record.
+    void popup_cliente(const Row* riga);
+    void popup_autista(const Row* riga);
+    void popup_veicolo(const Row* riga);
+    void popup_manutenzioni(const Row& veicolo);
+
     QFrame* content_frame() const { return content_frame_; }
+    // The view now in the content area.
+    QWidget* vista() const { return vista_; }
+    // Each sidebar label with its button, in sidebar order.
+    const std::vector<std::pair<QString, QPushButton*>>& btns() const { return btns_; }
+    Interazione& interazione() const { return *interazione_; }
+    IstanteLocale adesso() const { return orologio_(); }
 
 private:
+    void mostra_vista(QWidget* vista);
+    void mostra_segnaposto(const QString& titolo);
+
+    std::unique_ptr<Interazione> interazione_;
+    Orologio orologio_;
+    QFrame* sidebar_ = nullptr;
     QFrame* content_frame_ = nullptr;
+    QWidget* vista_ = nullptr;
+    std::vector<std::pair<QString, QPushButton*>> btns_;
 };
 
 } // namespace corvello

@@ -1,12 +1,13 @@
 #include "App.h"
+#include "memoria.h"
 #include "tema.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    corvello::trattieni_memoria_liberata();
     QApplication applicazione(argc, argv);
-    applicazione.setStyle(QStringLiteral("Fusion"));
-    applicazione.setStyleSheet(corvello::foglio_di_stile());
+    corvello::applica_tema(applicazione);
     corvello::App finestra;
     finestra.show();
     return applicazione.exec();

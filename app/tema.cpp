@@ -1,13 +1,145 @@
 #include "tema.h"
 
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+// The resources of a static library are registered by hand.
+static void registra_risorse() {
+    Q_INIT_RESOURCE(risorse);
+}
+
 namespace corvello {
 
+namespace {
+
+// A darker shade of the accent for hovered primary buttons.
+constexpr const char* ACCENTO_SCURO = "#256B29";
+constexpr const char* VERDE_CHIARO = "#C8E6C9";
+constexpr const char* TESTO_TENUE = "#616161";
+
+} // namespace
+
 QString foglio_di_stile() {
-    return QStringLiteral(R"(
-QWidget { color: %1; font-size: 13px; }
-QMainWindow, #contenuto { background: %2; }
-)")
-        .arg(COLOR_TEXT_DARK, COLOR_BG);
+    QString foglio = QStringLiteral(R"(
+* { font-family: "Inter", "Noto Sans", "DejaVu Sans", sans-serif; }
+QWidget { color: @TESTO; font-size: 14px; }
+QMainWindow, #finestra, #contenuto, QDialog { background: @SFONDO; }
+QToolTip { background: white; color: @TESTO; border: 1px solid @BORDO; padding: 4px; }
+
+#sidebar { background: @SIDEBAR; border: none; border-right: 1px solid @VERDE_CHIARO; }
+#titoloSidebar {
+    color: @TESTO_SIDEBAR; font-size: 22px; font-weight: 800; letter-spacing: 3px; padding: 0 10px;
+}
+QPushButton#voceSidebar {
+    background: transparent; color: @TESTO_SIDEBAR; border: none; border-radius: 10px;
+    text-align: left; padding: 0 18px; font-size: 15px; font-weight: 500;
+}
+QPushButton#voceSidebar:hover { background: @HOVER_SIDEBAR; }
+QPushButton#voceSidebar[corrente="true"] { background: @ACCENTO; color: white; font-weight: 600; }
+
+#titoloVista { font-size: 24px; font-weight: 700; padding: 10px 0; }
+#contenitore { background: white; border: 2px solid @BORDO; border-radius: 12px; }
+#etichettaCerca { color: @TESTO_TENUE; }
+QListView#listaSchede { background: transparent; border: none; }
+
+QPushButton {
+    background: white; border: 1px solid @BORDO; border-radius: 8px; padding: 8px 16px;
+}
+QPushButton:hover { border-color: @ACCENTO; }
+QPushButton#primario, QPushButton#aggiungi {
+    background: @ACCENTO; color: white; border: none; font-weight: 600;
+}
+QPushButton#primario:hover, QPushButton#aggiungi:hover { background: @ACCENTO_SCURO; }
+QPushButton#aggiungi { padding: 6px 0; font-size: 18px; }
+
+QLineEdit, QComboBox {
+    background: white; border: 1px solid @BORDO; border-radius: 8px; padding: 7px 10px;
+    selection-background-color: @HOVER_SIDEBAR; selection-color: @TESTO;
+}
+QLineEdit:hover, QComboBox:hover { border-color: @HOVER_SIDEBAR; }
+QLineEdit:focus, QComboBox:focus { border-color: @ACCENTO; }
+QComboBox::drop-down {
+    subcontrol-origin: padding; subcontrol-position: center right; width: 28px; border: none;
+}
+QComboBox::down-arrow { image: url(:/corvello/freccia.png); width: 10px; height: 6px; }
+QComboBox QAbstractItemView {
+    background: white; border: 1px solid @BORDO; selection-background-color: @SIDEBAR;
+    selection-color: @TESTO_SIDEBAR; outline: none;
+}
+
+QScrollArea, #campi, #elencoSpese { background: transparent; border: none; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+QScrollBar::handle:vertical { background: @BORDO; border-radius: 3px; min-height: 30px; }
+QScrollBar::handle:vertical:hover { background: @ACCENTO; }
+QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+
+#titoloModulo { font-size: 20px; font-weight: 700; padding: 4px 4px 0 4px; }
+#schedaModulo { background: white; border: 1px solid @BORDO; border-radius: 12px; }
+#etichettaCampo { color: @TESTO; font-weight: 500; }
+QPushButton#salva {
+    background: @VERDE_PRIMARIO; color: @TESTO_SU_VERDE; border: none; font-weight: 600;
+    padding: 10px 28px;
+}
+QPushButton#salva:hover { background: @ACCENTO; }
+QPushButton#elimina {
+    background: @ROSSO; color: white; border: none; font-weight: 600; padding: 10px 28px;
+}
+QPushButton#elimina:hover { background: @ROSSO_SCURO; }
+
+#barraNuovaSpesa { background: white; border: 1px solid @BORDO; border-radius: 12px; }
+#etichettaForte { font-weight: 700; }
+#barraNuovaSpesa QLineEdit { padding: 7px 4px; font-size: 13px; }
+#rigaManutenzione { background: @RIGA_MANUTENZIONE; border-radius: 8px; }
+#costoSpesa { font-weight: 700; }
+QPushButton#eliminaSpesa {
+    background: @ROSSO; color: white; border: none; font-weight: 700; padding: 4px 0;
+}
+QPushButton#eliminaSpesa:hover { background: @ROSSO_SCURO; }
+)");
+    const std::pair<const char*, const char*> colori[] = {
+        {"@TESTO_SIDEBAR", COLOR_SIDEBAR_TEXT},
+        {"@TESTO_SU_VERDE", COLOR_TEXT_ON_GREEN},
+        {"@TESTO_TENUE", TESTO_TENUE},
+        {"@TESTO", COLOR_TEXT_DARK},
+        {"@SFONDO", COLOR_BG},
+        {"@SIDEBAR", COLOR_SIDEBAR},
+        {"@HOVER_SIDEBAR", COLORE_HOVER_SIDEBAR},
+        {"@ACCENTO_SCURO", ACCENTO_SCURO},
+        {"@ACCENTO", COLOR_ACCENT},
+        {"@BORDO", COLOR_BORDER},
+        {"@VERDE_CHIARO", VERDE_CHIARO},
+        {"@VERDE_PRIMARIO", COLOR_PRIMARY_GREEN},
+        {"@ROSSO_SCURO", COLORE_ROSSO_SCURO},
+        {"@ROSSO", COLORE_ROSSO},
+        {"@RIGA_MANUTENZIONE", COLORE_RIGA_MANUTENZIONE},
+    };
+    // Longer names first where one is the prefix of another (@TESTO_SIDEBAR before @TESTO).
+    for (const auto& [segnaposto, colore] : colori)
+        foglio.replace(QLatin1String(segnaposto), QLatin1String(colore));
+    return foglio;
+}
+
+void applica_tema(QApplication& applicazione) {
+    registra_risorse();
+    applicazione.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette chiara = applicazione.style()->standardPalette();
+    chiara.setColor(QPalette::Window, QColor(COLOR_BG));
+    chiara.setColor(QPalette::WindowText, QColor(COLOR_TEXT_DARK));
+    chiara.setColor(QPalette::Base, Qt::white);
+    chiara.setColor(QPalette::Text, QColor(COLOR_TEXT_DARK));
+    chiara.setColor(QPalette::Button, Qt::white);
+    chiara.setColor(QPalette::ButtonText, QColor(COLOR_TEXT_DARK));
+    chiara.setColor(QPalette::Highlight, QColor(COLOR_ACCENT));
+    chiara.setColor(QPalette::HighlightedText, Qt::white);
+    applicazione.setPalette(chiara);
+    QFont carattere(QStringLiteral("Inter"));
+    carattere.setPixelSize(14);
+    applicazione.setFont(carattere);
+    applicazione.setStyleSheet(foglio_di_stile());
 }
 
 } // namespace corvello

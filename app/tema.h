@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QApplication;
+
 namespace corvello {
 
 inline constexpr const char* COLOR_SIDEBAR = "#E8F5E9";
@@ -15,7 +17,27 @@ inline constexpr const char* COLOR_WARNING = "#FB8C00";
 inline constexpr const char* COLOR_DANGER = "#E53935";
 inline constexpr const char* COLOR_BORDER = "#BDBDBD";
 
-// The light appearance with the green theme, for the whole application.
+// The record form's own two.
+inline constexpr const char* COLOR_PRIMARY_GREEN = "#4CAF50";
+inline constexpr const char* COLOR_TEXT_ON_GREEN = "#FFFFFF";
+
+// Hover of a sidebar entry, and the toolkit's named colours the views use.
+inline constexpr const char* COLORE_HOVER_SIDEBAR = "#A5D6A7";
+inline constexpr const char* COLORE_ROSSO = "#FF0000";
+inline constexpr const char* COLORE_ROSSO_SCURO = "#8B0000";
+
+// Register cards and the rows of the maintenance log.
+inline constexpr const char* COLORE_SCHEDA = "#F5F5F5";
+inline constexpr const char* COLORE_SCHEDA_HOVER = "#F1F8E9";
+inline constexpr const char* COLORE_BORDO_SCHEDA = "#EEEEEE";
+inline constexpr const char* COLORE_BORDO_SCHEDA_HOVER = COLORE_HOVER_SIDEBAR;
+inline constexpr const char* COLORE_MANUTENZIONI = "#555555";
+inline constexpr const char* COLORE_RIGA_MANUTENZIONE = "#EEEEEE";
+
+// The light appearance with the green theme, as one style sheet.
 QString foglio_di_stile();
+
+// Light palette, font and style sheet for the whole application; called once at start.
+void applica_tema(QApplication& applicazione);
 
 } // namespace corvello

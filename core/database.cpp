@@ -150,12 +150,28 @@ RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& 
 
     RisultatoQuery risultato;
     const int colonne = sqlite3_column_count(st.get());
+    // The names once per statement, shared by all its rows: a long register is read without
+    // a name allocated per row.
+    auto nomi = std::make_shared<std::vector<std::string>>();
+    for (int i = 0; i < colonne; ++i) nomi->emplace_back(sqlite3_column_name(st.get(), i));
+    bool distinti = true;
+    for (std::size_t i = 0; i < nomi->size() && distinti; ++i)
+        for (std::size_t j = i + 1; j < nomi->size() && distinti; ++j)
+            distinti = (*nomi)[i] != (*nomi)[j];
     int passo;
     while ((passo = sqlite3_step(st.get())) == SQLITE_ROW) {
         if (fetch == Fetch::nessuno) continue;
         Row riga;
-        for (int i = 0; i < colonne; ++i)
-            riga.set(sqlite3_column_name(st.get(), i), leggi_colonna(st.get(), i));
+        if (distinti) {
+            std::vector<Value> valori;
+            valori.reserve(nomi->size());
+            for (int i = 0; i < colonne; ++i) valori.push_back(leggi_colonna(st.get(), i));
+            riga = Row(nomi, std::move(valori));
+        } else {
+            // A name repeated in the result keeps its first place and its last value.
+            for (int i = 0; i < colonne; ++i)
+                riga.set((*nomi)[static_cast<std::size_t>(i)], leggi_colonna(st.get(), i));
+        }
         risultato.righe.push_back(std::move(riga));
         if (fetch == Fetch::uno) break;
     }

@@ -12,20 +12,37 @@ std::optional<double> Value::numero() const {
     return std::nullopt;
 }
 
+Row::Row(std::initializer_list<std::pair<std::string, Value>> colonne) {
+    for (const auto& [nome, valore] : colonne) set(nome, valore);
+}
+
+Row::Row(std::shared_ptr<std::vector<std::string>> nomi, std::vector<Value> valori)
+    : nomi_(std::move(nomi)), valori_(std::move(valori)) {}
+
 void Row::set(std::string_view nome, Value valore) {
-    for (auto& [chiave, v] : colonne_) {
-        if (chiave == nome) {
-            v = std::move(valore);
-            return;
-        }
+    if (const Value* presente = find(nome)) {
+        valori_[static_cast<std::size_t>(presente - valori_.data())] = std::move(valore);
+        return;
     }
-    colonne_.emplace_back(std::string(nome), std::move(valore));
+    // Names shared with other rows are copied before this row adds one of its own.
+    if (!nomi_)
+        nomi_ = std::make_shared<std::vector<std::string>>();
+    else if (nomi_.use_count() > 1)
+        nomi_ = std::make_shared<std::vector<std::string>>(*nomi_);
+    nomi_->emplace_back(nome);
+    valori_.push_back(std::move(valore));
 }
 
 const Value* Row::find(std::string_view nome) const {
-    for (const auto& [chiave, v] : colonne_)
-        if (chiave == nome) return &v;
+    for (std::size_t i = 0; i < valori_.size(); ++i)
+        if ((*nomi_)[i] == nome) return &valori_[i];
     return nullptr;
+}
+
+bool operator==(const Row& a, const Row& b) {
+    if (a.valori_ != b.valori_) return false;
+    if (a.nomi_ == b.nomi_ || a.valori_.empty()) return true;
+    return *a.nomi_ == *b.nomi_;
 }
 
 const Value& Row::operator[](std::string_view nome) const {

@@ -1,8 +1,11 @@
 // A database value and a row, exactly as the engine stores them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,11 +53,52 @@ private:
     std::variant<Null, std::int64_t, double, std::string> dato_;
 };
 
-// One row of a result: column names in the result's order, each with its value.
+// One row of a result: column names in the result's order, each with its value. The rows of
+// one result share a single list of names, so a read of many rows allocates no name per row.
 class Row {
 public:
+    // A column as iteration shows it: its name and its value.
+    using Colonna = std::pair<const std::string&, const Value&>;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::pair<std::string, Value>;
+        using difference_type = std::ptrdiff_t;
+        using reference = Colonna;
+        struct pointer {
+            Colonna colonna;
+            const Colonna* operator->() const { return &colonna; }
+        };
+
+        const_iterator() = default;
+        reference operator*() const { return {(*riga_->nomi_)[i_], riga_->valori_[i_]}; }
+        pointer operator->() const { return {**this}; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto copia = *this;
+            ++i_;
+            return copia;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.i_ == b.i_;
+        }
+
+    private:
+        friend class Row;
+        const_iterator(const Row* riga, std::size_t i) : riga_(riga), i_(i) {}
+        const Row* riga_ = nullptr;
+        std::size_t i_ = 0;
+    };
+
     Row() = default;
-    Row(std::initializer_list<std::pair<std::string, Value>> colonne) : colonne_(colonne) {}
+    Row(std::initializer_list<std::pair<std::string, Value>> colonne);
+    // A row of a result: `nomi` is shared by every row of it and holds distinct names, one per
+    // value. A row that gets a new column copies the names first.
+    Row(std::shared_ptr<std::vector<std::string>> nomi, std::vector<Value> valori);
 
     // Sets a column, keeping its place when present, appending it otherwise.
     void set(std::string_view nome, Value valore);
@@ -69,15 +113,16 @@ public:
     // The column as it is shown: null or absent as "", a real in its shortest form.
     std::string testo(std::string_view nome) const;
 
-    bool empty() const { return colonne_.empty(); }
-    std::size_t size() const { return colonne_.size(); }
-    auto begin() const { return colonne_.begin(); }
-    auto end() const { return colonne_.end(); }
+    bool empty() const { return valori_.empty(); }
+    std::size_t size() const { return valori_.size(); }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, valori_.size()}; }
 
-    friend bool operator==(const Row&, const Row&) = default;
+    friend bool operator==(const Row& a, const Row& b);
 
 private:
-    std::vector<std::pair<std::string, Value>> colonne_;
+    std::shared_ptr<std::vector<std::string>> nomi_;
+    std::vector<Value> valori_;
 };
 
 using Rows = std::vector<Row>;

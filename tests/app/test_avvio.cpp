@@ -1,43 +1,70 @@
 #include "App.h"
+#include "InterazioneFinta.h"
+#include "aiuti.h"
 #include "cartella_temporanea.h"
 #include "database.h"
+#include "principale.h"
+#include "views/ModelloRegistro.h"
+#include "views/VistaRegistro.h"
 
-#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
 
 using namespace corvello;
 namespace fs = std::filesystem;
 
+namespace {
+
+std::unique_ptr<App> nuova_app() {
+    return std::make_unique<App>(std::make_unique<test::InterazioneFinta>());
+}
+
+// The labels of the highlighted sidebar entries.
+QStringList evidenziati(const App& app) {
+    QStringList elenco;
+    for (const auto& [etichetta, bottone] : app.btns())
+        if (bottone->property("corrente").toBool()) elenco << etichetta;
+    return elenco;
+}
+
+QString titolo_vista(const App& app) {
+    return app.vista()->findChild<QLabel*>(QStringLiteral("titoloVista"))->text();
+}
+
+} // namespace
+
 class TestAvvio : public QObject {
     Q_OBJECT
 private slots:
     void creaEPopolaIlFileMancante() {
         test::CartellaTemporanea cartella;
-        App finestra;
+        auto app = nuova_app();
+        QVERIFY(!app->isVisible());
         QVERIFY(fs::exists(DATABASE_NAME));
         QCOMPARE(get_all_costi_strutturali()->size(), std::size_t{10});
-        QCOMPARE(finestra.windowTitle(), QStringLiteral("Corvello"));
-        QCOMPARE(finestra.size(), QSize(1500, 950));
+        QCOMPARE(app->windowTitle(), QStringLiteral("Corvello"));
+        QCOMPARE(app->size(), QSize(1500, 950));
     }
 
     void unFileEsistenteResta() {
         test::CartellaTemporanea cartella;
         _execute_query("CREATE TABLE altro (x)");
         const std::string prima = test::leggi_file(DATABASE_NAME);
-        App finestra;
+        auto app = nuova_app();
         QCOMPARE(test::leggi_file(DATABASE_NAME), prima);
     }
 
     void cancellaSoloIPdfTemporanei() {
         test::CartellaTemporanea cartella;
         fs::create_directory("sotto");
-        for (const char* nome : {"preventivo_7_cliente.pdf", "bilancio_1700000000.pdf",
-                                 "preventivo_12_1700000000.pdf", "fattura.pdf",
-                                 "preventivo_7_cliente.pdf.bak", "sotto/preventivo_1_cliente.pdf",
-                                 "Preventivo_1.pdf"})
+        for (const char* nome :
+             {"preventivo_7_cliente.pdf", "bilancio_1700000000.pdf", "preventivo_12_1700000000.pdf",
+              "fattura.pdf", "preventivo_7_cliente.pdf.bak", "sotto/preventivo_1_cliente.pdf",
+              "Preventivo_1.pdf"})
             std::ofstream(nome) << "x";
-        App finestra;
+        auto app = nuova_app();
         QVERIFY(!fs::exists("preventivo_7_cliente.pdf"));
         QVERIFY(!fs::exists("bilancio_1700000000.pdf"));
         QVERIFY(!fs::exists("preventivo_12_1700000000.pdf"));
@@ -46,7 +73,101 @@ private slots:
         QVERIFY(fs::exists("sotto/preventivo_1_cliente.pdf"));
         QVERIFY(fs::exists("Preventivo_1.pdf"));
     }
+
+    void laSidebarHaLeNoveVociInOrdine() {
+        test::CartellaTemporanea cartella;
+        auto app = nuova_app();
+        QStringList etichette, testi;
+        for (const auto& [etichetta, bottone] : app->btns()) {
+            etichette << etichetta;
+            testi << bottone->text();
+        }
+        const QStringList attese = {"Dashboard & Scadenze",
+                                    "Nuovo Preventivo",
+                                    "Archivio Preventivi",
+                                    "Giri Fissi",
+                                    "Clienti",
+                                    "Flotta & Manutenzioni",
+                                    "Autisti",
+                                    "Costi Fissi & Ricavi",
+                                    "Impostazioni & Backup"};
+        QCOMPARE(etichette, attese);
+        // "&&" shows a plain "&" instead of marking a keyboard mnemonic.
+        QCOMPARE(testi.at(0), QStringLiteral("Dashboard && Scadenze"));
+        QCOMPARE(evidenziati(*app), QStringList{"Dashboard & Scadenze"});
+    }
+
+    // Each entry, clicked in turn, shows its view and highlights what the view passes; the fleet
+    // highlights none, and the next view highlights its own again.
+    void evidenziazione_data() {
+        QTest::addColumn<int>("voce");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<QStringList>("evidenziato");
+        QTest::newRow("flotta") << 5 << "Gestione Flotta" << QStringList{};
+        QTest::newRow("dashboard")
+            << 0 << "Dashboard & Scadenze" << QStringList{"Dashboard & Scadenze"};
+        QTest::newRow("preventivo")
+            << 1 << "Nuovo Preventivo Viaggio" << QStringList{"Nuovo Preventivo"};
+        QTest::newRow("archivio") << 2 << "Archivio Preventivi"
+                                  << QStringList{"Archivio Preventivi"};
+        QTest::newRow("giri") << 3 << "Gestione Giri Fissi Standard" << QStringList{"Giri Fissi"};
+        QTest::newRow("clienti") << 4 << "Clienti" << QStringList{"Clienti"};
+        QTest::newRow("autisti") << 6 << "Autisti" << QStringList{"Autisti"};
+        QTest::newRow("costi") << 7 << "Gestione Costi e Ricavi Fissi Annuali"
+                               << QStringList{"Costi Fissi & Ricavi"};
+        QTest::newRow("impostazioni")
+            << 8 << "Impostazioni & Backup" << QStringList{"Impostazioni & Backup"};
+    }
+    void evidenziazione() {
+        QFETCH(int, voce);
+        QFETCH(QString, titolo);
+        QFETCH(QStringList, evidenziato);
+        test::CartellaTemporanea cartella;
+        auto app = nuova_app();
+        app->show();
+        app->mostra_flotta();
+        QTest::mouseClick(app->btns().at(static_cast<std::size_t>(voce)).second, Qt::LeftButton);
+        QCOMPARE(titolo_vista(*app), titolo);
+        QCOMPARE(evidenziati(*app), evidenziato);
+        QCOMPARE(app->content_frame()
+                     ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)
+                     .size(),
+                 qsizetype{1});
+    }
+
+    void unTestoCheNonEUnaVoceNonEvidenziaNulla() {
+        test::CartellaTemporanea cartella;
+        auto app = nuova_app();
+        app->evidenzia_bottone(QStringLiteral("Gestione Flotta"));
+        QVERIFY(evidenziati(*app).isEmpty());
+        app->evidenzia_bottone(QStringLiteral("clienti"));
+        QVERIFY(evidenziati(*app).isEmpty());
+    }
+
+    void laVoceDellaVistaApertaLaRicostruisce() {
+        test::CartellaTemporanea cartella;
+        auto app = nuova_app();
+        app->show();
+        app->mostra_clienti();
+        QWidget* prima = app->vista();
+        add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
+        QTest::mouseClick(app->btns().at(4).second, Qt::LeftButton);
+        QVERIFY(app->vista() != prima);
+        auto* vista = qobject_cast<VistaRegistro*>(app->vista());
+        QCOMPARE(vista->modello()->rowCount(), 1);
+        QCOMPARE(app->content_frame()
+                     ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)
+                     .size(),
+                 qsizetype{1});
+    }
+
+    void lOrologioSiPuoFissare() {
+        test::CartellaTemporanea cartella;
+        const IstanteLocale fisso{std::chrono::sys_days{std::chrono::year{2024} / 3 / 5}};
+        App app(std::make_unique<test::InterazioneFinta>(), [fisso] { return fisso; });
+        QVERIFY(app.adesso() == fisso);
+    }
 };
 
-QTEST_MAIN(TestAvvio)
+CORVELLO_TEST_MAIN(TestAvvio)
 #include "test_avvio.moc"

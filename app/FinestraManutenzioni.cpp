@@ -1,0 +1,193 @@
+#include "FinestraManutenzioni.h"
+
+#include "Interazione.h"
+#include "database.h"
+#include "formato.h"
+#include "utils.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvello {
+
+namespace {
+
+QLineEdit* campo(QWidget* genitore, const QString& segnaposto, int larghezza) {
+    auto* c = new QLineEdit(genitore);
+    c->setPlaceholderText(segnaposto);
+    c->setFixedWidth(larghezza);
+    return c;
+}
+
+// The entry's number; the empty text counts as 0.
+std::optional<double> numero_o_zero(const std::string& testo) {
+    if (testo.empty()) return 0.0;
+    return leggi_numero(testo);
+}
+
+QString testo_costo(const Value& costo) {
+    if (const auto importo = costo.numero())
+        return QString::fromStdString(formatta_importo(*importo));
+    return QStringLiteral("€ ") + QString::fromStdString(testo_valore(costo));
+}
+
+} // namespace
+
+FinestraManutenzioni::FinestraManutenzioni(QWidget* owner, Interazione& interazione, Row veicolo)
+    : QDialog(owner), interazione_(interazione), veicolo_(std::move(veicolo)) {
+    setObjectName(QStringLiteral("manutenzioni"));
+    setWindowTitle(QStringLiteral("Manutenzioni: ") +
+                   QString::fromStdString(veicolo_.testo("nome_profilo")));
+    resize(700, 500);
+    setWindowModality(Qt::ApplicationModal);
+    connect(this, &QDialog::finished, this, &QObject::deleteLater);
+
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(10, 10, 10, 10);
+    colonna->setSpacing(10);
+
+    auto* intestazione = new QLabel(windowTitle(), this);
+    intestazione->setObjectName(QStringLiteral("titoloModulo"));
+    colonna->addWidget(intestazione);
+
+    auto* barra = new QFrame(this);
+    barra->setObjectName(QStringLiteral("barraNuovaSpesa"));
+    auto* riga = new QHBoxLayout(barra);
+    riga->setContentsMargins(10, 10, 10, 10);
+    riga->setSpacing(5);
+    auto* etichetta = new QLabel(QStringLiteral("Nuova Spesa:"), barra);
+    etichetta->setObjectName(QStringLiteral("etichettaForte"));
+    riga->addWidget(etichetta);
+    data_ = campo(barra, QStringLiteral("DD/MM/YYYY"), 100);
+    descrizione_ = campo(barra, QStringLiteral("Descrizione"), 200);
+    km_ = campo(barra, QStringLiteral("Km"), 80);
+    costo_ = campo(barra, QStringLiteral("€ Costo"), 80);
+    for (auto* c : {data_, descrizione_, km_, costo_})
+        riga->addWidget(c);
+    aggiungi_ = new QPushButton(QStringLiteral("+"), barra);
+    aggiungi_->setObjectName(QStringLiteral("aggiungi"));
+    aggiungi_->setFixedWidth(40);
+    aggiungi_->setDefault(true);
+    aggiungi_->setCursor(Qt::PointingHandCursor);
+    connect(aggiungi_, &QPushButton::clicked, this, &FinestraManutenzioni::salva_manut);
+    riga->addWidget(aggiungi_);
+    riga->addStretch(1);
+    colonna->addWidget(barra);
+
+    auto* scheda = new QFrame(this);
+    scheda->setObjectName(QStringLiteral("schedaModulo"));
+    auto* interno = new QVBoxLayout(scheda);
+    interno->setContentsMargins(8, 8, 8, 8);
+    auto* scorrimento = new QScrollArea(scheda);
+    scorrimento->setObjectName(QStringLiteral("areaElenco"));
+    scorrimento->setWidgetResizable(true);
+    scorrimento->setFrameShape(QFrame::NoFrame);
+    elenco_ = new QWidget(scorrimento);
+    elenco_->setObjectName(QStringLiteral("elencoSpese"));
+    colonna_elenco_ = new QVBoxLayout(elenco_);
+    colonna_elenco_->setContentsMargins(0, 0, 0, 0);
+    colonna_elenco_->setSpacing(4);
+    colonna_elenco_->addStretch(1);
+    scorrimento->setWidget(elenco_);
+    interno->addWidget(scorrimento);
+    colonna->addWidget(scheda, 1);
+
+    refresh_list();
+    show();
+    data_->setFocus();
+}
+
+QList<QWidget*> FinestraManutenzioni::righe() const {
+    QList<QWidget*> elenco;
+    for (int i = 0; i < colonna_elenco_->count(); ++i)
+        if (QWidget* w = colonna_elenco_->itemAt(i)->widget()) elenco.push_back(w);
+    return elenco;
+}
+
+void FinestraManutenzioni::salva_manut() {
+    const QString data = data_->text();
+    if (!validare_data(data.toStdString())) {
+        interazione_.errore(this, QStringLiteral("Errore Data"),
+                            QStringLiteral("Formato data non valido."));
+        return;
+    }
+    // Kilometres take no decimal comma (120,000 is refused rather than read as 120); the cost
+    // does.
+    const auto km = numero_o_zero(km_->text().toStdString());
+    const auto costo = numero_o_zero(virgola_in_punto(costo_->text().toStdString()));
+    if (!km || !costo) {
+        interazione_.errore(this, QStringLiteral("Errore"),
+                            QStringLiteral("Controlla i numeri inseriti"));
+        return;
+    }
+    const auto id = add_manutenzione(Row{{"id_veicolo", veicolo_["id"]},
+                                         {"data", data.toStdString()},
+                                         {"descrizione", descrizione_->text().toStdString()},
+                                         {"km_al_momento", *km},
+                                         {"costo", *costo}});
+    refresh_list();
+    if (!id) {
+        interazione_.errore(this, QStringLiteral("Errore"),
+                            QStringLiteral("La spesa non è stata salvata: il database ha "
+                                           "rifiutato la scrittura."));
+        return;
+    }
+    for (auto* c : {data_, descrizione_, km_, costo_})
+        c->clear();
+    data_->setFocus();
+}
+
+void FinestraManutenzioni::elimina(std::int64_t id) {
+    const Esito esito = delete_manutenzione(id);
+    refresh_list();
+    if (!esito.ok)
+        interazione_.errore(this, QStringLiteral("Errore"),
+                            QStringLiteral("La spesa non è stata eliminata: il database ha "
+                                           "rifiutato la richiesta.\n(%1)")
+                                .arg(QString::fromStdString(esito.testo)));
+}
+
+void FinestraManutenzioni::refresh_list() {
+    for (QWidget* w : righe()) {
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    }
+    const Value& id_veicolo = veicolo_["id"];
+    const auto spese =
+        id_veicolo.is_int() ? get_manutenzioni_veicolo(id_veicolo.as_int()) : std::optional<Rows>{};
+    int posizione = 0;
+    for (const Row& spesa : spese.value_or(Rows{})) {
+        auto* riga = new QFrame(elenco_);
+        riga->setObjectName(QStringLiteral("rigaManutenzione"));
+        auto* disposizione = new QHBoxLayout(riga);
+        disposizione->setContentsMargins(10, 6, 6, 6);
+        disposizione->setSpacing(5);
+        auto* testo = new QLabel(QString::fromStdString(spesa.testo("data") + " | " +
+                                                        spesa.testo("descrizione") + " | " +
+                                                        spesa.testo("km_al_momento") + " km"),
+                                 riga);
+        testo->setFixedWidth(400);
+        disposizione->addWidget(testo);
+        auto* costo = new QLabel(testo_costo(spesa["costo"]), riga);
+        costo->setObjectName(QStringLiteral("costoSpesa"));
+        disposizione->addWidget(costo);
+        disposizione->addStretch(1);
+        auto* x = new QPushButton(QStringLiteral("X"), riga);
+        x->setObjectName(QStringLiteral("eliminaSpesa"));
+        x->setFixedWidth(30);
+        x->setAutoDefault(false);
+        x->setCursor(Qt::PointingHandCursor);
+        const Value& id = spesa["id"];
+        if (id.is_int())
+            connect(x, &QPushButton::clicked, this, [this, id = id.as_int()] { elimina(id); });
+        disposizione->addWidget(x);
+        colonna_elenco_->insertWidget(posizione++, riga);
+    }
+}
+
+} // namespace corvello

@@ -1,0 +1,47 @@
+#include "Interazione.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace corvello {
+
+void InterazioneQt::informa(QWidget* padre, const QString& titolo, const QString& testo) {
+    QMessageBox::information(padre, titolo, testo);
+}
+
+void InterazioneQt::avvisa(QWidget* padre, const QString& titolo, const QString& testo) {
+    QMessageBox::warning(padre, titolo, testo);
+}
+
+void InterazioneQt::errore(QWidget* padre, const QString& titolo, const QString& testo) {
+    QMessageBox::critical(padre, titolo, testo);
+}
+
+bool InterazioneQt::chiedi(QWidget* padre, const QString& titolo, const QString& testo) {
+    return QMessageBox::question(padre, titolo, testo, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+QString InterazioneQt::scegli_file(QWidget* padre, const QString& titolo, const QString& filtro) {
+    return QFileDialog::getOpenFileName(padre, titolo, QString(), filtro);
+}
+
+Esito InterazioneQt::apri_file(const QString& percorso) {
+    const QString assoluto = QFileInfo(percorso).absoluteFilePath();
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(assoluto))) return {true, {}};
+    // Where the desktop offers no opener, the system command "open" takes the file; it is
+    // started directly, without a shell, so the file name is never interpreted.
+    const int codice = QProcess::execute(QStringLiteral("open"), {assoluto});
+    if (codice == 0) return {true, {}};
+    const QString motivo = codice == -2 ? QStringLiteral("il comando \"open\" non è disponibile")
+                                        : QStringLiteral("il comando \"open\" non è riuscito");
+    return {
+        false,
+        QStringLiteral("Impossibile aprire il file %1: %2.").arg(assoluto, motivo).toStdString()};
+}
+
+} // namespace corvello

@@ -1,0 +1,41 @@
+// The one seam through which the program talks to the user outside its own windows: message
+// boxes, yes/no questions, the open-file dialog and the desktop's file viewer. Tests put a
+// double in its place that answers at once.
+#pragma once
+
+#include "database.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace corvello {
+
+class Interazione {
+public:
+    virtual ~Interazione() = default;
+
+    virtual void informa(QWidget* padre, const QString& titolo, const QString& testo) = 0;
+    virtual void avvisa(QWidget* padre, const QString& titolo, const QString& testo) = 0;
+    virtual void errore(QWidget* padre, const QString& titolo, const QString& testo) = 0;
+    // true for yes.
+    virtual bool chiedi(QWidget* padre, const QString& titolo, const QString& testo) = 0;
+    // The chosen file's path, or an empty text when the user cancels. `filtro` names the file
+    // type, e.g. "Database SQLite (*.db)".
+    virtual QString scegli_file(QWidget* padre, const QString& titolo, const QString& filtro) = 0;
+    // Opens the file with the desktop's default viewer.
+    virtual Esito apri_file(const QString& percorso) = 0;
+};
+
+// The real boxes and dialogs of the toolkit.
+class InterazioneQt : public Interazione {
+public:
+    void informa(QWidget* padre, const QString& titolo, const QString& testo) override;
+    void avvisa(QWidget* padre, const QString& titolo, const QString& testo) override;
+    void errore(QWidget* padre, const QString& titolo, const QString& testo) override;
+    bool chiedi(QWidget* padre, const QString& titolo, const QString& testo) override;
+    QString scegli_file(QWidget* padre, const QString& titolo, const QString& filtro) override;
+    Esito apri_file(const QString& percorso) override;
+};
+
+} // namespace corvello

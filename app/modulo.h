@@ -1,0 +1,61 @@
+// The fields of a record form and the rules that turn what the user typed into the values
+// mapping handed to the caller. No widgets here: the form reads its entries through a function.
+#pragma once
+
+#include "valore.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace corvello {
+
+enum class TipoCampo { text, numeric, combo };
+
+// One field of a form: key, label, kind and the options of a combo.
+struct FieldSpec {
+    std::string chiave;
+    QString etichetta;
+    TipoCampo tipo = TipoCampo::text;
+    QStringList opzioni;
+};
+
+inline constexpr std::string_view CAMPO_ACQUISIZIONE = "tipo_acquisizione";
+inline constexpr const char* PROPRIETA = "Proprietà";
+
+// The rows shown only for an owned vehicle, and the one shown only for any other acquisition.
+bool campo_di_proprieta(std::string_view chiave);
+inline constexpr std::string_view CAMPO_CANONE = "costo_mensile_canone";
+
+// What an entry starts with for a record's value: a text as it is, an integer without
+// decimals, a real in its shortest form with at least one decimal, a null as "".
+QString testo_iniziale(const Value& valore);
+
+// The text a combo starts with, or nothing when the box keeps its initial entry.
+std::optional<QString> scelta_iniziale(const Row& record, const FieldSpec& campo);
+
+// A DD/MM/YYYY date, or the empty text.
+bool validate_date(const QString& testo);
+
+// A box that stops the save.
+struct Messaggio {
+    enum class Tipo { errore, avviso };
+    Tipo tipo = Tipo::errore;
+    QString titolo;
+    QString testo;
+};
+
+// The values mapping, one entry per field in field order, or the first problem found.
+// `testo_di` gives a field's current text; `acquisizione` is the text of the acquisition box
+// when the form has one.
+std::variant<Row, Messaggio>
+raccogli_valori(const std::vector<FieldSpec>& campi,
+                const std::function<QString(const FieldSpec&)>& testo_di,
+                const std::optional<QString>& acquisizione);
+
+} // namespace corvello

@@ -1,0 +1,38 @@
+// A register's record dialog: which fields its form has, which accessors write it, and the
+// opening of the form with callbacks that write and then show the register again.
+#pragma once
+
+#include "database.h"
+#include "modulo.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace corvello {
+
+class Interazione;
+
+struct SchedaRecord {
+    QString titolo_nuovo;
+    QString titolo_modifica;
+    std::vector<FieldSpec> campi;
+    // The UNIQUE name column, to tell the user why a write was refused.
+    std::string chiave_nome;
+    std::function<std::optional<Rows>()> leggi;
+    std::function<std::optional<std::int64_t>(const Row&)> inserisci;
+    std::function<Esito(std::int64_t, const Row&)> aggiorna;
+    std::function<Esito(std::int64_t)> elimina;
+};
+
+// Opens the form for `riga`, or for a new record when it is null. After a write that went
+// through, `mostra_di_nuovo` rebuilds the register; a refused write keeps the form open and
+// tells the user why.
+void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& scheda,
+                 const Row* riga, std::function<void()> mostra_di_nuovo);
+
+} // namespace corvello

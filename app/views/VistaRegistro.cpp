@@ -1,0 +1,129 @@
+#include "views/VistaRegistro.h"
+
+#include "tema.h"
+#include "views/ModelloRegistro.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvello {
+
+namespace {
+
+const PulsanteScheda MODIFICA{QStringLiteral("Modifica"), QColor(COLOR_ACCENT), 80};
+
+std::vector<PulsanteScheda> pulsanti_di(const std::vector<AzioneScheda>& extra) {
+    std::vector<PulsanteScheda> pulsanti;
+    for (const auto& azione : extra)
+        pulsanti.push_back(azione.pulsante);
+    pulsanti.push_back(MODIFICA);
+    return pulsanti;
+}
+
+} // namespace
+
+VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitore)
+    : QWidget(genitore), impostazioni_(std::move(impostazioni)) {
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->setSpacing(10);
+
+    auto* titolo = new QLabel(impostazioni_.title, this);
+    titolo->setObjectName(QStringLiteral("titoloVista"));
+    colonna->addWidget(titolo);
+
+    auto* contenitore = new QFrame(this);
+    contenitore->setObjectName(QStringLiteral("contenitore"));
+    colonna->addWidget(contenitore, 1);
+    auto* interno = new QVBoxLayout(contenitore);
+    interno->setContentsMargins(10, 10, 10, 10);
+    interno->setSpacing(5);
+
+    auto* intestazione = new QHBoxLayout;
+    intestazione->setContentsMargins(10, 10, 10, 5);
+    nuovo_ = new QPushButton(QStringLiteral("+ ") + impostazioni_.btn_text, contenitore);
+    nuovo_->setObjectName(QStringLiteral("primario"));
+    nuovo_->setCursor(Qt::PointingHandCursor);
+    connect(nuovo_, &QPushButton::clicked, this, [this] { impostazioni_.popup_func(nullptr); });
+    intestazione->addWidget(nuovo_);
+    intestazione->addStretch(1);
+    auto* cerca = new QLabel(QStringLiteral("Cerca:"), contenitore);
+    cerca->setObjectName(QStringLiteral("etichettaCerca"));
+    intestazione->addWidget(cerca);
+    intestazione->addSpacing(5);
+    ricerca_ = new QLineEdit(contenitore);
+    ricerca_->setObjectName(QStringLiteral("ricerca"));
+    ricerca_->setPlaceholderText(QStringLiteral("Cerca..."));
+    ricerca_->setFixedWidth(200);
+    ricerca_->installEventFilter(this);
+    intestazione->addWidget(ricerca_);
+    interno->addLayout(intestazione);
+
+    modello_ = new ModelloRegistro(impostazioni_.item_formatter, this);
+    delegato_ = new DelegatoScheda(pulsanti_di(impostazioni_.extra), this);
+    lista_ = new QListView(contenitore);
+    lista_->setObjectName(QStringLiteral("listaSchede"));
+    lista_->setModel(modello_);
+    lista_->setItemDelegate(delegato_);
+    lista_->setUniformItemSizes(true);
+    lista_->setSelectionMode(QAbstractItemView::NoSelection);
+    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista_->setFrameShape(QFrame::NoFrame);
+    lista_->setMouseTracking(true);
+    lista_->viewport()->setAttribute(Qt::WA_Hover);
+    lista_->viewport()->installEventFilter(this);
+    connect(delegato_, &DelegatoScheda::pulsante_premuto, this, &VistaRegistro::premi);
+    connect(lista_, &QListView::doubleClicked, this, [this](const QModelIndex& indice) {
+        premi(indice.row(), static_cast<int>(impostazioni_.extra.size()));
+    });
+    interno->addWidget(lista_, 1);
+
+    riempi(QString());
+}
+
+void VistaRegistro::riempi(const QString& filtro) {
+    Rows righe = impostazioni_.get_func().value_or(Rows{});
+    if (!filtro.isEmpty()) {
+        const QString cercato = filtro.toLower();
+        std::erase_if(righe, [&](const Row& riga) {
+            return !impostazioni_.item_formatter(riga).toLower().contains(cercato);
+        });
+    }
+    modello_->imposta(std::move(righe));
+}
+
+void VistaRegistro::premi(int riga, int pulsante) {
+    if (riga < 0 || riga >= modello_->rowCount()) return;
+    // A copy: the action may rebuild the view and with it the model.
+    const Row scheda = modello_->riga(riga);
+    if (pulsante < static_cast<int>(impostazioni_.extra.size()))
+        impostazioni_.extra[static_cast<std::size_t>(pulsante)].azione(scheda);
+    else
+        impostazioni_.popup_func(&scheda);
+}
+
+bool VistaRegistro::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == ricerca_ && evento->type() == QEvent::KeyRelease) {
+        riempi(ricerca_->text());
+    } else if (oggetto == lista_->viewport() && evento->type() == QEvent::MouseMove) {
+        // The cards are painted, so the hover colour of their buttons needs a repaint, and the
+        // pointer shows where a click does something.
+        const QPoint punto = static_cast<QMouseEvent*>(evento)->position().toPoint();
+        const QModelIndex indice = lista_->indexAt(punto);
+        const bool su_pulsante =
+            indice.isValid() && delegato_->pulsante_in(lista_->visualRect(indice), punto) >= 0;
+        lista_->viewport()->setCursor(su_pulsante ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        lista_->viewport()->update();
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+} // namespace corvello

@@ -1,0 +1,65 @@
+// A searchable register: heading, new-record button, search entry and the list of cards.
+// Every key released in the search entry reads the register afresh and keeps the rows whose
+// card text contains the search text, ignoring case.
+#pragma once
+
+#include "valore.h"
+#include "views/DelegatoScheda.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+namespace corvello {
+
+class ModelloRegistro;
+
+// A button of its own that a register adds to each card, left of "Modifica".
+struct AzioneScheda {
+    PulsanteScheda pulsante;
+    std::function<void(const Row&)> azione;
+};
+
+struct ImpostazioniRegistro {
+    QString title;
+    QString btn_text;
+    std::function<std::optional<Rows>()> get_func;
+    // Called with nothing for a new record, or with the card's row.
+    std::function<void(const Row*)> popup_func;
+    std::function<QString(const Row&)> item_formatter;
+    std::vector<AzioneScheda> extra;
+};
+
+class VistaRegistro : public QWidget {
+    Q_OBJECT
+public:
+    VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitore);
+
+    void riempi(const QString& filtro);
+    // What a click on button `pulsante` of card `riga` does; "Modifica" is the last button.
+    void premi(int riga, int pulsante);
+
+    QLineEdit* ricerca() const { return ricerca_; }
+    QListView* lista() const { return lista_; }
+    ModelloRegistro* modello() const { return modello_; }
+    DelegatoScheda* delegato() const { return delegato_; }
+    QPushButton* pulsante_nuovo() const { return nuovo_; }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    ImpostazioniRegistro impostazioni_;
+    QLineEdit* ricerca_ = nullptr;
+    QListView* lista_ = nullptr;
+    ModelloRegistro* modello_ = nullptr;
+    DelegatoScheda* delegato_ = nullptr;
+    QPushButton* nuovo_ = nullptr;
+};
+
+} // namespace corvello

@@ -1,0 +1,104 @@
+#include "views/registri.h"
+
+namespace corvello {
+
+namespace {
+
+FieldSpec testo(const char* chiave, const char* etichetta) {
+    return {chiave, QString::fromUtf8(etichetta), TipoCampo::text, {}};
+}
+FieldSpec numero(const char* chiave, const char* etichetta) {
+    return {chiave, QString::fromUtf8(etichetta), TipoCampo::numeric, {}};
+}
+FieldSpec scelta(const char* chiave, const char* etichetta, QStringList opzioni) {
+    return {chiave, QString::fromUtf8(etichetta), TipoCampo::combo, std::move(opzioni)};
+}
+
+} // namespace
+
+const SchedaRecord& scheda_cliente() {
+    static const SchedaRecord scheda{QStringLiteral("Nuovo Cliente"),
+                                     QStringLiteral("Modifica Cliente"),
+                                     {testo("ragione_sociale", "Ragione Sociale"),
+                                      testo("indirizzo", "Indirizzo"), testo("piva", "P.IVA"),
+                                      testo("email", "Email"), testo("telefono", "Telefono")},
+                                     "ragione_sociale",
+                                     get_all_clienti,
+                                     add_cliente,
+                                     update_cliente,
+                                     delete_cliente};
+    return scheda;
+}
+
+const SchedaRecord& scheda_autista() {
+    static const SchedaRecord scheda{
+        QStringLiteral("Nuovo Autista"),
+        QStringLiteral("Modifica Autista"),
+        {testo("nome_dipendente", "Nome e Cognome"),
+         numero("costo_aziendale_annuale", "Costo Annuo Azienda (€)"),
+         numero("giorni_lavorativi_annui", "Giorni Lavorati/Anno"),
+         numero("ore_lavorative_giornaliere", "Ore Medie/Giorno"),
+         testo("scadenza_patente", "Scad. Patente (GG/MM/AAAA)"),
+         testo("scadenza_cqc", "Scad. CQC (GG/MM/AAAA)"),
+         testo("scadenza_tachi", "Scad. Carta Tachigrafica (GG/MM/AAAA)"),
+         testo("scadenza_medica", "Scad. Visita Medica (GG/MM/AAAA)"),
+         testo("scadenza_sicurezza", "Scad. Corso Sicurezza (GG/MM/AAAA)"),
+         testo("scadenza_muletto", "Scad. Patentino Muletto (GG/MM/AAAA)"),
+         testo("scadenza_primo_soccorso", "Scad. Primo Soccorso (Opzionale)"),
+         testo("scadenza_antincendio", "Scad. Antincendio (Opzionale)"),
+         testo("scadenza_rls", "Scad. RLS (Opzionale)"),
+         testo("desc_extra1", "Descrizione Extra 1 (es. Gru)"),
+         testo("scadenza_extra1", "Scadenza Extra 1 (GG/MM/AAAA)"),
+         testo("desc_extra2", "Descrizione Extra 2"),
+         testo("scadenza_extra2", "Scadenza Extra 2 (GG/MM/AAAA)")},
+        "nome_dipendente",
+        get_all_dipendenti,
+        add_dipendente,
+        update_dipendente,
+        delete_dipendente};
+    return scheda;
+}
+
+const SchedaRecord& scheda_veicolo() {
+    static const SchedaRecord scheda{
+        QStringLiteral("Nuovo Veicolo"),
+        QStringLiteral("Modifica Veicolo"),
+        {testo("nome_profilo", "Targa/Nome"),
+         scelta("stato", "Stato", {QStringLiteral("Produttivo"), QStringLiteral("Fermo")}),
+         scelta("tipo_acquisizione", "Acquisto",
+                {QStringLiteral("Proprietà"), QStringLiteral("Leasing/Noleggio")}),
+         numero("costo_mezzo", "Costo Acquisto (€)"),
+         numero("valore_residuo", "Valore Rivendita (€)"), numero("km_vita_utile", "Km Vita Utile"),
+         numero("anni_ammortamento", "Anni Ammortamento"),
+         numero("costo_mensile_canone", "Rata Leasing (€)"),
+         numero("costo_bollo_annuale", "Bollo Annuo (€)"),
+         numero("costo_assicurazione_annuale", "Assicurazione Annua (€)"),
+         numero("consumo_l_100km", "Consumo L/100km"), numero("costo_gomme", "Costo Gomme (€)"),
+         numero("km_gomme", "Durata Gomme (Km)"),
+         numero("costo_manutenzione", "Costo Tagliando (€)"),
+         numero("km_manutenzione", "Km Tagliando"),
+         testo("scadenza_bollo", "Scad. Bollo (DD/MM/YYYY)"),
+         testo("scadenza_assicurazione", "Scad. Assicurazione (DD/MM/YYYY)"),
+         testo("scadenza_revisione", "Scad. Revisione (DD/MM/YYYY)"),
+         testo("scadenza_tachigrafo", "Scad. Tachigrafo (DD/MM/YYYY)")},
+        "nome_profilo",
+        get_all_veicoli,
+        add_veicolo,
+        update_veicolo,
+        delete_veicolo};
+    return scheda;
+}
+
+QString testo_cliente(const Row& riga) {
+    return QString::fromStdString(riga.testo("ragione_sociale"));
+}
+
+QString testo_autista(const Row& riga) {
+    return QString::fromStdString(riga.testo("nome_dipendente"));
+}
+
+QString testo_veicolo(const Row& riga) {
+    return QString::fromStdString(riga.testo("nome_profilo") + " (" + riga.testo("stato") + ")");
+}
+
+} // namespace corvello

@@ -1,0 +1,58 @@
+// A stand-in for the message boxes and dialogs: it records every call and answers at once with
+// what the test scripted, so that no test ever waits on a modal box or opens a viewer.
+#pragma once
+
+#include "Interazione.h"
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+namespace corvello::test {
+
+struct Chiamata {
+    QString tipo; // "informa", "avvisa", "errore", "chiedi", "scegli_file", "apri_file"
+    QString titolo;
+    QString testo;
+};
+
+class InterazioneFinta : public Interazione {
+public:
+    void informa(QWidget*, const QString& titolo, const QString& testo) override {
+        chiamate.push_back({QStringLiteral("informa"), titolo, testo});
+    }
+    void avvisa(QWidget*, const QString& titolo, const QString& testo) override {
+        chiamate.push_back({QStringLiteral("avvisa"), titolo, testo});
+    }
+    void errore(QWidget*, const QString& titolo, const QString& testo) override {
+        chiamate.push_back({QStringLiteral("errore"), titolo, testo});
+    }
+    // Answers from `risposte`, no when none is left.
+    bool chiedi(QWidget*, const QString& titolo, const QString& testo) override {
+        chiamate.push_back({QStringLiteral("chiedi"), titolo, testo});
+        return prendi(risposte, false);
+    }
+    QString scegli_file(QWidget*, const QString& titolo, const QString& filtro) override {
+        chiamate.push_back({QStringLiteral("scegli_file"), titolo, filtro});
+        return prendi(file_scelti, QString());
+    }
+    Esito apri_file(const QString& percorso) override {
+        chiamate.push_back({QStringLiteral("apri_file"), QString(), percorso});
+        return esito_apertura;
+    }
+
+    std::vector<Chiamata> chiamate;
+    std::deque<bool> risposte;
+    std::deque<QString> file_scelti;
+    Esito esito_apertura{true, {}};
+
+private:
+    template <typename T> static T prendi(std::deque<T>& coda, T se_vuota) {
+        if (coda.empty()) return se_vuota;
+        T primo = coda.front();
+        coda.pop_front();
+        return primo;
+    }
+};
+
+} // namespace corvello::test

@@ -1,0 +1,148 @@
+// Regenerates the screenshots under docs/screenshots: the main views, the record form and the
+// maintenance log, drawn offscreen on a small register of realistic data.
+// Usage: schermate OUTPUT_FOLDER
+#include "App.h"
+#include "EditWindow.h"
+#include "FinestraManutenzioni.h"
+#include "InterazioneFinta.h"
+#include "cartella_temporanea.h"
+#include "database.h"
+#include "tema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <iostream>
+
+using namespace corvello;
+
+namespace {
+
+void popola() {
+    for (const char* nome :
+         {"Alfa Trasporti S.r.l.", "Bianchi Logistica S.p.A.", "Caseificio Val Brembana",
+          "Distribuzione Adriatica S.r.l.", "Edilnord Costruzioni", "Ferramenta Lombarda S.n.c.",
+          "Gelati Riviera S.r.l.", "Vini Colli Euganei"})
+        add_cliente(Row{{"ragione_sociale", nome},
+                        {"indirizzo", "Via Roma 12, Bergamo"},
+                        {"piva", "01234567890"},
+                        {"email", "ordini@esempio.it"},
+                        {"telefono", "035 123456"}});
+    for (const char* nome :
+         {"Mario Rossi", "Giuseppe Verdi", "Luca Bianchi", "Paolo Esposito", "Andrea Colombo"})
+        add_dipendente(Row{{"nome_dipendente", nome},
+                           {"costo_aziendale_annuale", 42000.0},
+                           {"giorni_lavorativi_annui", 220},
+                           {"ore_lavorative_giornaliere", 8.0},
+                           {"scadenza_patente", "12/09/2027"},
+                           {"scadenza_cqc", "03/05/2026"}});
+    struct Mezzo {
+        const char* nome;
+        const char* stato;
+        const char* acquisto;
+    };
+    for (const Mezzo& m : {Mezzo{"FG 482 KL - Iveco Stralis", "Produttivo", "Proprietà"},
+                           Mezzo{"GA 117 RT - Scania R450", "Produttivo", "Leasing/Noleggio"},
+                           Mezzo{"EZ 903 PB - Volvo FH", "Fermo", "Proprietà"},
+                           Mezzo{"FT 250 MN - DAF XF", "Produttivo", "Leasing/Noleggio"},
+                           Mezzo{"DX 771 CC - Fiat Ducato", "Fermo", "Proprietà"}})
+        add_veicolo(Row{{"nome_profilo", m.nome},
+                        {"stato", m.stato},
+                        {"tipo_acquisizione", m.acquisto},
+                        {"costo_mezzo", 118000.0},
+                        {"valore_residuo", 25000.0},
+                        {"km_vita_utile", 900000.0},
+                        {"anni_ammortamento", 6},
+                        {"costo_mensile_canone", 0.0},
+                        {"costo_bollo_annuale", 612.5},
+                        {"costo_assicurazione_annuale", 4200.0},
+                        {"consumo_l_100km", 31.5},
+                        {"costo_gomme", 3600.0},
+                        {"km_gomme", 120000.0},
+                        {"costo_manutenzione", 850.0},
+                        {"km_manutenzione", 60000.0},
+                        {"scadenza_bollo", "31/01/2026"},
+                        {"scadenza_assicurazione", "15/06/2026"},
+                        {"scadenza_revisione", "10/10/2026"},
+                        {"scadenza_tachigrafo", "20/11/2027"}});
+    for (const Row& spesa : {Row{{"id_veicolo", 1},
+                                 {"data", "12/03/2025"},
+                                 {"descrizione", "Tagliando completo"},
+                                 {"km_al_momento", 184500.0},
+                                 {"costo", 850.0}},
+                             Row{{"id_veicolo", 1},
+                                 {"data", "05/11/2024"},
+                                 {"descrizione", "Sostituzione pneumatici"},
+                                 {"km_al_momento", 162300.0},
+                                 {"costo", 3580.5}},
+                             Row{{"id_veicolo", 1},
+                                 {"data", "28/06/2024"},
+                                 {"descrizione", "Freni anteriori"},
+                                 {"km_al_momento", 151000.0},
+                                 {"costo", 640.0}}})
+        add_manutenzione(spesa);
+}
+
+void scatta(QWidget* finestra, const QString& file) {
+    QTest::qWait(50);
+    if (!finestra->grab().save(file))
+        std::cerr << "impossibile scrivere " << file.toStdString() << "\n";
+}
+
+// Under a real X server (xvfb-run), the whole screen: windows over the main window included.
+void scatta_schermo(const QString& file, const QRect& area) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
+    QTest::qWait(300);
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(file);
+}
+
+template <typename T> T* ultima_finestra() {
+    T* trovata = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) trovata = t;
+    return trovata;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication applicazione(argc, argv);
+    applica_tema(applicazione);
+    if (argc != 2) {
+        std::cerr << "uso: schermate CARTELLA\n";
+        return 2;
+    }
+    const QString uscita = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(uscita);
+
+    test::CartellaTemporanea cartella;
+    setup_database();
+    popola();
+    App finestra(std::make_unique<test::InterazioneFinta>());
+    finestra.show();
+
+    finestra.mostra_clienti();
+    scatta(&finestra, uscita + "/clienti.png");
+    finestra.mostra_autisti();
+    const auto autisti = get_all_dipendenti().value_or(Rows{});
+    finestra.popup_autista(&autisti.at(0));
+    scatta(ultima_finestra<EditWindow>(), uscita + "/modulo_autista.png");
+    ultima_finestra<EditWindow>()->close();
+
+    finestra.mostra_flotta();
+    scatta(&finestra, uscita + "/flotta.png");
+    const auto veicoli = get_all_veicoli().value_or(Rows{});
+    finestra.popup_veicolo(&veicoli.at(0));
+    scatta(ultima_finestra<EditWindow>(), uscita + "/modulo_veicolo.png");
+    scatta_schermo(uscita + "/schermo_modulo.png", finestra.frameGeometry());
+    ultima_finestra<EditWindow>()->close();
+    finestra.popup_manutenzioni(veicoli.at(0));
+    scatta(ultima_finestra<FinestraManutenzioni>(), uscita + "/manutenzioni.png");
+    scatta_schermo(uscita + "/schermo_manutenzioni.png", finestra.frameGeometry());
+    ultima_finestra<FinestraManutenzioni>()->close();
+    return 0;
+}

@@ -1,0 +1,177 @@
+#include "FinestraManutenzioni.h"
+#include "InterazioneFinta.h"
+#include "aiuti.h"
+#include "cartella_temporanea.h"
+#include "database.h"
+#include "principale.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace corvello;
+
+namespace {
+
+struct Prova {
+    test::CartellaTemporanea cartella;
+    test::InterazioneFinta interazione;
+    QWidget proprietario;
+    FinestraManutenzioni* finestra = nullptr;
+    std::int64_t id_veicolo = 0;
+
+    Prova() {
+        setup_database();
+        id_veicolo = *add_veicolo(Row{{"nome_profilo", "AB123CD"}, {"stato", "Produttivo"}});
+    }
+    void apri() {
+        finestra = new FinestraManutenzioni(&proprietario, interazione, get_all_veicoli()->at(0));
+    }
+    void aggiungi(const QString& data, const QString& descrizione, const QString& km,
+                  const QString& costo) {
+        test::scrivi(finestra->campo_data(), data);
+        test::scrivi(finestra->campo_descrizione(), descrizione);
+        test::scrivi(finestra->campo_km(), km);
+        test::scrivi(finestra->campo_costo(), costo);
+        QTest::mouseClick(finestra->pulsante_aggiungi(), Qt::LeftButton);
+    }
+    // Each row's two labels, "{testo} / {costo}".
+    QStringList righe() const {
+        QStringList testi;
+        for (QWidget* riga : finestra->righe()) {
+            const auto etichette = riga->findChildren<QLabel*>();
+            testi << etichette.at(0)->text() + " / " + etichette.at(1)->text();
+        }
+        return testi;
+    }
+    QStringList campi() const {
+        return {finestra->campo_data()->text(), finestra->campo_descrizione()->text(),
+                finestra->campo_km()->text(), finestra->campo_costo()->text()};
+    }
+};
+
+} // namespace
+
+class TestManutenzioni : public QObject {
+    Q_OBJECT
+private slots:
+    void siApreVuota() {
+        Prova p;
+        p.apri();
+        QCOMPARE(p.finestra->windowTitle(), QStringLiteral("Manutenzioni: AB123CD"));
+        QCOMPARE(p.finestra->size(), QSize(700, 500));
+        QCOMPARE(p.finestra->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(p.finestra->campo_data()->placeholderText(), QStringLiteral("DD/MM/YYYY"));
+        QCOMPARE(p.finestra->campo_costo()->placeholderText(), QStringLiteral("€ Costo"));
+        QVERIFY(p.righe().isEmpty());
+    }
+
+    void unaSpesaConVirgolaEKmVuoti() {
+        Prova p;
+        p.apri();
+        p.aggiungi("5/3/2024", "", "", "350,5");
+        const Rows spese = *get_manutenzioni_veicolo(p.id_veicolo);
+        QCOMPARE(spese.size(), std::size_t{1});
+        QCOMPARE(spese[0]["data"], Value("5/3/2024"));
+        QCOMPARE(spese[0]["descrizione"], Value(""));
+        QCOMPARE(spese[0]["km_al_momento"], Value(0.0));
+        QCOMPARE(spese[0]["costo"], Value(350.5));
+        QCOMPARE(spese[0]["id_veicolo"], Value(p.id_veicolo));
+        QCOMPARE(p.righe(), QStringList{"5/3/2024 |  | 0.0 km / € 350.50"});
+        QCOMPARE(p.campi(), (QStringList{"", "", "", ""}));
+        QVERIFY(p.interazione.chiamate.empty());
+    }
+
+    void numeriEDate_data() {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("km");
+        QTest::addColumn<QString>("costo");
+        QTest::addColumn<QString>("errore"); // "titolo | testo", or the row shown
+        QTest::newRow("km col punto") << "05/03/2024"
+                                      << "120.000"
+                                      << ""
+                                      << "05/03/2024 | Tagliando | 120.0 km / € 0.00";
+        QTest::newRow("km con virgola") << "05/03/2024"
+                                        << "120,000"
+                                        << ""
+                                        << "Errore | Controlla i numeri inseriti";
+        QTest::newRow("costo a migliaia") << "05/03/2024"
+                                          << ""
+                                          << "1.200,50"
+                                          << "Errore | Controlla i numeri inseriti";
+        QTest::newRow("costo grande") << "05/03/2024"
+                                      << ""
+                                      << "1200,50"
+                                      << "05/03/2024 | Tagliando | 0.0 km / € 1200.50";
+        QTest::newRow("data vuota") << ""
+                                    << "1"
+                                    << "1"
+                                    << "Errore Data | Formato data non valido.";
+        QTest::newRow("data errata") << "31/04/2024"
+                                     << "1"
+                                     << "1"
+                                     << "Errore Data | Formato data non valido.";
+        QTest::newRow("data prima dei numeri") << "2024-03-05"
+                                               << "x"
+                                               << "x"
+                                               << "Errore Data | Formato data non valido.";
+    }
+    void numeriEDate() {
+        QFETCH(QString, data);
+        QFETCH(QString, km);
+        QFETCH(QString, costo);
+        QFETCH(QString, errore);
+        Prova p;
+        p.apri();
+        p.aggiungi(data, "Tagliando", km, costo);
+        if (p.interazione.chiamate.empty()) {
+            QCOMPARE(p.righe(), QStringList{errore});
+            return;
+        }
+        const auto& c = p.interazione.chiamate.at(0);
+        QCOMPARE(c.tipo, QStringLiteral("errore"));
+        QCOMPARE(c.titolo + " | " + c.testo, errore);
+        QVERIFY(get_manutenzioni_veicolo(p.id_veicolo)->empty());
+        QCOMPARE(p.campi(), (QStringList{data, "Tagliando", km, costo}));
+    }
+
+    void ordineComeLoDaIlRegistro() {
+        Prova p;
+        p.apri();
+        p.aggiungi("05/03/2024", "Freni", "1000", "10");
+        p.aggiungi("20/01/2023", "Gomme", "900", "20");
+        QCOMPARE(p.righe(), (QStringList{"20/01/2023 | Gomme | 900.0 km / € 20.00",
+                                         "05/03/2024 | Freni | 1000.0 km / € 10.00"}));
+    }
+
+    void laXEliminaSubito() {
+        Prova p;
+        p.apri();
+        p.aggiungi("05/03/2024", "Freni", "", "10");
+        p.aggiungi("06/03/2024", "Olio", "", "20");
+        QWidget* prima = p.finestra->righe().at(0);
+        QTest::mouseClick(prima->findChild<QPushButton*>(), Qt::LeftButton);
+        QCOMPARE(p.righe(), QStringList{"05/03/2024 | Freni | 0.0 km / € 10.00"});
+        QCOMPARE(get_manutenzioni_veicolo(p.id_veicolo)->size(), std::size_t{1});
+        QVERIFY(p.interazione.chiamate.empty());
+    }
+
+    void unaScritturaRifiutataSiDice() {
+        Prova p;
+        p.apri();
+        p.aggiungi("05/03/2024", "Freni", "", "10");
+        _execute_query("DROP TABLE manutenzioni_reali");
+        QWidget* riga = p.finestra->righe().at(0);
+        QTest::mouseClick(riga->findChild<QPushButton*>(), Qt::LeftButton);
+        QCOMPARE(p.interazione.chiamate.at(0).titolo, QStringLiteral("Errore"));
+        QVERIFY(p.interazione.chiamate.at(0).testo.startsWith("La spesa non è stata eliminata"));
+
+        p.aggiungi("06/03/2024", "Olio", "", "20");
+        QCOMPARE(p.interazione.chiamate.size(), std::size_t{2});
+        QVERIFY(p.interazione.chiamate.at(1).testo.startsWith("La spesa non è stata salvata"));
+        QCOMPARE(p.campi(), (QStringList{"06/03/2024", "Olio", "", "20"}));
+    }
+};
+
+CORVELLO_TEST_MAIN(TestManutenzioni)
+#include "test_manutenzioni.moc"
