@@ -12,6 +12,9 @@ namespace corvello {
 namespace {
 
 constexpr int ATTESA_LOCK_MS = 5000;
+// Reads through a memory map instead of copying every page into a fresh cache: each statement
+// has a new connection, so a register of thousands of rows would be copied in again each time.
+constexpr const char* LETTURA_MAPPATA = "PRAGMA mmap_size = 268435456";
 
 struct ChiudiConnessione {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -136,6 +139,7 @@ RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& 
     if (apertura != SQLITE_OK)
         return fallita(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(apertura));
     sqlite3_busy_timeout(db.get(), ATTESA_LOCK_MS);
+    sqlite3_exec(db.get(), LETTURA_MAPPATA, nullptr, nullptr, nullptr);
 
     sqlite3_stmt* st_grezzo = nullptr;
     if (sqlite3_prepare_v2(db.get(), query.data(), static_cast<int>(query.size()), &st_grezzo,
