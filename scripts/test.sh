@@ -25,6 +25,13 @@ chmod 700 "$ambiente/runtime"
 export HOME="$ambiente/home" XDG_RUNTIME_DIR="$ambiente/runtime"
 export QT_QPA_PLATFORM=offscreen TZ=Europe/Rome
 
+# The fuzz harnesses, built with clang and the sanitizers, each run for a few seconds.
+fuzz="${build}-fuzz"
+cmake -S "$radice" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DCORVELLO_FUZZ=ON >/dev/null
+cmake --build "$fuzz"
+(cd "$fuzz" && ctest --output-on-failure -j2)
+
 dbus-run-session -- bash -c '
     echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
     cd "$1" && ctest --output-on-failure --timeout 600 -j2
