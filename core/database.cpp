@@ -131,6 +131,13 @@ std::optional<std::int64_t> inserisci(Tabella tabella, const Row& dati,
 
 RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params,
                               Fetch fetch) {
+    // The statements of this process take turns. With the engine's rollback journal a thread
+    // that commits again and again can keep the readers of other threads from ever getting
+    // their lock, and they would fail after the lock timeout. Other processes still meet the
+    // engine's own lock and its timeout. Held until the connection is closed.
+    static std::mutex turno;
+    std::lock_guard in_turno(turno);
+
     sqlite3* grezzo = nullptr;
     const int apertura =
         sqlite3_open_v2(DATABASE_NAME, &grezzo,
