@@ -4,7 +4,12 @@
 #include "Interazione.h"
 #include "database.h"
 #include "file_temporanei.h"
+#include "invio_email.h"
+#include "portachiavi_qt.h"
+#include "stampa_preventivo.h"
 #include "tema.h"
+#include "views/VistaArchivio.h"
+#include "views/VistaPreventivatore.h"
 #include "views/VistaRegistro.h"
 #include "views/VistaSegnaposto.h"
 #include "views/registri.h"
@@ -51,6 +56,12 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
     setWindowTitle(QStringLiteral("Corvello"));
     resize(1500, 950);
     pulisci_file_temporanei();
+    invio_email_ = std::make_unique<InvioEmail>(
+        std::make_unique<PortachiaviQt>(),
+        [this](bool success, const QString& message) { _on_email_sent(success, message); },
+        [this](const QString& titolo, const QString& testo) {
+            interazione_->errore(this, titolo, testo);
+        });
 
     auto* centro = new QWidget(this);
     centro->setObjectName(QStringLiteral("finestra"));
@@ -66,7 +77,10 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
     mostra_dashboard();
 }
 
-App::~App() = default;
+App::~App() {
+    // Running sends end first: their results are dropped, their files removed.
+    invio_email_.reset();
+}
 
 void App::pulisci_file_temporanei() {
     corvello::pulisci_file_temporanei(".");
@@ -154,13 +168,19 @@ void App::mostra_dashboard() {
 void App::mostra_preventivatore() {
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Nuovo Preventivo"));
-    mostra_segnaposto(QStringLiteral("Nuovo Preventivo Viaggio"));
+    mostra_vista(new VistaPreventivatore(*this, nullptr, content_frame_));
+}
+
+void App::mostra_preventivatore(const Row& preventivo) {
+    pulisci_contenuto();
+    evidenzia_bottone(QStringLiteral("Nuovo Preventivo"));
+    mostra_vista(new VistaPreventivatore(*this, &preventivo, content_frame_));
 }
 
 void App::mostra_archivio() {
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Archivio Preventivi"));
-    mostra_segnaposto(QStringLiteral("Archivio Preventivi"));
+    mostra_vista(new VistaArchivio(*this, content_frame_));
 }
 
 void App::mostra_giri_fissi() {
@@ -232,6 +252,40 @@ void App::popup_veicolo(const Row* riga) {
 
 void App::popup_manutenzioni(const Row& veicolo) {
     new FinestraManutenzioni(this, *interazione_, veicolo);
+}
+
+std::optional<std::filesystem::path> App::stampa_prev(const Row& preventivo, const QString& tipo,
+                                                      bool vuole_percorso) {
+    const std::string kind = tipo.toStdString();
+    const QString nome = vuole_percorso
+                             ? nome_allegato(preventivo, std::chrono::system_clock::now())
+                             : nome_stampa(preventivo, kind);
+    ApriFile apri;
+    if (!vuole_percorso)
+        apri = [this](const std::filesystem::path& file) {
+            return interazione_->apri_file(QString::fromStdString(file.string()));
+        };
+    EsitoStampa esito = stampa_preventivo(preventivo, kind, nome.toStdString(), nome, apri);
+    if (!esito.percorso) {
+        interazione_->errore(this, esito.titolo, esito.testo);
+        return std::nullopt;
+    }
+    if (!vuole_percorso) return std::nullopt;
+    return esito.percorso;
+}
+
+void App::invia_email(const Row& preventivo) {
+    invio_email_->invia(preventivo);
+    interazione_->informa(this, QStringLiteral("Invio in corso"),
+                          QStringLiteral("L'email è in fase di invio. Riceverai una notifica al "
+                                         "termine."));
+}
+
+void App::_on_email_sent(bool success, const QString& message) {
+    if (success)
+        interazione_->informa(this, QStringLiteral("Successo"), message);
+    else
+        interazione_->errore(this, QStringLiteral("Errore Invio Email"), message);
 }
 
 } // namespace corvello

@@ -8,8 +8,10 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@ class QPushButton;
 namespace corvello {
 
 struct ImpostazioniRegistro;
+class InvioEmail;
 
 class App : public QMainWindow {
     Q_OBJECT
@@ -40,6 +43,8 @@ public:
 
     void mostra_dashboard();
     void mostra_preventivatore();
+    // The editor filled with an archive row.
+    void mostra_preventivatore(const Row& preventivo);
     void mostra_archivio();
     void mostra_giri_fissi();
     void mostra_clienti();
@@ -54,6 +59,16 @@ public:
     void popup_autista(const Row* riga);
     void popup_veicolo(const Row* riga);
     void popup_manutenzioni(const Row& veicolo);
+
+    // Prints an archive row, `tipo` "cliente" or "interno", and opens it; with the path wanted,
+    // writes the client version under a unique name, opens nothing and gives the absolute path.
+    // Failures are shown in a box and give nothing.
+    std::optional<std::filesystem::path> stampa_prev(const Row& preventivo, const QString& tipo,
+                                                     bool vuole_percorso = false);
+    // Sends the quote to its client on a worker thread; the result comes to _on_email_sent.
+    void invia_email(const Row& preventivo);
+    void _on_email_sent(bool success, const QString& message);
+    InvioEmail& invio_email() const { return *invio_email_; }
 
     QFrame* content_frame() const { return content_frame_; }
     // The view now in the content area.
@@ -73,6 +88,7 @@ private:
     QFrame* content_frame_ = nullptr;
     QWidget* vista_ = nullptr;
     std::vector<std::pair<QString, QPushButton*>> btns_;
+    std::unique_ptr<InvioEmail> invio_email_;
 };
 
 } // namespace corvello

@@ -5,7 +5,9 @@
 #include "cartella_bench.h"
 #include "memoria.h"
 #include "tema.h"
+#include "views/ModelloArchivio.h"
 #include "views/ModelloRegistro.h"
+#include "views/VistaArchivio.h"
 #include "views/VistaRegistro.h"
 
 #include <QApplication>
@@ -128,6 +130,50 @@ void misura_registro(App& app, const char* nome, void (App::*mostra)(), const QS
     riporta("  ricerca, per tasto (lettura e filtro)", tasti);
 }
 
+// The quote archive: 10,000 quotes, each with a client and a calculation document.
+void misura_archivio(App& app, const QString& ricerca) {
+    _execute_query(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(RIGHE) +
+        ") INSERT INTO preventivi (id_cliente, data_creazione, descrizione_lavoro, note_cliente, "
+        "dati_calcolo_json, prezzo_finale, stato) SELECT i, datetime('2024-01-01', '+' || i || "
+        "' minutes'), 'Trasporto bancali da Bergamo a Milano, carico ' || i, 'Pagamento 30 gg', "
+        "'{\"veicolo\": \"AB1CD\", \"autista\": \"\", \"km\": 120.0, \"ore\": 3.5, "
+        "\"costi\": null}', 450.0 + i, 'Bozza' FROM n");
+    Misure costruzione, primo_disegno, tasti;
+    QImage fotogramma(app.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int giro = 0; giro < 15; ++giro) {
+        const Istante inizio;
+        app.mostra_archivio();
+        costruzione.aggiungi(inizio);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        app.render(&fotogramma);
+        primo_disegno.aggiungi(inizio);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    auto* vista = qobject_cast<VistaArchivio*>(app.vista());
+    for (int giro = 0; giro < 3; ++giro) {
+        vista->ricerca()->clear();
+        for (QChar c : ricerca) {
+            const Istante inizio;
+            QTest::keyClick(vista->ricerca(), c.toLatin1());
+            tasti.aggiungi(inizio);
+        }
+    }
+    std::printf("Archivio Preventivi: %d preventivi, dopo la ricerca %d schede\n", RIGHE,
+                vista->modello()->rowCount());
+    Misure lettura;
+    for (int giro = 0; giro < 15; ++giro) {
+        const Istante inizio;
+        auto r = get_preventivi_completi();
+        lettura.aggiungi(inizio);
+    }
+    riporta("  lettura dei preventivi (data store)", lettura);
+    riporta("  costruzione della vista", costruzione);
+    riporta("  costruzione e primo disegno", primo_disegno);
+    riporta("  ricerca, per tasto (filtro)", tasti);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -141,5 +187,6 @@ int main(int argc, char* argv[]) {
     app.show();
     misura_registro(app, "Clienti", &App::mostra_clienti, QStringLiteral("cliente 12"));
     misura_registro(app, "Flotta", &App::mostra_flotta, QStringLiteral("(fermo)"));
+    misura_archivio(app, QStringLiteral("cliente 12"));
     return 0;
 }

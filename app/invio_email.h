@@ -1,0 +1,51 @@
+// The quote mail workers: one thread per send, each writing its PDF in a folder of its own
+// under the working directory, which goes with the file. Results reach the user interface
+// thread as queued calls; after the owner has begun closing they are dropped.
+#pragma once
+
+#include "email_sender.h"
+#include "esito.h"
+#include "portachiavi.h"
+#include "valore.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+namespace corvello {
+
+class InvioEmail : public QObject {
+    Q_OBJECT
+public:
+    // Boxes shown on the user interface thread: the send's result, or a printing failure.
+    using Risultato = std::function<void(bool success, const QString& message)>;
+    using ErroreStampa = std::function<void(const QString& titolo, const QString& testo)>;
+
+    InvioEmail(std::unique_ptr<CredentialStore> portachiavi, Risultato risultato,
+               ErroreStampa errore_stampa, QObject* genitore = nullptr);
+    // Waits for the running sends, serving the user interface thread's queue meanwhile (the
+    // credential store answers there); their results are dropped.
+    ~InvioEmail() override;
+
+    void invia(const Row& preventivo);
+    int in_corso() const;
+
+    // Tests point the sends at their own server and store; only while no send is running.
+    OpzioniInvio opzioni;
+    void usa_portachiavi(std::unique_ptr<CredentialStore> portachiavi) {
+        portachiavi_ = std::move(portachiavi);
+    }
+
+private:
+    void posta(std::function<void()> azione);
+
+    std::unique_ptr<CredentialStore> portachiavi_;
+    Risultato risultato_;
+    ErroreStampa errore_stampa_;
+    bool chiuso_ = false;
+};
+
+} // namespace corvello

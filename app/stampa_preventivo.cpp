@@ -1,0 +1,78 @@
+#include "stampa_preventivo.h"
+
+#include "database.h"
+#include "documento.h"
+#include "formato.h"
+#include "pdf_generator.h"
+
+namespace corvello {
+
+namespace {
+
+QString id_di(const Row& preventivo) {
+    return QString::fromStdString(preventivo.testo("id"));
+}
+
+bool stesso_id(const Value& a, const Value& b) {
+    if (a.is_number() && b.is_number()) return *a.numero() == *b.numero();
+    return !a.is_null() && a == b;
+}
+
+EsitoStampa errore_pdf(const std::string& descrizione) {
+    return {std::nullopt, QStringLiteral("Errore PDF"),
+            QStringLiteral("Errore durante la creazione del PDF:\n") +
+                QString::fromStdString(descrizione)};
+}
+
+} // namespace
+
+QString nome_stampa(const Row& preventivo, std::string_view tipo) {
+    return QStringLiteral("preventivo_%1_%2.pdf")
+        .arg(id_di(preventivo),
+             QString::fromUtf8(tipo.data(), static_cast<qsizetype>(tipo.size())));
+}
+
+QString nome_allegato(const Row& preventivo, std::chrono::system_clock::time_point adesso) {
+    const auto secondi =
+        std::chrono::duration_cast<std::chrono::seconds>(adesso.time_since_epoch()).count();
+    return QStringLiteral("preventivo_%1_%2.pdf")
+        .arg(id_di(preventivo), QString::fromStdString(formatta_intero(secondi)));
+}
+
+EsitoStampa stampa_preventivo(const Row& preventivo, std::string_view tipo,
+                              const std::filesystem::path& file, const QString& nome,
+                              const ApriFile& apri) {
+    const auto azienda = get_azienda();
+    if (!azienda) return errore_pdf("impossibile leggere i dati dell'azienda");
+    Row cliente;
+    if (const auto clienti = get_all_clienti()) {
+        for (const Row& c : *clienti) {
+            if (stesso_id(c["id"], preventivo["id_cliente"])) {
+                cliente = c;
+                break;
+            }
+        }
+    }
+    const Value& json = preventivo["dati_calcolo_json"];
+    const auto documento =
+        leggi_documento_calcolo(json.is_text() ? std::string_view(json.as_text()) : "");
+    if (!documento) return errore_pdf("i dati di calcolo del preventivo non sono JSON valido");
+
+    const EsitoPdf esito = genera_pdf_preventivo(preventivo, *documento, *azienda, cliente, tipo,
+                                                 file, static_cast<bool>(apri), apri);
+    switch (esito.stato) {
+    case EsitoPdf::Stato::scritto:
+        return {std::filesystem::absolute(file), {}, {}};
+    case EsitoPdf::Stato::permesso_negato:
+        return {std::nullopt, QStringLiteral("Errore di Permesso"),
+                QStringLiteral("Impossibile creare il file '%1'.\n\nAssicurati che non sia già "
+                               "aperto.")
+                    .arg(nome)};
+    case EsitoPdf::Stato::errore:
+    case EsitoPdf::Stato::apertura_fallita:
+        break;
+    }
+    return errore_pdf(esito.errore);
+}
+
+} // namespace corvello

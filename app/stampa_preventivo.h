@@ -1,0 +1,35 @@
+// Printing an archived quote as a PDF: the file names and the texts of the two failure boxes.
+// Without widgets, so that the mail worker can print on its own thread and have the box shown
+// by the user interface thread.
+#pragma once
+
+#include "valore.h"
+#include "visualizzatore.h"
+
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace corvello {
+
+// "preventivo_{id}_{tipo}.pdf" for the print buttons.
+QString nome_stampa(const Row& preventivo, std::string_view tipo);
+// "preventivo_{id}_{seconds}.pdf", seconds since the Unix epoch, for a file to be attached.
+QString nome_allegato(const Row& preventivo, std::chrono::system_clock::time_point adesso);
+
+struct EsitoStampa {
+    std::optional<std::filesystem::path> percorso; // absolute, when written
+    QString titolo;                                // of the error box, on failure
+    QString testo;
+};
+
+// Writes the quote `tipo` ("cliente" or "interno") to `file`, reading the company and the
+// client now, and opens it with `apri` when that is given. `nome` is the file's name as the
+// failure box tells it.
+EsitoStampa stampa_preventivo(const Row& preventivo, std::string_view tipo,
+                              const std::filesystem::path& file, const QString& nome,
+                              const ApriFile& apri = {});
+
+} // namespace corvello

@@ -1,0 +1,97 @@
+#include "views/ModelloArchivio.h"
+
+#include "formato.h"
+
+namespace corvello {
+
+namespace {
+
+QString da(const std::string& t) {
+    return QString::fromStdString(t);
+}
+
+} // namespace
+
+ModelloArchivio::ModelloArchivio(QObject* genitore) : QAbstractListModel(genitore) {}
+
+void ModelloArchivio::imposta(Rows righe) {
+    beginResetModel();
+    voci_.clear();
+    voci_.reserve(righe.size());
+    visibili_.clear();
+    visibili_.reserve(righe.size());
+    for (Row& r : righe) {
+        QString cliente = da(r.testo("nome_cliente")).toLower();
+        QString numero = da(r.testo("id"));
+        visibili_.push_back(static_cast<int>(voci_.size()));
+        voci_.push_back({std::move(r), std::move(cliente), std::move(numero)});
+    }
+    endResetModel();
+}
+
+void ModelloArchivio::filtra(const QString& filtro) {
+    beginResetModel();
+    visibili_.clear();
+    const QString cercato = filtro.toLower();
+    for (int i = 0; i < static_cast<int>(voci_.size()); ++i) {
+        const Voce& v = voci_[static_cast<std::size_t>(i)];
+        if (v.cliente_minuscolo.contains(cercato) || v.numero.contains(filtro))
+            visibili_.push_back(i);
+    }
+    endResetModel();
+}
+
+int ModelloArchivio::rowCount(const QModelIndex& genitore) const {
+    return genitore.isValid() ? 0 : static_cast<int>(visibili_.size());
+}
+
+QVariant ModelloArchivio::data(const QModelIndex& indice, int ruolo) const {
+    if (!indice.isValid() || indice.row() >= rowCount()) return {};
+    if (ruolo == Qt::DisplayRole) return intestazione(indice.row());
+    if (ruolo == Qt::EditRole) return stato(indice.row());
+    return {};
+}
+
+Qt::ItemFlags ModelloArchivio::flags(const QModelIndex& indice) const {
+    // Editable: the status box is the card's editor.
+    return indice.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::NoItemFlags;
+}
+
+const Row& ModelloArchivio::riga(int i) const {
+    return voci_[static_cast<std::size_t>(visibili_[static_cast<std::size_t>(i)])].riga;
+}
+
+std::int64_t ModelloArchivio::id(int i) const {
+    return static_cast<std::int64_t>(riga(i).numero("id"));
+}
+
+QString ModelloArchivio::intestazione(int i) const {
+    const Row& r = riga(i);
+    return QStringLiteral("#%1 | %2 | %3")
+        .arg(da(r.testo("id")), da(r.testo("data_creazione")).left(10),
+             da(r.testo("nome_cliente")));
+}
+
+QString ModelloArchivio::descrizione(int i) const {
+    // 80 characters, not 80 UTF-16 units: a character beyond the first plane is not split.
+    const QList<uint> caratteri = da(riga(i).testo("descrizione_lavoro")).toUcs4();
+    const auto n = std::min<qsizetype>(caratteri.size(), 80);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(caratteri.constData()), n) +
+           QStringLiteral("...");
+}
+
+QString ModelloArchivio::prezzo(int i) const {
+    return QStringLiteral("€ ") + da(due_decimali(riga(i).numero("prezzo_finale")));
+}
+
+QString ModelloArchivio::stato(int i) const {
+    return da(riga(i).testo("stato"));
+}
+
+void ModelloArchivio::imposta_stato(int i, const QString& stato) {
+    voci_[static_cast<std::size_t>(visibili_[static_cast<std::size_t>(i)])].riga.set(
+        "stato", Value(stato.toStdString()));
+    emit dataChanged(index(i), index(i));
+}
+
+} // namespace corvello

@@ -1,0 +1,51 @@
+// The quotes of the archive as a list model. It keeps the rows read when the view was built,
+// since only the view's own actions change them while it is on screen, and filters them in
+// memory: a key press in the search entry costs no read. Card texts are made when painted.
+#pragma once
+
+#include "valore.h"
+
+#include <QAbstractListModel>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace corvello {
+
+class ModelloArchivio : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit ModelloArchivio(QObject* genitore);
+
+    void imposta(Rows righe);
+    // Keeps the quotes whose client name contains the filter ignoring case, or whose number
+    // contains it; an empty filter keeps all.
+    void filtra(const QString& filtro);
+
+    int rowCount(const QModelIndex& genitore = {}) const override;
+    QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& indice) const override;
+
+    const Row& riga(int i) const;
+    std::int64_t id(int i) const;
+    // The card's texts: "#{id} | {date} | {client}", the description cut to 80 characters
+    // followed by "...", the price "€ 1234.50" and the state.
+    QString intestazione(int i) const;
+    QString descrizione(int i) const;
+    QString prezzo(int i) const;
+    QString stato(int i) const;
+
+    // The state just written for the quote shown at `i`.
+    void imposta_stato(int i, const QString& stato);
+
+private:
+    struct Voce {
+        Row riga;
+        QString cliente_minuscolo;
+        QString numero;
+    };
+    std::vector<Voce> voci_;
+    std::vector<int> visibili_; // positions in voci_, in the order read
+};
+
+} // namespace corvello

@@ -1,0 +1,154 @@
+#include "views/VistaArchivio.h"
+
+#include "App.h"
+#include "database.h"
+#include "views/DelegatoPreventivo.h"
+#include "views/ModelloArchivio.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace corvello {
+
+VistaArchivio::VistaArchivio(App& app, QWidget* genitore) : QWidget(genitore), app_(app) {
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->setSpacing(10);
+    auto* titolo = new QLabel(QStringLiteral("Archivio Preventivi"), this);
+    titolo->setObjectName(QStringLiteral("titoloVista"));
+    colonna->addWidget(titolo);
+
+    auto* contenitore = new QFrame(this);
+    contenitore->setObjectName(QStringLiteral("contenitore"));
+    colonna->addWidget(contenitore, 1);
+    auto* interno = new QVBoxLayout(contenitore);
+    interno->setContentsMargins(10, 10, 10, 10);
+    interno->setSpacing(5);
+
+    auto* intestazione = new QHBoxLayout;
+    intestazione->setContentsMargins(10, 10, 10, 5);
+    auto* cerca = new QLabel(QStringLiteral("Cerca Preventivo:"), contenitore);
+    cerca->setObjectName(QStringLiteral("etichettaCerca"));
+    intestazione->addWidget(cerca);
+    intestazione->addSpacing(5);
+    ricerca_ = new QLineEdit(contenitore);
+    ricerca_->setObjectName(QStringLiteral("ricerca"));
+    ricerca_->setPlaceholderText(QStringLiteral("Nome Cliente o ID..."));
+    ricerca_->setFixedWidth(250);
+    ricerca_->installEventFilter(this);
+    intestazione->addWidget(ricerca_);
+    intestazione->addStretch(1);
+    interno->addLayout(intestazione);
+
+    modello_ = new ModelloArchivio(this);
+    delegato_ = new DelegatoPreventivo(
+        *modello_,
+        [this](int riga, const QString& stato) { _cambia_stato_preventivo(riga, stato); }, this);
+    lista_ = new QListView(contenitore);
+    lista_->setObjectName(QStringLiteral("listaSchede"));
+    lista_->setModel(modello_);
+    lista_->setItemDelegate(delegato_);
+    lista_->setUniformItemSizes(true);
+    lista_->setSelectionMode(QAbstractItemView::NoSelection);
+    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista_->setFrameShape(QFrame::NoFrame);
+    lista_->setMouseTracking(true);
+    lista_->viewport()->setAttribute(Qt::WA_Hover);
+    lista_->viewport()->installEventFilter(this);
+    connect(delegato_, &DelegatoPreventivo::pulsante_premuto, this, &VistaArchivio::premi);
+    interno->addWidget(lista_, 1);
+
+    modello_->imposta(get_preventivi_completi().value_or(Rows{}));
+}
+
+void VistaArchivio::refresh_list(const QString& filtro) {
+    modello_->filtra(filtro);
+}
+
+void VistaArchivio::_cambia_stato_preventivo(int riga, const QString& stato) {
+    if (riga < 0 || riga >= modello_->rowCount()) return;
+    const std::int64_t id = modello_->id(riga);
+    if (const Esito esito = update_stato_preventivo(id, stato.toStdString()); !esito.ok) {
+        app_.interazione().errore(this, QStringLiteral("Errore"),
+                                  QStringLiteral("Impossibile cambiare lo stato del preventivo "
+                                                 "#%1:\n%2")
+                                      .arg(id)
+                                      .arg(QString::fromStdString(esito.testo)));
+        return;
+    }
+    modello_->imposta_stato(riga, stato);
+}
+
+void VistaArchivio::elimina_prev(std::int64_t id) {
+    if (!app_.interazione().chiedi(this, QStringLiteral("Conferma"),
+                                   QStringLiteral("Eliminare definitivamente?"))) {
+        refresh_list(ricerca_->text());
+        return;
+    }
+    if (const Esito esito = delete_preventivo(id); !esito.ok) {
+        app_.interazione().errore(this, QStringLiteral("Errore"),
+                                  QStringLiteral("Impossibile eliminare il preventivo #%1:\n%2")
+                                      .arg(id)
+                                      .arg(QString::fromStdString(esito.testo)));
+        refresh_list(ricerca_->text());
+        return;
+    }
+    app_.mostra_archivio();
+}
+
+void VistaArchivio::premi(int riga, int pulsante) {
+    if (riga < 0 || riga >= modello_->rowCount()) return;
+    // A copy: the action may rebuild the view and with it the model.
+    const Row preventivo = modello_->riga(riga);
+    switch (pulsante) {
+    case DelegatoPreventivo::modifica:
+        app_.mostra_preventivatore(preventivo);
+        break;
+    case DelegatoPreventivo::stampa_cliente:
+        app_.stampa_prev(preventivo, QStringLiteral("cliente"));
+        break;
+    case DelegatoPreventivo::stampa_interna:
+        app_.stampa_prev(preventivo, QStringLiteral("interno"));
+        break;
+    case DelegatoPreventivo::email:
+        app_.invia_email(preventivo);
+        break;
+    case DelegatoPreventivo::elimina:
+        elimina_prev(modello_->id(riga));
+        break;
+    case DelegatoPreventivo::stato:
+        // Opened once the click that asked for it has been handled.
+        QMetaObject::invokeMethod(
+            lista_,
+            [lista = lista_, indice = QPersistentModelIndex(modello_->index(riga))] {
+                if (indice.isValid()) lista->edit(indice);
+            },
+            Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+}
+
+bool VistaArchivio::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == ricerca_ && evento->type() == QEvent::KeyRelease) {
+        refresh_list(ricerca_->text());
+    } else if (oggetto == lista_->viewport() && evento->type() == QEvent::MouseMove) {
+        const QPoint punto = static_cast<QMouseEvent*>(evento)->position().toPoint();
+        const QModelIndex indice = lista_->indexAt(punto);
+        const bool su_pulsante =
+            indice.isValid() && delegato_->pulsante_in(lista_->visualRect(indice), punto) >= 0;
+        lista_->viewport()->setCursor(su_pulsante ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        lista_->viewport()->update();
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+} // namespace corvello

@@ -1,0 +1,49 @@
+// The quote archive: every quote as a card, newest first, a search by client name or number,
+// each card's status box and its actions (edit, the two prints, e-mail, delete).
+#pragma once
+
+#include "valore.h"
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+class QLineEdit;
+class QListView;
+
+namespace corvello {
+
+class App;
+class DelegatoPreventivo;
+class ModelloArchivio;
+
+class VistaArchivio : public QWidget {
+    Q_OBJECT
+public:
+    VistaArchivio(App& app, QWidget* genitore);
+
+    // Shows the quotes read when the view was built that pass the filter.
+    void refresh_list(const QString& filtro = QString());
+    // Writes the state chosen for the quote shown at `riga`; its card shows it at once.
+    void _cambia_stato_preventivo(int riga, const QString& stato);
+    void elimina_prev(std::int64_t id);
+    // What a click on button `pulsante` (DelegatoPreventivo::Pulsante) of card `riga` does.
+    void premi(int riga, int pulsante);
+
+    QLineEdit* ricerca() const { return ricerca_; }
+    QListView* lista() const { return lista_; }
+    ModelloArchivio* modello() const { return modello_; }
+    DelegatoPreventivo* delegato() const { return delegato_; }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    App& app_;
+    QLineEdit* ricerca_ = nullptr;
+    QListView* lista_ = nullptr;
+    ModelloArchivio* modello_ = nullptr;
+    DelegatoPreventivo* delegato_ = nullptr;
+};
+
+} // namespace corvello

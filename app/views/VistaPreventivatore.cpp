@@ -1,0 +1,290 @@
+#include "views/VistaPreventivatore.h"
+
+#include "App.h"
+#include "database.h"
+#include "tema.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvello {
+
+namespace {
+
+const QString TIPO_FURGONE = QStringLiteral("Furgone (< 3.5t)");
+const QString TIPO_CAMION = QStringLiteral("Camion / Bilico (> 3.5t)");
+const QString TESTO_ANTEPRIMA = QStringLiteral("Compila i dati e premi 'Calcola Anteprima'...");
+
+QStringList valori_di(const std::optional<Rows>& righe, const char* colonna,
+                      const char* solo_stato = nullptr) {
+    QStringList valori;
+    for (const Row& r : righe.value_or(Rows{}))
+        if (!solo_stato || r.testo("stato") == solo_stato)
+            valori << QString::fromStdString(r.testo(colonna));
+    return valori;
+}
+
+QComboBox* nuova_scelta(QWidget* genitore, const QStringList& valori) {
+    auto* scelta = new QComboBox(genitore);
+    scelta->setEditable(true);
+    scelta->setInsertPolicy(QComboBox::NoInsert);
+    scelta->addItems(valori);
+    scelta->setCurrentIndex(-1);
+    return scelta;
+}
+
+std::string testo(const QComboBox* scelta) {
+    return scelta->currentText().toStdString();
+}
+
+std::string testo(const QLineEdit* campo) {
+    return campo->text().toStdString();
+}
+
+std::string testo(const QPlainTextEdit* campo) {
+    return campo->toPlainText().toStdString();
+}
+
+QString da(const std::string& t) {
+    return QString::fromStdString(t);
+}
+
+} // namespace
+
+VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidget* genitore)
+    : QWidget(genitore), app_(app) {
+    setObjectName(QStringLiteral("preventivatore"));
+    setStyleSheet(
+        QStringLiteral(
+            "#sezione { background: white; border: 1px solid %1; border-radius: 12px; }"
+            "#sezione QLabel { background: transparent; }"
+            "#titoloSezione { font-weight: 700; font-size: 15px; }"
+            "QPlainTextEdit { border: 2px solid #999999; border-radius: 6px; background: white; }"
+            "QPushButton#calcola { background: %2; color: black; border: none; border-radius: 8px;"
+            " padding: 9px; font-weight: 600; }"
+            "QPushButton#calcola:hover { background: #FFA726; }"
+            "#riepilogo { background: #e8f6f3; border: 1px solid %3; border-radius: 12px; }"
+            "#anteprima { font-size: 14px; background: transparent; }"
+            "QPushButton#salvaPreventivo { background: %4; color: white; border: none;"
+            " border-radius: 10px; font-size: 15px; font-weight: 700; }"
+            "QPushButton#salvaPreventivo:hover { background: #256B29; }")
+            .arg(COLOR_BORDER, COLOR_WARNING, COLOR_SUCCESS, COLOR_ACCENT));
+
+    auto* colonna_esterna = new QVBoxLayout(this);
+    colonna_esterna->setContentsMargins(0, 0, 0, 0);
+    std::optional<std::int64_t> id;
+    if (preventivo) id = static_cast<std::int64_t>(preventivo->numero("id"));
+    auto* titolo = new QLabel(id ? QStringLiteral("Modifica Preventivo #%1").arg(*id)
+                                 : QStringLiteral("Nuovo Preventivo Viaggio"),
+                              this);
+    titolo->setObjectName(QStringLiteral("titoloVista"));
+    colonna_esterna->addWidget(titolo);
+
+    auto* scorrimento = new QScrollArea(this);
+    scorrimento->setWidgetResizable(true);
+    scorrimento->setFrameShape(QFrame::NoFrame);
+    scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    colonna_esterna->addWidget(scorrimento, 1);
+    auto* interno = new QWidget(scorrimento);
+    interno->setObjectName(QStringLiteral("campi"));
+    scorrimento->setWidget(interno);
+    auto* colonna = new QVBoxLayout(interno);
+    colonna->setContentsMargins(0, 0, 12, 0);
+    colonna->setSpacing(12);
+
+    // Data frame: client, vehicle type for the suggestion, description.
+    QWidget* dati = sezione(interno);
+    colonna->addWidget(dati);
+    auto* griglia_dati = new QGridLayout(dati);
+    griglia_dati->setContentsMargins(15, 15, 15, 15);
+    griglia_dati->setHorizontalSpacing(10);
+    griglia_dati->setVerticalSpacing(10);
+    griglia_dati->addWidget(new QLabel(QStringLiteral("Seleziona Cliente:"), dati), 0, 0,
+                            Qt::AlignLeft);
+    cliente_ = nuova_scelta(dati, valori_di(get_all_clienti(), "ragione_sociale"));
+    cliente_->setFixedWidth(300);
+    griglia_dati->addWidget(cliente_, 0, 1);
+    griglia_dati->addWidget(new QLabel(QStringLiteral("Tipo Veicolo (per suggerimento):"), dati), 0,
+                            2, Qt::AlignRight);
+    tipo_veicolo_ = nuova_scelta(dati, {TIPO_FURGONE, TIPO_CAMION});
+    tipo_veicolo_->setCurrentText(TIPO_CAMION);
+    griglia_dati->addWidget(tipo_veicolo_, 0, 3);
+    griglia_dati->addWidget(new QLabel(QStringLiteral("Descrizione Lavoro (Cosa fare):"), dati), 1,
+                            0, Qt::AlignLeft | Qt::AlignTop);
+    descrizione_ = new QPlainTextEdit(dati);
+    descrizione_->setFixedHeight(80);
+    descrizione_->setMinimumWidth(500);
+    griglia_dati->addWidget(descrizione_, 1, 1, 1, 3);
+    griglia_dati->setColumnStretch(3, 1);
+
+    // Technical frame: vehicle, driver, km, hours, tolls, price, the preview button.
+    QWidget* tecnici = sezione(interno);
+    colonna->addWidget(tecnici);
+    auto* colonna_tecnici = new QVBoxLayout(tecnici);
+    colonna_tecnici->setContentsMargins(15, 15, 15, 15);
+    auto* intestazione = new QLabel(QStringLiteral("Dati Tecnici Viaggio"), tecnici);
+    intestazione->setObjectName(QStringLiteral("titoloSezione"));
+    colonna_tecnici->addWidget(intestazione, 0, Qt::AlignLeft);
+    auto* griglia = new QGridLayout;
+    griglia->setColumnStretch(1, 1);
+    griglia->setColumnStretch(3, 1);
+    colonna_tecnici->addLayout(griglia);
+    veicolo_ = static_cast<QComboBox*>(
+        add_input(tecnici, griglia, QStringLiteral("Veicolo:"), 0, 0,
+                  valori_di(get_all_veicoli(), "nome_profilo", "Produttivo"), true));
+    autista_ = static_cast<QComboBox*>(add_input(tecnici, griglia, QStringLiteral("Autista:"), 0, 1,
+                                                 valori_di(get_all_dipendenti(), "nome_dipendente"),
+                                                 true));
+    km_ = static_cast<QLineEdit*>(add_input(tecnici, griglia, QStringLiteral("Km Totali:"), 1, 0));
+    ore_ =
+        static_cast<QLineEdit*>(add_input(tecnici, griglia, QStringLiteral("Ore Totali:"), 1, 1));
+    pedaggi_ =
+        static_cast<QLineEdit*>(add_input(tecnici, griglia, QStringLiteral("Pedaggi €:"), 2, 0));
+    auto* etichetta_prezzo = new QLabel(QStringLiteral("Prezzo al Cliente €:"), tecnici);
+    griglia->addWidget(etichetta_prezzo, 2, 2, Qt::AlignRight);
+    prezzo_ = new QLineEdit(tecnici);
+    prezzo_->setPlaceholderText(QStringLiteral("0"));
+    griglia->addWidget(prezzo_, 2, 3);
+    calcola_ = new QPushButton(QStringLiteral("Calcola Anteprima && Suggerimenti"), tecnici);
+    calcola_->setObjectName(QStringLiteral("calcola"));
+    calcola_->setCursor(Qt::PointingHandCursor);
+    connect(calcola_, &QPushButton::clicked, this, &VistaPreventivatore::_calcola_anteprima);
+    griglia->addWidget(calcola_, 3, 0, 1, 4);
+    griglia->setRowMinimumHeight(3, 60);
+
+    // Summary frame: the preview.
+    auto* riepilogo = new QFrame(interno);
+    riepilogo->setObjectName(QStringLiteral("riepilogo"));
+    colonna->addWidget(riepilogo);
+    auto* colonna_riepilogo = new QVBoxLayout(riepilogo);
+    colonna_riepilogo->setContentsMargins(15, 12, 15, 12);
+    anteprima_ = new QLabel(TESTO_ANTEPRIMA, riepilogo);
+    anteprima_->setObjectName(QStringLiteral("anteprima"));
+    anteprima_->setStyleSheet(QStringLiteral("color: black;"));
+    anteprima_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    colonna_riepilogo->addWidget(anteprima_);
+
+    // Notes frame.
+    QWidget* riquadro_note = sezione(interno);
+    colonna->addWidget(riquadro_note);
+    auto* colonna_note = new QVBoxLayout(riquadro_note);
+    colonna_note->setContentsMargins(15, 12, 15, 15);
+    colonna_note->addWidget(new QLabel(
+        QStringLiteral("Note per il Cliente (es. Tariffe sosta, clausole):"), riquadro_note));
+    note_ = new QPlainTextEdit(riquadro_note);
+    note_->setFixedHeight(60);
+    note_->setPlainText(QString::fromUtf8(NOTE_PREDEFINITE));
+    colonna_note->addWidget(note_);
+
+    salva_ = new QPushButton(interno);
+    salva_->setObjectName(QStringLiteral("salvaPreventivo"));
+    salva_->setFixedHeight(50);
+    salva_->setCursor(Qt::PointingHandCursor);
+    colonna->addSpacing(8);
+    colonna->addWidget(salva_);
+    colonna->addSpacing(8);
+    colonna->addStretch(1);
+
+    if (id) {
+        riempi(campi_da_preventivo(*preventivo));
+        salva_->setText(QStringLiteral("SALVA MODIFICHE"));
+        connect(salva_, &QPushButton::clicked, this, [this, id = *id] { aggiorna_preventivo(id); });
+    } else {
+        salva_->setText(QStringLiteral("SALVA PREVENTIVO DEFINITIVO"));
+        connect(salva_, &QPushButton::clicked, this, &VistaPreventivatore::salva_preventivo);
+    }
+}
+
+QWidget* VistaPreventivatore::sezione(QWidget* genitore) {
+    auto* riquadro = new QFrame(genitore);
+    riquadro->setObjectName(QStringLiteral("sezione"));
+    return riquadro;
+}
+
+QWidget* VistaPreventivatore::add_input(QWidget* parent, QGridLayout* griglia, const QString& text,
+                                        int r, int c, const QStringList& valori, bool combo) {
+    auto* etichetta = new QLabel(text, parent);
+    griglia->addWidget(etichetta, r, 2 * c, Qt::AlignRight);
+    QWidget* campo = nullptr;
+    if (combo) {
+        campo = nuova_scelta(parent, valori);
+    } else {
+        auto* riga = new QLineEdit(parent);
+        riga->setPlaceholderText(QStringLiteral("0"));
+        campo = riga;
+    }
+    griglia->addWidget(campo, r, 2 * c + 1);
+    return campo;
+}
+
+CampiPreventivo VistaPreventivatore::campi() const {
+    return {testo(cliente_), testo(tipo_veicolo_), testo(descrizione_), testo(veicolo_),
+            testo(autista_), testo(km_),           testo(ore_),         testo(pedaggi_),
+            testo(prezzo_),  testo(note_)};
+}
+
+void VistaPreventivatore::riempi(const CampiPreventivo& c) {
+    cliente_->setCurrentText(da(c.cliente));
+    descrizione_->setPlainText(da(c.descrizione));
+    veicolo_->setCurrentText(da(c.veicolo));
+    autista_->setCurrentText(da(c.autista));
+    km_->setText(da(c.km));
+    ore_->setText(da(c.ore));
+    pedaggi_->setText(da(c.pedaggi));
+    prezzo_->setText(da(c.prezzo));
+    note_->setPlainText(da(c.note));
+}
+
+void VistaPreventivatore::_calcola_anteprima() {
+    const Anteprima anteprima = calcola_anteprima(campi());
+    anteprima_->setStyleSheet(anteprima.errore ? QStringLiteral("color: %1;").arg(COLORE_ROSSO)
+                                               : QStringLiteral("color: black;"));
+    anteprima_->setText(da(anteprima.testo));
+}
+
+std::optional<Row> VistaPreventivatore::_raccogli_dati_preventivo() {
+    auto raccolto = raccogli_dati_preventivo(campi());
+    if (auto* messaggio = std::get_if<std::string>(&raccolto)) {
+        app_.interazione().errore(this, QStringLiteral("Errore"), da(*messaggio));
+        return std::nullopt;
+    }
+    return std::get<Row>(std::move(raccolto));
+}
+
+void VistaPreventivatore::salva_preventivo() {
+    const auto dati = _raccogli_dati_preventivo();
+    if (!dati) return;
+    if (!add_preventivo(*dati)) {
+        app_.interazione().errore(
+            this, QStringLiteral("Errore"),
+            QStringLiteral("Impossibile salvare il preventivo nell'archivio."));
+        return;
+    }
+    app_.interazione().informa(this, QStringLiteral("Successo"),
+                               QStringLiteral("Preventivo Salvato in Archivio!"));
+    app_.mostra_archivio();
+}
+
+void VistaPreventivatore::aggiorna_preventivo(std::int64_t id) {
+    const auto dati = _raccogli_dati_preventivo();
+    if (!dati) return;
+    if (const Esito esito = update_preventivo(id, *dati); !esito.ok) {
+        app_.interazione().errore(this, QStringLiteral("Errore"),
+                                  QStringLiteral("Impossibile aggiornare il preventivo #%1:\n%2")
+                                      .arg(id)
+                                      .arg(da(esito.testo)));
+        return;
+    }
+    app_.interazione().informa(this, QStringLiteral("Successo"),
+                               QStringLiteral("Preventivo #%1 aggiornato!").arg(id));
+    app_.mostra_archivio();
+}
+
+} // namespace corvello

@@ -1,0 +1,79 @@
+// The quote editor: client, job, vehicle, driver, kilometres, hours, tolls and price; a preview
+// with the suggested price and the expected profit; the save of a new or an edited quote. The
+// rules live in core (preventivo.h); this view moves texts in and out of its widgets.
+#pragma once
+
+#include "preventivo.h"
+#include "valore.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace corvello {
+
+class App;
+
+class VistaPreventivatore : public QWidget {
+    Q_OBJECT
+public:
+    // `preventivo` is an archive row to edit, or nothing for a new quote.
+    VistaPreventivatore(App& app, const Row* preventivo, QWidget* genitore);
+
+    // A label at (r, 2c) and its widget at (r, 2c + 1): an editable selection box offering
+    // `valori`, or an entry with the placeholder "0".
+    QWidget* add_input(QWidget* parent, QGridLayout* griglia, const QString& text, int r, int c,
+                       const QStringList& valori = {}, bool combo = false);
+
+    void _calcola_anteprima();
+    // The record to store, or nothing after the error box.
+    std::optional<Row> _raccogli_dati_preventivo();
+    void salva_preventivo();
+    void aggiorna_preventivo(std::int64_t id);
+
+    QComboBox* cliente() const { return cliente_; }
+    QComboBox* tipo_veicolo() const { return tipo_veicolo_; }
+    QPlainTextEdit* descrizione() const { return descrizione_; }
+    QComboBox* veicolo() const { return veicolo_; }
+    QComboBox* autista() const { return autista_; }
+    QLineEdit* km() const { return km_; }
+    QLineEdit* ore() const { return ore_; }
+    QLineEdit* pedaggi() const { return pedaggi_; }
+    QLineEdit* prezzo() const { return prezzo_; }
+    QLabel* anteprima() const { return anteprima_; }
+    QPlainTextEdit* note() const { return note_; }
+    QPushButton* salva() const { return salva_; }
+    QPushButton* calcola() const { return calcola_; }
+
+private:
+    CampiPreventivo campi() const;
+    void riempi(const CampiPreventivo& campi);
+    QWidget* sezione(QWidget* genitore);
+
+    App& app_;
+    QComboBox* cliente_ = nullptr;
+    QComboBox* tipo_veicolo_ = nullptr;
+    QPlainTextEdit* descrizione_ = nullptr;
+    QComboBox* veicolo_ = nullptr;
+    QComboBox* autista_ = nullptr;
+    QLineEdit* km_ = nullptr;
+    QLineEdit* ore_ = nullptr;
+    QLineEdit* pedaggi_ = nullptr;
+    QLineEdit* prezzo_ = nullptr;
+    QPushButton* calcola_ = nullptr;
+    QLabel* anteprima_ = nullptr;
+    QPlainTextEdit* note_ = nullptr;
+    QPushButton* salva_ = nullptr;
+};
+
+} // namespace corvello

@@ -1,0 +1,404 @@
+// The quote editor, the archive and printing, on a fresh database with the reference trip.
+#include "App.h"
+#include "InterazioneFinta.h"
+#include "aiuti.h"
+#include "cartella_temporanea.h"
+#include "database.h"
+#include "principale.h"
+#include "views/DelegatoPreventivo.h"
+#include "views/ModelloArchivio.h"
+#include "views/VistaArchivio.h"
+#include "views/VistaPreventivatore.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <filesystem>
+#include <fstream>
+
+using namespace corvello;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString DOCUMENTO_ESEMPIO = QStringLiteral(
+    R"({"veicolo": "Citt\u00e0 1", "autista": "Autista A", "km": 500.0, "ore": 4.0, )"
+    R"("costi": {"gasolio_gomme_manut": 350.00000000000006, "quota_veicolo_fisso": 40.0, )"
+    R"("autista": 100.0, "struttura": 120.0, "autostrada": 50.0, "totale": 660.0}})");
+
+struct Programma {
+    test::CartellaTemporanea cartella;
+    test::InterazioneFinta* interazione = nullptr;
+    std::unique_ptr<App> app;
+
+    Programma() {
+        setup_database();
+        update_impostazioni(200, 2.0);
+        update_costo_strutturale(1, Row{{"costo_annuale", 48000.0}});
+        update_azienda(Row{{"ragione_sociale", "Corvello Trasporti S.r.l."}});
+        add_cliente(Row{{"ragione_sociale", "Logistica Esempio"}, {"email", "log@esempio.it"}});
+        add_cliente(Row{{"ragione_sociale", "Bianchi Spa"}});
+        add_veicolo(Row{{"nome_profilo", "Città 1"},
+                        {"stato", "Produttivo"},
+                        {"tipo_acquisizione", "Proprietà"},
+                        {"costo_mezzo", 120000.0},
+                        {"valore_residuo", 20000.0},
+                        {"km_vita_utile", 1000000.0},
+                        {"anni_ammortamento", 5},
+                        {"costo_bollo_annuale", 1000.0},
+                        {"costo_assicurazione_annuale", 5000.0},
+                        {"costo_gomme", 3000.0},
+                        {"km_gomme", 100000.0},
+                        {"costo_manutenzione", 600.0},
+                        {"km_manutenzione", 30000.0},
+                        {"consumo_l_100km", 30.0}});
+        add_veicolo(Row{{"nome_profilo", "Fermo 2"}, {"stato", "Fermo"}});
+        add_dipendente(Row{{"nome_dipendente", "Autista A"},
+                           {"costo_aziendale_annuale", 40000.0},
+                           {"giorni_lavorativi_annui", 200},
+                           {"ore_lavorative_giornaliere", 8.0}});
+        auto finta = std::make_unique<test::InterazioneFinta>();
+        interazione = finta.get();
+        app = std::make_unique<App>(std::move(finta));
+        app->show();
+        if (!QTest::qWaitForWindowExposed(app.get())) qFatal("finestra principale non esposta");
+    }
+
+    VistaPreventivatore* editor() const { return qobject_cast<VistaPreventivatore*>(app->vista()); }
+    VistaArchivio* archivio() const { return qobject_cast<VistaArchivio*>(app->vista()); }
+
+    // A quote stored directly, with its creation time.
+    static void preventivo(std::int64_t cliente, const std::string& descrizione, double prezzo,
+                           const std::string& data, const std::string& json = "{}") {
+        add_preventivo(Row{{"id_cliente", cliente},
+                           {"descrizione_lavoro", descrizione},
+                           {"note_cliente", "note"},
+                           {"dati_calcolo_json", json},
+                           {"prezzo_finale", prezzo}});
+        const auto righe = get_preventivi_completi();
+        std::int64_t ultimo = 0;
+        for (const Row& r : *righe)
+            ultimo = std::max(ultimo, static_cast<std::int64_t>(r.numero("id")));
+        _update(Tabella::preventivi, ultimo, Row{{"data_creazione", data}});
+    }
+    QStringList intestazioni() const {
+        QStringList t;
+        for (int i = 0; i < archivio()->modello()->rowCount(); ++i)
+            t << archivio()->modello()->intestazione(i);
+        return t;
+    }
+    void cerca(const QString& testo) {
+        archivio()->ricerca()->clear();
+        QTest::keyClicks(archivio()->ricerca(), testo);
+    }
+    void premi(int riga, DelegatoPreventivo::Pulsante p) {
+        QCoreApplication::processEvents();
+        QListView* lista = archivio()->lista();
+        const QRect voce = lista->visualRect(archivio()->modello()->index(riga));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          archivio()->delegato()->rettangolo(voce, p).center());
+    }
+    std::vector<test::Chiamata> errori() const {
+        std::vector<test::Chiamata> e;
+        for (const auto& c : interazione->chiamate)
+            if (c.tipo == "errore") e.push_back(c);
+        return e;
+    }
+};
+
+QString testo_anteprima(const char* tariffa, const char* suggerito, const char* costo,
+                        const char* prezzo, const char* utile) {
+    return QStringLiteral("SUGGERIMENTO PREZZO (Tariffa € %1/km + Pedaggi): € %2\n\n--- ANALISI "
+                          "ECONOMICA ---\nCosto Totale Azienda (Stimato): € %3\nPrezzo Inserito: "
+                          "€ %4\nUTILE PREVISTO: € %5")
+        .arg(tariffa, suggerito, costo, prezzo, utile);
+}
+
+} // namespace
+
+class TestPreventivi : public QObject {
+    Q_OBJECT
+private slots:
+    void ilNuovoPreventivo() {
+        Programma p;
+        p.app->mostra_preventivatore();
+        auto* e = p.editor();
+        QVERIFY(e);
+        QCOMPARE(e->findChild<QLabel*>("titoloVista")->text(),
+                 QStringLiteral("Nuovo Preventivo Viaggio"));
+        QCOMPARE(e->salva()->text(), QStringLiteral("SALVA PREVENTIVO DEFINITIVO"));
+        QCOMPARE(e->tipo_veicolo()->currentText(), QStringLiteral("Camion / Bilico (> 3.5t)"));
+        QCOMPARE(e->veicolo()->count(), 1); // only the productive vehicle is offered
+        QCOMPARE(e->cliente()->itemText(1), QStringLiteral("Bianchi Spa"));
+        QCOMPARE(e->note()->toPlainText(),
+                 QStringLiteral("Eventuali tempi di attesa al carico/scarico verranno addebitati "
+                                "al costo di € 30,00/ora (franchigia 1 ora).\nModalità di "
+                                "pagamento: Solito"));
+        QCOMPARE(e->anteprima()->text(),
+                 QStringLiteral("Compila i dati e premi 'Calcola Anteprima'..."));
+    }
+
+    void anteprima_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("veicolo");
+        QTest::addColumn<QString>("km");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<bool>("rosso");
+        QTest::newRow("furgone") << "Furgone (< 3.5t)"
+                                 << ""
+                                 << "100"
+                                 << testo_anteprima("1.2", "140.00", "0.00", "200.00", "200.00")
+                                 << false;
+        QTest::newRow("camion") << "Camion / Bilico (> 3.5t)"
+                                << ""
+                                << "100"
+                                << testo_anteprima("1.6", "180.00", "0.00", "200.00", "200.00")
+                                << false;
+        // A known vehicle without a driver costs nothing in the preview.
+        QTest::newRow("senza autista")
+            << "Camion / Bilico (> 3.5t)"
+            << "Città 1"
+            << "1,5e2" << testo_anteprima("1.6", "260.00", "0.00", "200.00", "200.00") << false;
+        QTest::newRow("numero errato")
+            << "Furgone (< 3.5t)"
+            << ""
+            << "cento"
+            << "Errore: Inserisci numeri validi nei campi Km, Ore e Pedaggi." << true;
+    }
+    void anteprima() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, veicolo);
+        QFETCH(QString, km);
+        QFETCH(QString, atteso);
+        QFETCH(bool, rosso);
+        Programma p;
+        p.app->mostra_preventivatore();
+        auto* e = p.editor();
+        e->tipo_veicolo()->setCurrentText(tipo);
+        e->veicolo()->setCurrentText(veicolo);
+        test::scrivi(e->km(), km);
+        test::scrivi(e->pedaggi(), QStringLiteral("20"));
+        test::scrivi(e->prezzo(), QStringLiteral("200"));
+        QTest::mouseClick(e->calcola(), Qt::LeftButton);
+        QCOMPARE(e->anteprima()->text(), atteso);
+        QCOMPARE(e->anteprima()->styleSheet().contains("#FF0000"), rosso);
+    }
+
+    // The reference trip is stored byte for byte; opened again it shows what was typed, and
+    // its save updates the same quote.
+    void salvaEModifica() {
+        Programma p;
+        p.app->mostra_preventivatore();
+        auto* e = p.editor();
+        e->cliente()->setCurrentText(QStringLiteral("Logistica Esempio"));
+        e->descrizione()->setPlainText(QStringLiteral("\n\n  Milano - Roma, bancali  \n\n"));
+        e->veicolo()->setCurrentText(QStringLiteral("Città 1"));
+        e->autista()->setCurrentText(QStringLiteral("Autista A"));
+        test::scrivi(e->km(), QStringLiteral("500"));
+        test::scrivi(e->ore(), QStringLiteral("4"));
+        test::scrivi(e->pedaggi(), QStringLiteral("50"));
+        test::scrivi(e->prezzo(), QStringLiteral("900,5"));
+        e->note()->setPlainText(QStringLiteral("\n Pagamento 30 gg \n"));
+        QTest::mouseClick(e->salva(), Qt::LeftButton);
+        QCOMPARE(p.interazione->chiamate.back().testo,
+                 QStringLiteral("Preventivo Salvato in Archivio!"));
+        QVERIFY(p.archivio());
+
+        Row salvato = get_preventivi_completi()->front();
+        QCOMPARE(QString::fromStdString(salvato.testo("dati_calcolo_json")), DOCUMENTO_ESEMPIO);
+        QCOMPARE(salvato.testo("descrizione_lavoro"), std::string("Milano - Roma, bancali"));
+        QCOMPARE(salvato.testo("note_cliente"), std::string("Pagamento 30 gg"));
+        QCOMPARE(salvato.numero("prezzo_finale"), 900.5);
+
+        update_stato_preventivo(1, "Inviato");
+        salvato = get_preventivi_completi()->front();
+        p.app->mostra_preventivatore(salvato);
+        e = p.editor();
+        QCOMPARE(e->findChild<QLabel*>("titoloVista")->text(),
+                 QStringLiteral("Modifica Preventivo #1"));
+        QCOMPARE(e->km()->text(), QStringLiteral("500.0"));
+        QCOMPARE(e->ore()->text(), QStringLiteral("4.0"));
+        QCOMPARE(e->pedaggi()->text(), QStringLiteral("50.0"));
+        QCOMPARE(e->prezzo()->text(), QStringLiteral("900.5"));
+        QCOMPARE(e->veicolo()->currentText(), QStringLiteral("Città 1"));
+        QCOMPARE(e->note()->toPlainText(), QStringLiteral("Pagamento 30 gg"));
+        QCOMPARE(e->salva()->text(), QStringLiteral("SALVA MODIFICHE"));
+        e->veicolo()->setCurrentText(QString());
+        QTest::mouseClick(e->salva(), Qt::LeftButton);
+        QCOMPARE(p.interazione->chiamate.back().testo, QStringLiteral("Preventivo #1 aggiornato!"));
+        salvato = get_preventivi_completi()->front();
+        QCOMPARE(salvato.testo("stato"), std::string("Inviato"));
+        QCOMPARE(salvato.testo("dati_calcolo_json"),
+                 std::string(R"({"veicolo": "", "autista": "Autista A", "km": 500.0, "ore": 4.0, )"
+                             R"("costi": null})"));
+
+        // Without a vehicle the tolls are not kept: editing shows "0", and the view is whole.
+        p.app->mostra_preventivatore(salvato);
+        QCOMPARE(p.editor()->pedaggi()->text(), QStringLiteral("0"));
+        QVERIFY(p.editor()->salva()->isVisibleTo(p.editor()));
+    }
+
+    void salvataggioRifiutato_data() {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("km");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("nessun cliente") << ""
+                                        << "1"
+                                        << "Seleziona un cliente";
+        QTest::newRow("cliente ignoto") << "Nessuno"
+                                        << "1"
+                                        << "Cliente non trovato: Nessuno";
+        QTest::newRow("numero") << "Bianchi Spa"
+                                << "dieci"
+                                << "Il campo \"Km Totali\" non contiene un numero valido: 'dieci'";
+    }
+    void salvataggioRifiutato() {
+        QFETCH(QString, cliente);
+        QFETCH(QString, km);
+        QFETCH(QString, messaggio);
+        Programma p;
+        p.app->mostra_preventivatore();
+        p.editor()->cliente()->setCurrentText(cliente);
+        test::scrivi(p.editor()->km(), km);
+        QTest::mouseClick(p.editor()->salva(), Qt::LeftButton);
+        const auto errori = p.errori();
+        QCOMPARE(errori.size(), std::size_t{1});
+        QCOMPARE(errori[0].titolo, QStringLiteral("Errore"));
+        QVERIFY2(errori[0].testo.startsWith(messaggio), qPrintable(errori[0].testo));
+        QVERIFY(get_preventivi_completi()->empty());
+        QCOMPARE(p.editor()->km()->text(), km); // the input stays
+    }
+
+    // A document that is not JSON: the row's own fields, empty technical ones, a fresh save.
+    void documentoIllegibile() {
+        Programma p;
+        Programma::preventivo(2, "Trasloco", 450.0, "2024-03-05 14:22:10", "{non json");
+        p.app->mostra_preventivatore(get_preventivi_completi()->front());
+        auto* e = p.editor();
+        QCOMPARE(e->cliente()->currentText(), QStringLiteral("Bianchi Spa"));
+        QCOMPARE(e->descrizione()->toPlainText(), QStringLiteral("Trasloco"));
+        QCOMPARE(e->prezzo()->text(), QStringLiteral("450.0"));
+        QCOMPARE(e->km()->text(), QString());
+        QCOMPARE(e->veicolo()->currentText(), QString());
+        QTest::mouseClick(e->salva(), Qt::LeftButton);
+        QCOMPARE(get_preventivi_completi()->front().testo("dati_calcolo_json"),
+                 std::string(R"({"veicolo": "", "autista": "", "km": 0.0, "ore": 0.0, )"
+                             R"("costi": null})"));
+    }
+
+    void archivioEFiltri() {
+        Programma p;
+        // Quote 2's client goes away.
+        const std::string lunga(100, 'x');
+        for (int i = 1; i <= 21; ++i)
+            Programma::preventivo(i == 12 ? 2 : 1, i == 3 ? lunga : "Breve viaggio", 10.0 * i,
+                                  "2024-03-" + std::string(i < 10 ? "0" : "") + std::to_string(i) +
+                                      " 08:00:00");
+        Programma::preventivo(99, "", 1234.5, "2024-04-01 09:30:00");
+        p.app->mostra_archivio();
+        QCOMPARE(p.archivio()->ricerca()->placeholderText(),
+                 QStringLiteral("Nome Cliente o ID..."));
+        auto* m = p.archivio()->modello();
+        QCOMPARE(m->rowCount(), 22);
+        QCOMPARE(m->intestazione(0), QStringLiteral("#22 | 2024-04-01 | "));
+        QCOMPARE(m->descrizione(0), QStringLiteral("..."));
+        QCOMPARE(m->prezzo(0), QStringLiteral("€ 1234.50"));
+        QCOMPARE(m->intestazione(1), QStringLiteral("#21 | 2024-03-21 | Logistica Esempio"));
+        QCOMPARE(m->descrizione(1), QStringLiteral("Breve viaggio..."));
+        QCOMPARE(m->descrizione(19), QString::fromStdString(std::string(80, 'x') + "..."));
+        QCOMPARE(m->stato(1), QStringLiteral("Bozza"));
+
+        p.cerca(QStringLiteral("LOG"));
+        QCOMPARE(m->rowCount(), 20);
+        p.cerca(QStringLiteral("2"));
+        QCOMPARE(p.intestazioni(), (QStringList{"#22 | 2024-04-01 | ",
+                                                "#21 | 2024-03-21 | "
+                                                "Logistica Esempio",
+                                                "#20 | 2024-03-20 | Logistica Esempio",
+                                                "#12 | 2024-03-12 | Bianchi Spa",
+                                                "#2 | 2024-03-02 | Logistica Esempio"}));
+        p.cerca(QStringLiteral("bianchi"));
+        QCOMPARE(p.intestazioni(), QStringList{"#12 | 2024-03-12 | Bianchi Spa"});
+    }
+
+    void statoEdEliminazione() {
+        Programma p;
+        for (int i = 1; i <= 3; ++i)
+            Programma::preventivo(1, "Viaggio", 100.0,
+                                  "2024-03-0" + std::to_string(i) + " 10:00:00");
+        p.app->mostra_archivio();
+        p.archivio()->_cambia_stato_preventivo(1, QStringLiteral("Accettato"));
+        QCOMPARE(p.archivio()->modello()->stato(1), QStringLiteral("Accettato"));
+        p.app->mostra_clienti();
+        p.app->mostra_archivio();
+        QCOMPARE(p.archivio()->modello()->stato(1), QStringLiteral("Accettato"));
+        QCOMPARE(p.archivio()->modello()->stato(0), QStringLiteral("Bozza"));
+
+        // No keeps the filter; yes deletes and clears it.
+        p.cerca(QStringLiteral("3"));
+        p.interazione->risposte = {false, true};
+        p.premi(0, DelegatoPreventivo::elimina);
+        QCOMPARE(p.interazione->chiamate.back().testo,
+                 QStringLiteral("Eliminare definitivamente?"));
+        QCOMPARE(p.intestazioni(), QStringList{"#3 | 2024-03-03 | Logistica Esempio"});
+        QCOMPARE(p.archivio()->ricerca()->text(), QStringLiteral("3"));
+        p.premi(0, DelegatoPreventivo::elimina);
+        QCOMPARE(get_preventivi_completi()->size(), std::size_t{2});
+        QCOMPARE(p.archivio()->ricerca()->text(), QString());
+        QCOMPARE(p.archivio()->modello()->rowCount(), 2);
+
+        // "Modifica" opens the editor on the card's quote.
+        p.premi(1, DelegatoPreventivo::modifica);
+        QCOMPARE(p.editor()->findChild<QLabel*>("titoloVista")->text(),
+                 QStringLiteral("Modifica Preventivo #1"));
+    }
+
+    void stampa() {
+        Programma p;
+        Programma::preventivo(1, "Viaggio", 100.0, "2024-03-05 14:22:10",
+                              DOCUMENTO_ESEMPIO.toStdString());
+        Programma::preventivo(
+            2, "Cliente sparito", 50.0, "2024-03-06 10:00:00",
+            R"({"veicolo": "", "autista": "", "km": 1.0, "ore": 1.0, "costi": null})");
+        delete_cliente(2);
+        Programma::preventivo(1, "Rotto", 50.0, "2024-03-07 10:00:00", "{rotto");
+        p.app->mostra_archivio();
+
+        p.premi(2, DelegatoPreventivo::stampa_cliente);
+        p.premi(2, DelegatoPreventivo::stampa_cliente); // overwrites
+        p.premi(1, DelegatoPreventivo::stampa_interna);
+        QVERIFY(fs::exists("preventivo_1_cliente.pdf"));
+        QVERIFY(fs::exists("preventivo_2_interno.pdf"));
+        QVERIFY(p.errori().empty());
+        QCOMPARE(p.interazione->chiamate.back().tipo, QStringLiteral("apri_file"));
+        QVERIFY(p.interazione->chiamate.back().testo.endsWith("preventivo_2_interno.pdf"));
+
+        // A read-only file, as a viewer that locks it leaves it.
+        fs::permissions("preventivo_1_cliente.pdf", fs::perms::owner_read | fs::perms::group_read);
+        const Row primo = p.archivio()->modello()->riga(2);
+        QVERIFY(!p.app->stampa_prev(primo, QStringLiteral("cliente")));
+        QCOMPARE(p.errori().back().titolo, QStringLiteral("Errore di Permesso"));
+        QCOMPARE(p.errori().back().testo,
+                 QStringLiteral("Impossibile creare il file 'preventivo_1_cliente.pdf'.\n\n"
+                                "Assicurati che non sia già aperto."));
+
+        p.premi(0, DelegatoPreventivo::stampa_cliente);
+        QCOMPARE(p.errori().back().titolo, QStringLiteral("Errore PDF"));
+        QVERIFY(p.errori().back().testo.startsWith("Errore durante la creazione del PDF:\n"));
+
+        // For e-mail: an absolute path, a unique name, no viewer.
+        const auto chiamate = p.interazione->chiamate.size();
+        const auto percorso = p.app->stampa_prev(primo, QStringLiteral("cliente"), true);
+        QVERIFY(percorso && percorso->is_absolute() && fs::exists(*percorso));
+        QVERIFY(QString::fromStdString(percorso->filename().string())
+                    .contains(QRegularExpression("^preventivo_1_\\d{10}\\.pdf$")));
+        QCOMPARE(p.interazione->chiamate.size(), chiamate);
+    }
+};
+
+CORVELLO_TEST_MAIN(TestPreventivi)
+#include "test_preventivi.moc"
