@@ -10,6 +10,13 @@ build="${CORVELLO_BUILD:-$radice/build-test}"
 cmake -S "$radice" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 
+# The fuzz harnesses, built with clang and the sanitizers, each run for a few seconds.
+fuzz="${build}-fuzz"
+cmake -S "$radice" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DCORVELLO_FUZZ=ON >/dev/null
+cmake --build "$fuzz"
+(cd "$fuzz" && ctest --output-on-failure -j2)
+
 # A locale with a decimal comma, made in the build folder, so that the tests can show that no
 # number depends on the process locale.
 if [[ ! -d "$build/locale/it_IT.UTF-8" ]]; then
@@ -24,13 +31,6 @@ mkdir -p "$ambiente/home" "$ambiente/runtime"
 chmod 700 "$ambiente/runtime"
 export HOME="$ambiente/home" XDG_RUNTIME_DIR="$ambiente/runtime"
 export QT_QPA_PLATFORM=offscreen TZ=Europe/Rome
-
-# The fuzz harnesses, built with clang and the sanitizers, each run for a few seconds.
-fuzz="${build}-fuzz"
-cmake -S "$radice" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DCORVELLO_FUZZ=ON >/dev/null
-cmake --build "$fuzz"
-(cd "$fuzz" && ctest --output-on-failure -j2)
 
 dbus-run-session -- bash -c '
     echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
