@@ -8,7 +8,12 @@
 #include "portachiavi_qt.h"
 #include "stampa_preventivo.h"
 #include "tema.h"
+#include "views/AnalisiGiroWindow.h"
 #include "views/VistaArchivio.h"
+#include "views/VistaCostiRicavi.h"
+#include "views/VistaDashboard.h"
+#include "views/VistaGiriFissi.h"
+#include "views/VistaImpostazioni.h"
 #include "views/VistaPreventivatore.h"
 #include "views/VistaRegistro.h"
 #include "views/VistaSegnaposto.h"
@@ -49,7 +54,8 @@ constexpr VoceSidebar VOCI[] = {
 App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* parent)
     : QMainWindow(parent),
       interazione_(interazione ? std::move(interazione) : std::make_unique<InterazioneQt>()),
-      orologio_(orologio ? std::move(orologio) : Orologio(adesso_locale)) {
+      orologio_(orologio ? std::move(orologio) : Orologio(adesso_locale)),
+      portachiavi_(std::make_shared<PortachiaviQt>()) {
     std::error_code ec;
     if (!std::filesystem::exists(DATABASE_NAME, ec)) setup_database();
 
@@ -58,7 +64,9 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
     pulisci_file_temporanei();
     invio_email_ = std::make_unique<InvioEmail>(
         std::make_unique<PortachiaviQt>(),
-        [this](bool success, const QString& message) { _on_email_sent(success, message); },
+        [this](bool success, const QString& message) {
+            _on_email_sent(Esito{success, message.toStdString()});
+        },
         [this](const QString& titolo, const QString& testo) {
             interazione_->errore(this, titolo, testo);
         });
@@ -162,7 +170,16 @@ void App::mostra_segnaposto(const QString& titolo) {
 void App::mostra_dashboard() {
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Dashboard & Scadenze"));
-    mostra_segnaposto(QStringLiteral("Dashboard & Scadenze"));
+    mostra_vista(new VistaDashboard(*this, content_frame_));
+}
+
+void App::_aggiorna_vista_bilancio(const QString& modo) {
+    if (auto* dashboard = qobject_cast<VistaDashboard*>(vista_))
+        dashboard->aggiorna_vista_bilancio(modo);
+}
+
+void App::stampa_bilancio() {
+    if (auto* dashboard = qobject_cast<VistaDashboard*>(vista_)) dashboard->stampa_bilancio();
 }
 
 void App::mostra_preventivatore() {
@@ -186,19 +203,61 @@ void App::mostra_archivio() {
 void App::mostra_giri_fissi() {
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Giri Fissi"));
-    mostra_segnaposto(QStringLiteral("Gestione Giri Fissi Standard"));
+    mostra_vista(new VistaGiriFissi({[this](const Row* riga) { popup_giro_fisso(riga); },
+                                     [this](const Row& riga) { apri_analisi_giro(riga); }},
+                                    content_frame_));
+}
+
+void App::popup_giro_fisso(const Row* riga) {
+    apri_modulo_giro(this, *interazione_, riga, [this] { mostra_giri_fissi(); });
+}
+
+Esito App::_salva_giro(std::optional<std::int64_t> id, const Row& valori) {
+    return salva_giro(id, valori);
+}
+
+void App::apri_analisi_giro(const Row& giro) {
+    new AnalisiGiroWindow(this, *interazione_, giro);
 }
 
 void App::mostra_costi_ricavi() {
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Costi Fissi & Ricavi"));
-    mostra_segnaposto(QStringLiteral("Gestione Costi e Ricavi Fissi Annuali"));
+    mostra_vista(new VistaCostiRicavi([this](const Row* riga) { popup_costo(riga); },
+                                      [this](const Row* riga) { popup_ricavo(riga); },
+                                      content_frame_));
+}
+
+void App::popup_costo(const Row* dati) {
+    apri_modulo_costo(this, *interazione_, dati, [this] { mostra_costi_ricavi(); });
+}
+
+void App::popup_ricavo(const Row* dati) {
+    apri_modulo_ricavo(this, *interazione_, dati, [this] { mostra_costi_ricavi(); });
 }
 
 void App::mostra_azienda() {
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Impostazioni & Backup"));
-    mostra_segnaposto(QStringLiteral("Impostazioni & Backup"));
+    mostra_vista(new VistaImpostazioni(*this, content_frame_));
+}
+
+void App::_on_email_sent(const Esito& esito) {
+    const QString testo = QString::fromStdString(esito.testo);
+    if (esito.ok)
+        interazione_->informa(this, QStringLiteral("Successo"), testo);
+    else
+        interazione_->errore(this, QStringLiteral("Errore Invio Email"), testo);
+}
+
+ApriFile App::apri_documento() const {
+    return [this](const std::filesystem::path& file) {
+        return interazione_->apri_file(QString::fromStdString(file.string()));
+    };
+}
+
+void App::imposta_portachiavi(std::shared_ptr<CredentialStore> portachiavi) {
+    portachiavi_ = std::move(portachiavi);
 }
 
 void App::generic_list_view(ImpostazioniRegistro impostazioni) {
@@ -279,13 +338,6 @@ void App::invia_email(const Row& preventivo) {
     interazione_->informa(this, QStringLiteral("Invio in corso"),
                           QStringLiteral("L'email è in fase di invio. Riceverai una notifica al "
                                          "termine."));
-}
-
-void App::_on_email_sent(bool success, const QString& message) {
-    if (success)
-        interazione_->informa(this, QStringLiteral("Successo"), message);
-    else
-        interazione_->errore(this, QStringLiteral("Errore Invio Email"), message);
 }
 
 } // namespace corvello

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "Interazione.h"
+#include "email_sender.h"
+#include "portachiavi.h"
 #include "utils.h"
 #include "valore.h"
+#include "visualizzatore.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,8 +71,17 @@ public:
                                                      bool vuole_percorso = false);
     // Sends the quote to its client on a worker thread; the result comes to _on_email_sent.
     void invia_email(const Row& preventivo);
-    void _on_email_sent(bool success, const QString& message);
     InvioEmail& invio_email() const { return *invio_email_; }
+    // The dashboard on screen: a mode rendered again, the view printed.
+    void _aggiorna_vista_bilancio(const QString& modo);
+    void stampa_bilancio();
+    void popup_giro_fisso(const Row* riga);
+    Esito _salva_giro(std::optional<std::int64_t> id, const Row& valori);
+    void apri_analisi_giro(const Row& giro);
+    void popup_costo(const Row* dati);
+    void popup_ricavo(const Row* dati);
+    // The result of a message sent by a worker, on the user interface thread.
+    void _on_email_sent(const Esito& esito);
 
     QFrame* content_frame() const { return content_frame_; }
     // The view now in the content area.
@@ -77,6 +90,14 @@ public:
     const std::vector<std::pair<QString, QPushButton*>>& btns() const { return btns_; }
     Interazione& interazione() const { return *interazione_; }
     IstanteLocale adesso() const { return orologio_(); }
+    // Opens a written document through the seam.
+    ApriFile apri_documento() const;
+    // The desktop's credential store unless a test put another in its place.
+    const std::shared_ptr<CredentialStore>& portachiavi() const { return portachiavi_; }
+    void imposta_portachiavi(std::shared_ptr<CredentialStore> portachiavi);
+    // How mail is submitted: tests trust their own authority here.
+    const OpzioniInvio& opzioni_invio() const { return opzioni_invio_; }
+    void imposta_opzioni_invio(OpzioniInvio opzioni) { opzioni_invio_ = std::move(opzioni); }
 
 private:
     void mostra_vista(QWidget* vista);
@@ -84,6 +105,8 @@ private:
 
     std::unique_ptr<Interazione> interazione_;
     Orologio orologio_;
+    std::shared_ptr<CredentialStore> portachiavi_;
+    OpzioniInvio opzioni_invio_;
     QFrame* sidebar_ = nullptr;
     QFrame* content_frame_ = nullptr;
     QWidget* vista_ = nullptr;

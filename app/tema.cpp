@@ -45,6 +45,43 @@ QPushButton#voceSidebar[corrente="true"] { background: @ACCENTO; color: white; f
 #etichettaCerca { color: @TESTO_TENUE; }
 QListView#listaSchede { background: transparent; border: none; }
 
+#riquadroAvvisi { background: #FFEBEE; border: 1px solid @PERICOLO; border-radius: 8px; }
+#titoloAvvisi { color: @PERICOLO; font-weight: 700; }
+#elencoAvvisi, #paginaImpostazioni, #elencoSchede { background: transparent; }
+#rigaAvviso { color: black; }
+#cartaTotale { background: white; border: 1px solid @BORDO_SCHEDA; border-radius: 10px; }
+#titoloCarta { color: #BEBEBE; font-size: 14px; font-weight: 700; }
+#valoreCarta { font-size: 22px; font-weight: 700; }
+#pannelloGrafici { background: white; border: 1px solid @BORDO_SCHEDA; border-radius: 12px; }
+QPushButton#segmentoSinistro, QPushButton#segmentoDestro {
+    background: white; color: @ACCENTO; border: 1px solid @ACCENTO; padding: 6px 22px;
+    font-weight: 600;
+}
+QPushButton#segmentoSinistro { border-top-right-radius: 0; border-bottom-right-radius: 0; }
+QPushButton#segmentoDestro { border-top-left-radius: 0; border-bottom-left-radius: 0; }
+QPushButton#segmentoSinistro:checked, QPushButton#segmentoDestro:checked {
+    background: @ACCENTO; color: white;
+}
+QPushButton#successo, QPushButton#avviso { color: white; border: none; font-weight: 600; }
+QPushButton#successo { background: @SUCCESSO; }
+QPushButton#successo:hover { background: @ACCENTO; }
+QPushButton#avviso { background: @ARANCIO; }
+QPushButton#avviso:hover { background: #EF6C00; }
+QPushButton#avviso:disabled { background: #FFCC80; }
+#schedaFissa { background: @SCHEDA; border: 1px solid @BORDO_SCHEDA; border-radius: 8px; }
+#testoScheda { font-size: 16px; }
+QPushButton#modificaPiccolo {
+    background: @ACCENTO; color: white; border: none; padding: 5px 0; font-weight: 600;
+}
+#titoloColonna, #titoloRiquadro { font-size: 18px; font-weight: 700; }
+#titoloSezione { font-size: 16px; font-weight: 700; padding-top: 6px; }
+#riquadroImpostazioni { background: white; border: 2px solid @BORDO; border-radius: 12px; }
+#titoloAnalisi { font-size: 18px; font-weight: 700; }
+#areaRisultati { background: white; border: 1px solid @BORDO_SCHEDA; border-radius: 12px; }
+#notaRisultato { color: #808080; font-size: 10px; font-style: italic; }
+#separatore { color: @BORDO; }
+QPushButton#infoCalcoli { background: #BEBEBE; color: @TESTO; border: none; padding: 5px 0; }
+
 QPushButton {
     background: white; border: 1px solid @BORDO; border-radius: 8px; padding: 8px 16px;
 }
@@ -101,6 +138,7 @@ QPushButton#eliminaSpesa {
 QPushButton#eliminaSpesa:hover { background: @ROSSO_SCURO; }
 )");
     const std::pair<const char*, const char*> colori[] = {
+        {"@BORDO_SCHEDA", COLORE_BORDO_SCHEDA},
         {"@TESTO_SIDEBAR", COLOR_SIDEBAR_TEXT},
         {"@TESTO_SU_VERDE", COLOR_TEXT_ON_GREEN},
         {"@TESTO_TENUE", TESTO_TENUE},
@@ -116,6 +154,10 @@ QPushButton#eliminaSpesa:hover { background: @ROSSO_SCURO; }
         {"@ROSSO_SCURO", COLORE_ROSSO_SCURO},
         {"@ROSSO", COLORE_ROSSO},
         {"@RIGA_MANUTENZIONE", COLORE_RIGA_MANUTENZIONE},
+        {"@PERICOLO", COLOR_DANGER},
+        {"@SUCCESSO", COLOR_SUCCESS},
+        {"@ARANCIO", COLOR_WARNING},
+        {"@SCHEDA", COLORE_SCHEDA},
     };
     // Longer names first where one is the prefix of another (@TESTO_SIDEBAR before @TESTO).
     for (const auto& [segnaposto, colore] : colori)

@@ -8,6 +8,7 @@
 #include "cartella_temporanea.h"
 #include "database.h"
 #include "tema.h"
+#include "views/AnalisiGiroWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +86,42 @@ void popola() {
         add_manutenzione(spesa);
 }
 
+// Fixed costs, revenues and routes for the dashboard, the routes and the settings.
+void popola_bilancio() {
+    const double costi[] = {14400.0, 3600.0, 1200.0, 4800.0, 9600.0,
+                            1800.0,  2400.0, 900.0,  1500.0, 2000.0};
+    for (int i = 0; i < 10; ++i)
+        update_costo_strutturale(i + 1, Row{{"costo_annuale", costi[i]}});
+    add_ricavo_fisso(
+        Row{{"voce_ricavo", "Contratto Caseificio Val Brembana"}, {"importo_annuale", 96000.0}});
+    add_ricavo_fisso(
+        Row{{"voce_ricavo", "Distribuzione Gelati Riviera"}, {"importo_annuale", 54000.0}});
+    add_ricavo_fisso(Row{{"voce_ricavo", "Navetta Edilnord"}, {"importo_annuale", 28500.0}});
+    struct Giro {
+        const char* nome;
+        int cliente;
+        double km, ore, accessori, prezzo, giri;
+    };
+    for (const Giro& g : {Giro{"Bergamo - Milano Ortomercato", 3, 110, 4, 18, 420, 8},
+                          Giro{"Brescia - Verona", 2, 140, 5, 22.5, 520, 4},
+                          Giro{"Dalmine - Genova Porto", 0, 380, 9, 64, 1250, 2}})
+        add_giro_fisso(Row{{"nome_giro", g.nome},
+                           {"id_cliente", g.cliente ? Value(g.cliente) : Value()},
+                           {"km_totali", g.km},
+                           {"ore_stimate", g.ore},
+                           {"costi_accessori", g.accessori},
+                           {"prezzo_cliente", g.prezzo},
+                           {"giri_mensili", g.giri}});
+    update_azienda(Row{{"ragione_sociale", "Corvello Trasporti S.r.l."},
+                       {"indirizzo", "Via dell'Industria 8, 24044 Dalmine (BG)"},
+                       {"piva", "03456780165"},
+                       {"email", "info@corvellotrasporti.it"},
+                       {"telefono", "035 561234"},
+                       {"email_smtp_server", "smtps.aruba.it"},
+                       {"email_smtp_port", 465},
+                       {"email_username", "preventivi@corvellotrasporti.it"}});
+}
+
 void scatta(QWidget* finestra, const QString& file) {
     QTest::qWait(50);
     if (!finestra->grab().save(file))
@@ -122,8 +159,24 @@ int main(int argc, char* argv[]) {
     test::CartellaTemporanea cartella;
     setup_database();
     popola();
+    popola_bilancio();
     App finestra(std::make_unique<test::InterazioneFinta>());
     finestra.show();
+
+    finestra.mostra_dashboard();
+    scatta(&finestra, uscita + "/dashboard.png");
+    finestra.mostra_giri_fissi();
+    scatta(&finestra, uscita + "/giri_fissi.png");
+    const auto giri = get_giri_fissi_completi().value_or(Rows{});
+    finestra.apri_analisi_giro(giri.at(0));
+    ultima_finestra<AnalisiGiroWindow>()->calcola_costi();
+    scatta(ultima_finestra<AnalisiGiroWindow>(), uscita + "/analisi_giro.png");
+    scatta_schermo(uscita + "/schermo_analisi_giro.png", finestra.frameGeometry());
+    ultima_finestra<AnalisiGiroWindow>()->close();
+    finestra.mostra_costi_ricavi();
+    scatta(&finestra, uscita + "/costi_ricavi.png");
+    finestra.mostra_azienda();
+    scatta(&finestra, uscita + "/impostazioni.png");
 
     finestra.mostra_clienti();
     scatta(&finestra, uscita + "/clienti.png");

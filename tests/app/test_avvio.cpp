@@ -105,7 +105,7 @@ private slots:
         QTest::addColumn<QStringList>("evidenziato");
         QTest::newRow("flotta") << 5 << "Gestione Flotta" << QStringList{};
         QTest::newRow("dashboard")
-            << 0 << "Dashboard & Scadenze" << QStringList{"Dashboard & Scadenze"};
+            << 0 << "Bilancio & Statistiche" << QStringList{"Dashboard & Scadenze"};
         QTest::newRow("preventivo")
             << 1 << "Nuovo Preventivo Viaggio" << QStringList{"Nuovo Preventivo"};
         QTest::newRow("archivio") << 2 << "Archivio Preventivi"
@@ -116,7 +116,7 @@ private slots:
         QTest::newRow("costi") << 7 << "Gestione Costi e Ricavi Fissi Annuali"
                                << QStringList{"Costi Fissi & Ricavi"};
         QTest::newRow("impostazioni")
-            << 8 << "Impostazioni & Backup" << QStringList{"Impostazioni & Backup"};
+            << 8 << "Dati Aziendali & Email" << QStringList{"Impostazioni & Backup"};
     }
     void evidenziazione() {
         QFETCH(int, voce);

@@ -1,0 +1,26 @@
+// The settings view's test message: sent on a worker thread of its own, which touches no widget
+// and posts its result and the button's restoration to the user interface thread.
+#pragma once
+
+#include "email_sender.h"
+#include "esito.h"
+#include "portachiavi.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace corvello {
+
+// Everything the worker does apart from posting: reads the company row now, checks the
+// account, writes "test_email.txt" in a folder of its own in the working directory (two tests
+// never share it), sends it to the account's own address and removes the folder again.
+Esito invia_email_di_prova(CredentialStore& portachiavi, const OpzioniInvio& opzioni);
+
+// Starts `_test_email_thread`: `esito` and then `fine` run on the thread of `contesto`, in that
+// order, and not at all when `contesto` is gone by then.
+void avvia_prova_email(QObject* contesto, std::shared_ptr<CredentialStore> portachiavi,
+                       OpzioniInvio opzioni, std::function<void(const Esito&)> esito,
+                       std::function<void()> fine);
+
+} // namespace corvello

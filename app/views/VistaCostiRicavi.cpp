@@ -1,0 +1,152 @@
+#include "views/VistaCostiRicavi.h"
+
+#include "database.h"
+#include "formato.h"
+#include "views/SchedaRecord.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvello {
+
+namespace {
+
+const SchedaRecord& scheda_costo() {
+    static const SchedaRecord scheda{
+        QStringLiteral("Nuovo Costo Fisso"),
+        QStringLiteral("Modifica Costo Fisso"),
+        {{"voce_costo", QStringLiteral("Descrizione Costo"), TipoCampo::text, {}},
+         {"costo_annuale", QStringLiteral("Costo Annuo (€)"), TipoCampo::numeric, {}}},
+        "voce_costo",
+        get_all_costi_strutturali,
+        add_costo_strutturale,
+        update_costo_strutturale,
+        delete_costo_strutturale};
+    return scheda;
+}
+
+const SchedaRecord& scheda_ricavo() {
+    static const SchedaRecord scheda{
+        QStringLiteral("Nuovo Ricavo Fisso"),
+        QStringLiteral("Modifica Ricavo Fisso"),
+        {{"voce_ricavo", QStringLiteral("Descrizione Ricavo"), TipoCampo::text, {}},
+         {"importo_annuale", QStringLiteral("Importo Annuo (€)"), TipoCampo::numeric, {}}},
+        "voce_ricavo",
+        get_all_ricavi_fissi,
+        add_ricavo_fisso,
+        update_ricavo_fisso,
+        delete_ricavo_fisso};
+    return scheda;
+}
+
+} // namespace
+
+QString testo_importo_annuo(const Row& riga, const char* voce, const char* importo) {
+    // An amount that is not a number (a file edited by hand) shows as 0.00.
+    return QStringLiteral("%1: %2/anno")
+        .arg(QString::fromStdString(riga.testo(voce)),
+             QString::fromStdString(formatta_importo_raggruppato(riga.numero(importo))));
+}
+
+void apri_modulo_costo(QWidget* owner, Interazione& interazione, const Row* riga,
+                       std::function<void()> mostra_di_nuovo) {
+    apri_scheda(owner, interazione, scheda_costo(), riga, std::move(mostra_di_nuovo));
+}
+
+void apri_modulo_ricavo(QWidget* owner, Interazione& interazione, const Row* riga,
+                        std::function<void()> mostra_di_nuovo) {
+    apri_scheda(owner, interazione, scheda_ricavo(), riga, std::move(mostra_di_nuovo));
+}
+
+VistaCostiRicavi::VistaCostiRicavi(Apri popup_costo, Apri popup_ricavo, QWidget* genitore)
+    : QWidget(genitore), popup_costo_(std::move(popup_costo)),
+      popup_ricavo_(std::move(popup_ricavo)) {
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    auto* titolo = new QLabel(QStringLiteral("Gestione Costi e Ricavi Fissi Annuali"), this);
+    titolo->setObjectName(QStringLiteral("titoloVista"));
+    colonna->addWidget(titolo);
+
+    auto* corpo = new QWidget(this);
+    auto* griglia = new QGridLayout(corpo);
+    griglia->setContentsMargins(0, 0, 0, 0);
+    griglia->setHorizontalSpacing(20);
+    griglia->setColumnStretch(0, 1);
+    griglia->setColumnStretch(1, 1);
+    griglia->setRowStretch(0, 1);
+    griglia->addWidget(crea_colonna(QStringLiteral("Costi Fissi Strutturali"),
+                                    QStringLiteral("+ Aggiungi Costo"), "primario",
+                                    get_all_costi_strutturali().value_or(Rows{}), "voce_costo",
+                                    "costo_annuale", popup_costo_, nuovo_costo_, elenco_costi_),
+                       0, 0);
+    griglia->addWidget(crea_colonna(QStringLiteral("Ricavi Fissi (Contratti)"),
+                                    QStringLiteral("+ Aggiungi Ricavo"), "successo",
+                                    get_all_ricavi_fissi().value_or(Rows{}), "voce_ricavo",
+                                    "importo_annuale", popup_ricavo_, nuovo_ricavo_,
+                                    elenco_ricavi_),
+                       0, 1);
+    colonna->addWidget(corpo, 1);
+}
+
+QWidget* VistaCostiRicavi::crea_colonna(const QString& titolo, const QString& testo_nuovo,
+                                        const char* stile, const Rows& righe, const char* voce,
+                                        const char* importo, const Apri& apri, QPushButton*& nuovo,
+                                        QWidget*& elenco) {
+    auto* riquadro = new QFrame(this);
+    riquadro->setObjectName(QStringLiteral("contenitore"));
+    auto* dentro = new QVBoxLayout(riquadro);
+    dentro->setContentsMargins(12, 12, 12, 12);
+    auto* intestazione = new QLabel(titolo, riquadro);
+    intestazione->setObjectName(QStringLiteral("titoloColonna"));
+    dentro->addWidget(intestazione);
+    nuovo = new QPushButton(testo_nuovo, riquadro);
+    nuovo->setObjectName(QLatin1String(stile));
+    nuovo->setCursor(Qt::PointingHandCursor);
+    connect(nuovo, &QPushButton::clicked, this, [&apri] { apri(nullptr); });
+    dentro->addWidget(nuovo);
+
+    auto* scorrimento = new QScrollArea(riquadro);
+    scorrimento->setWidgetResizable(true);
+    elenco = new QWidget(scorrimento);
+    elenco->setObjectName(QStringLiteral("elencoSchede"));
+    auto* schede = new QVBoxLayout(elenco);
+    schede->setContentsMargins(0, 5, 0, 5);
+    schede->setSpacing(5);
+    for (const Row& riga : righe) {
+        auto* scheda = new QFrame(elenco);
+        scheda->setObjectName(QStringLiteral("schedaFissa"));
+        auto* disposizione = new QHBoxLayout(scheda);
+        disposizione->setContentsMargins(12, 6, 6, 6);
+        auto* testo = new QLabel(testo_importo_annuo(riga, voce, importo), scheda);
+        testo->setObjectName(QStringLiteral("testoScheda"));
+        disposizione->addWidget(testo, 1);
+        auto* modifica = new QPushButton(QStringLiteral("Modifica"), scheda);
+        modifica->setObjectName(QStringLiteral("modificaPiccolo"));
+        modifica->setFixedWidth(60);
+        modifica->setCursor(Qt::PointingHandCursor);
+        connect(modifica, &QPushButton::clicked, this, [&apri, riga] { apri(&riga); });
+        disposizione->addWidget(modifica);
+        schede->addWidget(scheda);
+    }
+    schede->addStretch(1);
+    scorrimento->setWidget(elenco);
+    dentro->addWidget(scorrimento, 1);
+    return riquadro;
+}
+
+QList<QWidget*> VistaCostiRicavi::schede_costi() const {
+    return elenco_costi_->findChildren<QWidget*>(QStringLiteral("schedaFissa"),
+                                                 Qt::FindDirectChildrenOnly);
+}
+
+QList<QWidget*> VistaCostiRicavi::schede_ricavi() const {
+    return elenco_ricavi_->findChildren<QWidget*>(QStringLiteral("schedaFissa"),
+                                                  Qt::FindDirectChildrenOnly);
+}
+
+} // namespace corvello

@@ -1,0 +1,205 @@
+#include "views/VistaDashboard.h"
+
+#include "App.h"
+#include "database.h"
+#include "formato.h"
+#include "pdf_generator.h"
+#include "tema.h"
+#include "utils.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <chrono>
+#include <string>
+
+namespace corvello {
+
+VistaDashboard::VistaDashboard(App& app, QWidget* genitore) : QWidget(genitore), app_(app) {
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->setSpacing(0);
+
+    crea_avvisi(controlla_scadenze(get_all_veicoli().value_or(Rows{}),
+                                   get_all_dipendenti().value_or(Rows{}), app_.adesso()),
+                colonna);
+    crea_intestazione(colonna);
+    annuale_ = calcola_bilancio_annuale();
+
+    auto* carte = new QWidget(this);
+    auto* griglia = new QGridLayout(carte);
+    griglia->setContentsMargins(0, 10, 0, 10);
+    griglia->setSpacing(0);
+    costi_ = _crea_card_placeholder(carte, QStringLiteral("Totale Costi"), COLOR_DANGER, 0);
+    ricavi_ = _crea_card_placeholder(carte, QStringLiteral("Totale Ricavi"), COLOR_ACCENT, 1);
+    risultato_ = _crea_card_placeholder(carte, QStringLiteral("Utile / Perdita"), COLOR_SUCCESS, 2);
+    colonna->addWidget(carte);
+
+    stampa_ = new QPushButton(QStringLiteral("Stampa Bilancio PDF"), this);
+    stampa_->setObjectName(QStringLiteral("primario"));
+    stampa_->setCursor(Qt::PointingHandCursor);
+    connect(stampa_, &QPushButton::clicked, this, &VistaDashboard::stampa_bilancio);
+    colonna->addSpacing(5);
+    colonna->addWidget(stampa_, 0, Qt::AlignLeft);
+    colonna->addSpacing(5);
+
+    pannello_ = new QFrame(this);
+    pannello_->setObjectName(QStringLiteral("pannelloGrafici"));
+    auto* dentro = new QVBoxLayout(pannello_);
+    dentro->setContentsMargins(10, 10, 10, 10);
+    colonna->addWidget(pannello_, 1);
+
+    aggiorna_vista_bilancio(view_mode_);
+}
+
+void VistaDashboard::crea_avvisi(const std::vector<std::string>& avvisi, QVBoxLayout* colonna) {
+    if (avvisi.empty()) return;
+    auto* riquadro = new QFrame(this);
+    riquadro->setObjectName(QStringLiteral("riquadroAvvisi"));
+    auto* dentro = new QVBoxLayout(riquadro);
+    dentro->setContentsMargins(0, 5, 0, 5);
+    dentro->setSpacing(5);
+    auto* titolo = new QLabel(QStringLiteral("⚠️ SCADENZE IMMINENTI"), riquadro);
+    titolo->setObjectName(QStringLiteral("titoloAvvisi"));
+    titolo->setAlignment(Qt::AlignCenter);
+    dentro->addWidget(titolo);
+
+    auto* scorrimento = new QScrollArea(riquadro);
+    scorrimento->setFixedHeight(100);
+    scorrimento->setWidgetResizable(true);
+    auto* elenco = new QWidget(scorrimento);
+    elenco->setObjectName(QStringLiteral("elencoAvvisi"));
+    auto* righe = new QVBoxLayout(elenco);
+    righe->setContentsMargins(5, 5, 5, 5);
+    for (const std::string& avviso : avvisi) {
+        auto* riga = new QLabel(QString::fromStdString(avviso), elenco);
+        riga->setObjectName(QStringLiteral("rigaAvviso"));
+        riga->setContentsMargins(10, 0, 10, 0);
+        righe->addWidget(riga);
+    }
+    righe->addStretch(1);
+    scorrimento->setWidget(elenco);
+    dentro->addWidget(scorrimento);
+
+    auto* margini = new QHBoxLayout;
+    margini->setContentsMargins(10, 0, 10, 20);
+    margini->addWidget(riquadro);
+    colonna->addLayout(margini);
+    avvisi_ = riquadro;
+}
+
+void VistaDashboard::crea_intestazione(QVBoxLayout* colonna) {
+    auto* riga = new QHBoxLayout;
+    riga->setContentsMargins(0, 5, 0, 5);
+    auto* titolo = new QLabel(QStringLiteral("Bilancio & Statistiche"), this);
+    titolo->setObjectName(QStringLiteral("titoloVista"));
+    riga->addWidget(titolo);
+    riga->addStretch(1);
+
+    auto* gruppo = new QButtonGroup(this);
+    auto* segmenti = new QHBoxLayout;
+    segmenti->setSpacing(0);
+    for (QPushButton** segmento : {&mensile_, &annuale_btn_}) {
+        const QString modo =
+            segmento == &mensile_ ? QStringLiteral("Mensile") : QStringLiteral("Annuale");
+        *segmento = new QPushButton(modo, this);
+        (*segmento)->setObjectName(segmento == &mensile_ ? QStringLiteral("segmentoSinistro")
+                                                         : QStringLiteral("segmentoDestro"));
+        (*segmento)->setCheckable(true);
+        (*segmento)->setCursor(Qt::PointingHandCursor);
+        gruppo->addButton(*segmento);
+        segmenti->addWidget(*segmento);
+        connect(*segmento, &QPushButton::clicked, this, [this, modo] {
+            if (modo != view_mode_) aggiorna_vista_bilancio(modo);
+        });
+    }
+    mensile_->setChecked(true);
+    riga->addSpacing(20);
+    riga->addLayout(segmenti);
+    riga->addSpacing(20);
+    colonna->addLayout(riga);
+}
+
+QLabel* VistaDashboard::_crea_card_placeholder(QWidget* genitore, const QString& titolo,
+                                               const char* colore, int colonna) {
+    auto* carta = new QFrame(genitore);
+    carta->setObjectName(QStringLiteral("cartaTotale"));
+    auto* dentro = new QVBoxLayout(carta);
+    dentro->setContentsMargins(10, 15, 10, 15);
+    dentro->setSpacing(5);
+    auto* intestazione = new QLabel(titolo, carta);
+    intestazione->setObjectName(QStringLiteral("titoloCarta"));
+    intestazione->setAlignment(Qt::AlignCenter);
+    auto* valore = new QLabel(QStringLiteral("..."), carta);
+    valore->setObjectName(QStringLiteral("valoreCarta"));
+    valore->setAlignment(Qt::AlignCenter);
+    valore->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colore)));
+    dentro->addWidget(intestazione);
+    dentro->addWidget(valore);
+    auto* griglia = static_cast<QGridLayout*>(genitore->layout());
+    auto* margini = new QHBoxLayout;
+    margini->setContentsMargins(10, 0, 10, 0);
+    margini->addWidget(carta);
+    griglia->addLayout(margini, 0, colonna);
+    griglia->setColumnStretch(colonna, 1);
+    return valore;
+}
+
+QPushButton* VistaDashboard::segmento(const QString& modo) const {
+    return modo == QStringLiteral("Mensile") ? mensile_ : annuale_btn_;
+}
+
+void VistaDashboard::aggiorna_vista_bilancio(const QString& modo) {
+    view_mode_ = modo;
+    segmento(modo == QStringLiteral("Mensile") ? modo : QStringLiteral("Annuale"))
+        ->setChecked(true);
+    VistaBilancio vista = calcola_vista_bilancio(annuale_, modo.toStdString());
+    const BalanceTotals& t = vista.totali;
+    costi_->setText(QString::fromStdString(formatta_importo_raggruppato(t.costi)));
+    ricavi_->setText(QString::fromStdString(formatta_importo_raggruppato(t.ricavi)));
+    risultato_->setText(QString::fromStdString(formatta_importo_raggruppato(t.risultato)));
+    risultato_->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(QLatin1String(t.risultato >= 0 ? COLOR_SUCCESS : COLORE_ROSSO)));
+    totali_correnti_ = t;
+    dati_correnti_stampa_ = {std::move(vista.costi), std::move(vista.ricavi)};
+
+    // Nothing of the previous figure is reused.
+    for (QWidget* vecchia :
+         pannello_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        vecchia->hide();
+        vecchia->setParent(nullptr);
+        vecchia->deleteLater();
+    }
+    grafici_ = dati_grafici(t, modo);
+    pannello_->layout()->addWidget(crea_grafici(grafici_, pannello_));
+}
+
+void VistaDashboard::stampa_bilancio() {
+    const auto secondi = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    const std::string file = "bilancio_" + formatta_intero(secondi) + ".pdf";
+    const auto azienda = get_azienda();
+    if (!azienda) {
+        app_.interazione().errore(
+            &app_, QStringLiteral("Errore Stampa"),
+            QStringLiteral("Errore:\n%1")
+                .arg(QStringLiteral("impossibile leggere i dati dell'azienda")));
+        return;
+    }
+    const EsitoPdf esito = genera_pdf_bilancio(
+        dati_correnti_stampa_.first, dati_correnti_stampa_.second, totali_correnti_, *azienda,
+        view_mode_.toStdString(), file, app_.apri_documento());
+    if (!esito.ok() && esito.stato != EsitoPdf::Stato::apertura_fallita)
+        app_.interazione().errore(
+            &app_, QStringLiteral("Errore Stampa"),
+            QStringLiteral("Errore:\n%1").arg(QString::fromStdString(esito.errore)));
+}
+
+} // namespace corvello

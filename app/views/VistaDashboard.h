@@ -1,0 +1,65 @@
+// The dashboard: expired and imminent deadlines, the balance totals in three cards for the
+// month or the year, the print button and the two charts.
+#pragma once
+
+#include "bilancio.h"
+#include "views/grafici.h"
+
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace corvello {
+
+class App;
+
+class VistaDashboard : public QWidget {
+    Q_OBJECT
+public:
+    // Reads the deadlines and the registers and renders the monthly view.
+    VistaDashboard(App& app, QWidget* genitore);
+
+    // Renders `modo` ("Mensile" or "Annuale") from the yearly lines read when built.
+    void aggiorna_vista_bilancio(const QString& modo);
+    // Writes the view on screen as a PDF and opens it.
+    void stampa_bilancio();
+
+    QString view_mode() const { return view_mode_; }
+    const BalanceTotals& totali_correnti() const { return totali_correnti_; }
+    // What the charts were last given.
+    const DatiGrafici& grafici() const { return grafici_; }
+    QLabel* valore_costi() const { return costi_; }
+    QLabel* valore_ricavi() const { return ricavi_; }
+    QLabel* valore_risultato() const { return risultato_; }
+    QPushButton* segmento(const QString& modo) const;
+    QPushButton* pulsante_stampa() const { return stampa_; }
+    // The warnings box, or nullptr when there is no warning.
+    QWidget* avvisi() const { return avvisi_; }
+
+private:
+    void crea_avvisi(const std::vector<std::string>& avvisi, QVBoxLayout* colonna);
+    void crea_intestazione(QVBoxLayout* colonna);
+    QLabel* _crea_card_placeholder(QWidget* genitore, const QString& titolo, const char* colore,
+                                   int colonna);
+
+    App& app_;
+    QString view_mode_ = QStringLiteral("Mensile");
+    BilancioAnnuale annuale_;
+    BalanceTotals totali_correnti_;
+    std::pair<std::vector<BalanceLine>, std::vector<BalanceLine>> dati_correnti_stampa_;
+    DatiGrafici grafici_;
+    QWidget* avvisi_ = nullptr;
+    QPushButton* mensile_ = nullptr;
+    QPushButton* annuale_btn_ = nullptr;
+    QLabel* costi_ = nullptr;
+    QLabel* ricavi_ = nullptr;
+    QLabel* risultato_ = nullptr;
+    QPushButton* stampa_ = nullptr;
+    QWidget* pannello_ = nullptr;
+};
+
+} // namespace corvello

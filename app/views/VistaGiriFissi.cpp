@@ -1,0 +1,126 @@
+#include "views/VistaGiriFissi.h"
+
+#include "database.h"
+#include "giro.h"
+#include "views/SchedaRecord.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvello {
+
+namespace {
+
+SchedaRecord scheda_giro() {
+    QStringList clienti;
+    for (const Row& cliente : get_all_clienti().value_or(Rows{}))
+        clienti << QString::fromStdString(cliente.testo("ragione_sociale"));
+    return {QStringLiteral("Nuovo Giro Fisso"),
+            QStringLiteral("Modifica Giro Fisso"),
+            {{"nome_giro", QStringLiteral("Nome Giro"), TipoCampo::text, {}},
+             {"nome_cliente_combo", QStringLiteral("Cliente Associato"), TipoCampo::combo, clienti},
+             {"km_totali", QStringLiteral("Km Totali"), TipoCampo::numeric, {}},
+             {"ore_stimate", QStringLiteral("Ore Stimate"), TipoCampo::numeric, {}},
+             {"costi_accessori", QStringLiteral("Costi Accessori €"), TipoCampo::numeric, {}},
+             {"prezzo_cliente", QStringLiteral("Prezzo Cliente €"), TipoCampo::numeric, {}},
+             {"giri_mensili", QStringLiteral("N. Giri al Mese"), TipoCampo::numeric, {}}},
+            "nome_giro",
+            get_giri_fissi_completi,
+            [](const Row& valori) { return add_giro_fisso(dati_giro_da_salvare(valori)); },
+            [](std::int64_t id, const Row& valori) {
+                return update_giro_fisso(id, dati_giro_da_salvare(valori));
+            },
+            delete_giro_fisso};
+}
+
+QPushButton* pulsante(const QString& testo, const char* nome, QWidget* genitore) {
+    auto* p = new QPushButton(testo, genitore);
+    p->setObjectName(QLatin1String(nome));
+    p->setCursor(Qt::PointingHandCursor);
+    return p;
+}
+
+} // namespace
+
+QString testo_giro(const Row& giro) {
+    const std::string cliente = giro.testo("nome_cliente");
+    return QStringLiteral("%1 -> %2")
+        .arg(QString::fromStdString(giro.testo("nome_giro")),
+             cliente.empty() && giro["nome_cliente"].is_null() ? QStringLiteral("N/A")
+                                                               : QString::fromStdString(cliente));
+}
+
+Esito salva_giro(std::optional<std::int64_t> id, const Row& valori) {
+    const Row dati = dati_giro_da_salvare(valori);
+    if (id) return update_giro_fisso(*id, dati);
+    if (add_giro_fisso(dati)) return {true, {}};
+    return {false, "il database ha rifiutato la scrittura"};
+}
+
+void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro,
+                      std::function<void()> mostra_di_nuovo) {
+    // The form works on its own copy: the card's row keeps its client for the next opening.
+    Row copia = giro ? *giro : Row{};
+    if (giro) copia.set("nome_cliente_combo", (*giro)["nome_cliente"]);
+    apri_scheda(owner, interazione, scheda_giro(), giro ? &copia : nullptr,
+                std::move(mostra_di_nuovo));
+}
+
+VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)
+    : QWidget(genitore), azioni_(std::move(azioni)) {
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    auto* titolo = new QLabel(QStringLiteral("Gestione Giri Fissi Standard"), this);
+    titolo->setObjectName(QStringLiteral("titoloVista"));
+    colonna->addWidget(titolo);
+
+    auto* contenitore = new QFrame(this);
+    contenitore->setObjectName(QStringLiteral("contenitore"));
+    auto* dentro = new QVBoxLayout(contenitore);
+    dentro->setContentsMargins(10, 10, 10, 10);
+    nuovo_ = pulsante(QStringLiteral("+ Nuovo Giro Fisso"), "primario", contenitore);
+    connect(nuovo_, &QPushButton::clicked, this, [this] { azioni_.modifica(nullptr); });
+    dentro->addWidget(nuovo_, 0, Qt::AlignLeft);
+
+    auto* scorrimento = new QScrollArea(contenitore);
+    scorrimento->setWidgetResizable(true);
+    elenco_ = new QWidget(scorrimento);
+    elenco_->setObjectName(QStringLiteral("elencoSchede"));
+    auto* righe = new QVBoxLayout(elenco_);
+    righe->setContentsMargins(0, 5, 0, 5);
+    righe->setSpacing(5);
+    for (const Row& giro : get_giri_fissi_completi().value_or(Rows{}))
+        righe->addWidget(crea_scheda(giro, elenco_));
+    righe->addStretch(1);
+    scorrimento->setWidget(elenco_);
+    dentro->addWidget(scorrimento, 1);
+    colonna->addWidget(contenitore, 1);
+}
+
+QWidget* VistaGiriFissi::crea_scheda(const Row& giro, QWidget* genitore) {
+    auto* scheda = new QFrame(genitore);
+    scheda->setObjectName(QStringLiteral("schedaFissa"));
+    auto* riga = new QHBoxLayout(scheda);
+    riga->setContentsMargins(15, 8, 8, 8);
+    auto* testo = new QLabel(testo_giro(giro), scheda);
+    testo->setObjectName(QStringLiteral("testoScheda"));
+    riga->addWidget(testo, 1);
+    auto* analizza = pulsante(QStringLiteral("Analizza Costi"), "successo", scheda);
+    auto* modifica = pulsante(QStringLiteral("Modifica"), "primario", scheda);
+    connect(analizza, &QPushButton::clicked, this, [this, giro] { azioni_.analizza(giro); });
+    connect(modifica, &QPushButton::clicked, this, [this, giro] { azioni_.modifica(&giro); });
+    riga->addWidget(analizza);
+    riga->addWidget(modifica);
+    return scheda;
+}
+
+QList<QWidget*> VistaGiriFissi::schede() const {
+    return elenco_->findChildren<QWidget*>(QStringLiteral("schedaFissa"),
+                                           Qt::FindDirectChildrenOnly);
+}
+
+} // namespace corvello

@@ -1,0 +1,50 @@
+// The fixed routes: one card per route with its client, the analysis and the form.
+#pragma once
+
+#include "esito.h"
+#include "valore.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace corvello {
+
+class Interazione;
+
+// "{nome_giro} -> {client}", "N/A" when the route has no client or it no longer exists.
+QString testo_giro(const Row& giro);
+
+// Writes the route: the client's name becomes `id_cliente`; an id updates, none adds.
+Esito salva_giro(std::optional<std::int64_t> id, const Row& valori);
+
+// The route form for a copy of `giro` (a new route when null), its client preset every time.
+void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro,
+                      std::function<void()> mostra_di_nuovo);
+
+class VistaGiriFissi : public QWidget {
+    Q_OBJECT
+public:
+    struct Azioni {
+        std::function<void(const Row*)> modifica; // nothing for a new route
+        std::function<void(const Row&)> analizza;
+    };
+    VistaGiriFissi(Azioni azioni, QWidget* genitore);
+
+    QPushButton* pulsante_nuovo() const { return nuovo_; }
+    // The cards, top to bottom.
+    QList<QWidget*> schede() const;
+
+private:
+    QWidget* crea_scheda(const Row& giro, QWidget* genitore);
+
+    Azioni azioni_;
+    QPushButton* nuovo_ = nullptr;
+    QWidget* elenco_ = nullptr;
+};
+
+} // namespace corvello

@@ -1,0 +1,306 @@
+#include "views/VistaImpostazioni.h"
+
+#include "App.h"
+#include "account.h"
+#include "database.h"
+#include "formato.h"
+#include "views/ProvaEmail.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace corvello {
+
+namespace {
+
+struct CampoAzienda {
+    const char* colonna;
+    const char* etichetta;
+};
+
+constexpr CampoAzienda DATI[] = {
+    {"ragione_sociale", "Nome Azienda"},
+    {"indirizzo", "Indirizzo"},
+    {"piva", "P.IVA"},
+    {"email", "Email"},
+    {"telefono", "Telefono"},
+    {"note_footer", "Messaggio nei preventivi"},
+};
+constexpr CampoAzienda SMTP[] = {
+    {"email_smtp_server", "Server SMTP"},
+    {"email_smtp_port", "Porta"},
+    {"email_username", "Email / Username"},
+    {"email_password", "Password / Password App"},
+};
+
+QFrame* riquadro(QWidget* genitore) {
+    auto* f = new QFrame(genitore);
+    f->setObjectName(QStringLiteral("riquadroImpostazioni"));
+    return f;
+}
+
+QLabel* intestazione(const QString& testo, const char* nome, QWidget* genitore) {
+    auto* l = new QLabel(testo, genitore);
+    l->setObjectName(QLatin1String(nome));
+    return l;
+}
+
+QPushButton* pulsante(const QString& testo, const char* nome, QWidget* genitore) {
+    auto* p = new QPushButton(testo, genitore);
+    p->setObjectName(QLatin1String(nome));
+    p->setCursor(Qt::PointingHandCursor);
+    return p;
+}
+
+QString testo(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+VistaImpostazioni::VistaImpostazioni(App& app, QWidget* genitore) : QWidget(genitore), app_(app) {
+    auto* esterno = new QVBoxLayout(this);
+    esterno->setContentsMargins(0, 0, 0, 0);
+    auto* scorrimento = new QScrollArea(this);
+    scorrimento->setWidgetResizable(true);
+    esterno->addWidget(scorrimento);
+
+    auto* pagina = new QWidget(scorrimento);
+    pagina->setObjectName(QStringLiteral("paginaImpostazioni"));
+    auto* colonna = new QVBoxLayout(pagina);
+    colonna->setContentsMargins(0, 0, 12, 12);
+    colonna->setSpacing(12);
+    colonna->addWidget(crea_backup(pagina));
+    colonna->addWidget(
+        intestazione(QStringLiteral("Dati Aziendali & Email"), "titoloVista", pagina));
+    colonna->addWidget(crea_parametri(pagina));
+    colonna->addWidget(crea_dati(pagina));
+
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->setSpacing(12);
+    salva_ = pulsante(QStringLiteral("Salva Dati"), "primario", pagina);
+    test_email_btn_ = pulsante(QStringLiteral("Testa Email"), "avviso", pagina);
+    connect(salva_, &QPushButton::clicked, this, [this] { salva_azienda(); });
+    connect(test_email_btn_, &QPushButton::clicked, this, &VistaImpostazioni::testa_email);
+    pulsanti->addWidget(salva_, 1);
+    pulsanti->addWidget(test_email_btn_, 1);
+    colonna->addLayout(pulsanti);
+    colonna->addStretch(1);
+    scorrimento->setWidget(pagina);
+}
+
+QWidget* VistaImpostazioni::crea_backup(QWidget* genitore) {
+    QFrame* f = riquadro(genitore);
+    auto* dentro = new QVBoxLayout(f);
+    dentro->setContentsMargins(16, 12, 16, 16);
+    dentro->addWidget(
+        intestazione(QStringLiteral("Salvataggio e Ripristino Dati"), "titoloRiquadro", f));
+    auto* riga = new QHBoxLayout;
+    backup_ = pulsante(QStringLiteral("💾 ESEGUI BACKUP ORA"), "successo", f);
+    ripristino_ = pulsante(QStringLiteral("♻️ RIPRISTINA DA FILE"), "avviso", f);
+    for (QPushButton* p : {backup_, ripristino_}) {
+        p->setFixedHeight(40);
+        riga->addWidget(p, 1);
+    }
+    connect(backup_, &QPushButton::clicked, this, &VistaImpostazioni::_fai_backup);
+    connect(ripristino_, &QPushButton::clicked, this, &VistaImpostazioni::_fai_restore);
+    dentro->addLayout(riga);
+    return f;
+}
+
+QWidget* VistaImpostazioni::crea_parametri(QWidget* genitore) {
+    QFrame* f = riquadro(genitore);
+    auto* griglia = new QGridLayout(f);
+    griglia->setContentsMargins(16, 12, 16, 16);
+    griglia->setHorizontalSpacing(16);
+    griglia->addWidget(intestazione(QStringLiteral("Parametri di Calcolo"), "titoloSezione", f), 0,
+                       0, 1, 2);
+    const auto impostazioni = get_impostazioni();
+    const Row vuota;
+    const Row& riga = impostazioni ? *impostazioni : vuota;
+    giorni_ = new QLineEdit(testo(riga.testo("giorni_lavorativi_annui")), f);
+    carburante_ = new QLineEdit(testo(riga.testo("costo_carburante_l")), f);
+    int r = 1;
+    for (const auto& [etichetta, entry] :
+         {std::pair{QStringLiteral("Giorni lavorativi annui"), giorni_},
+          std::pair{QStringLiteral("Costo carburante (€/L)"), carburante_}}) {
+        auto* l = new QLabel(etichetta, f);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        entry->setFixedWidth(400);
+        griglia->addWidget(l, r, 0);
+        griglia->addWidget(entry, r, 1, Qt::AlignLeft);
+        ++r;
+    }
+    griglia->setColumnStretch(1, 1);
+    return f;
+}
+
+QWidget* VistaImpostazioni::crea_dati(QWidget* genitore) {
+    QFrame* f = riquadro(genitore);
+    auto* griglia = new QGridLayout(f);
+    griglia->setContentsMargins(16, 16, 16, 16);
+    griglia->setHorizontalSpacing(16);
+    const auto azienda = get_azienda();
+    const Row vuota;
+    const Row& riga = azienda ? *azienda : vuota;
+    int r = 0;
+    auto aggiungi = [&](const QString& etichetta, QWidget* campo) {
+        auto* l = new QLabel(etichetta, f);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        griglia->addWidget(l, r, 0);
+        griglia->addWidget(campo, r, 1, Qt::AlignLeft);
+        ++r;
+    };
+    auto entry = [&](const CampoAzienda& campo) {
+        auto* e = new QLineEdit(testo(riga.testo(campo.colonna)), f);
+        e->setFixedWidth(400);
+        entries_azienda_.emplace(campo.colonna, e);
+        aggiungi(QString::fromUtf8(campo.etichetta), e);
+    };
+    for (const CampoAzienda& campo : DATI)
+        entry(campo);
+    griglia->addWidget(
+        intestazione(QStringLiteral("Configurazione Email (SMTP)"), "titoloSezione", f), r++, 0, 1,
+        2);
+
+    provider_combo_ = new QComboBox(f);
+    provider_combo_->setEditable(true);
+    provider_combo_->setInsertPolicy(QComboBox::NoInsert);
+    provider_combo_->setFixedWidth(400);
+    for (const PresetSmtp& preset : smtp_presets)
+        provider_combo_->addItem(QString::fromUtf8(preset.etichetta));
+    provider_combo_->setCurrentText(QStringLiteral("Altro (Manuale)"));
+    // Only a choice from the list: typing and the start value leave the entries alone.
+    connect(provider_combo_, &QComboBox::activated, this,
+            [this](int i) { _aggiorna_preset_smtp(provider_combo_->itemText(i)); });
+    aggiungi(QStringLiteral("Provider Email:"), provider_combo_);
+    for (const CampoAzienda& campo : SMTP)
+        entry(campo);
+
+    QLineEdit* password = entries_azienda_.at("email_password");
+    password->setEchoMode(QLineEdit::Password);
+    password->setText(QString());
+    if (azienda)
+        password->setText(
+            testo(leggi_password_account(*azienda, *app_.portachiavi()).password.value_or("")));
+    griglia->setColumnStretch(1, 1);
+    return f;
+}
+
+void VistaImpostazioni::_aggiorna_preset_smtp(const QString& provider) {
+    for (const PresetSmtp& preset : smtp_presets) {
+        if (provider != QString::fromUtf8(preset.etichetta)) continue;
+        entry("email_smtp_server")->setText(QString::fromUtf8(preset.server));
+        entry("email_smtp_port")->setText(QString::fromUtf8(preset.porta));
+        return;
+    }
+}
+
+bool VistaImpostazioni::salva_azienda() {
+    const auto giorni = leggi_numero(giorni_->text().trimmed().toStdString());
+    // The upper bound only keeps the conversion to an integer defined.
+    if (!giorni || *giorni <= 0 || *giorni != std::floor(*giorni) || *giorni > 1e15) {
+        app_.interazione().errore(
+            &app_, QStringLiteral("Errore"),
+            QStringLiteral("\"Giorni lavorativi annui\" deve essere un numero intero maggiore "
+                           "di 0. Nulla è stato salvato."));
+        return false;
+    }
+    const auto carburante =
+        leggi_numero(virgola_in_punto(carburante_->text().trimmed().toStdString()));
+    if (!carburante || *carburante <= 0) {
+        app_.interazione().errore(
+            &app_, QStringLiteral("Errore"),
+            QStringLiteral("\"Costo carburante (€/L)\" deve essere un numero maggiore di 0. "
+                           "Nulla è stato salvato."));
+        return false;
+    }
+
+    Row dati;
+    for (const CampoAzienda& campo : DATI)
+        dati.set(campo.colonna, entry(campo.colonna)->text().toStdString());
+    for (const CampoAzienda& campo : SMTP)
+        dati.set(campo.colonna, entry(campo.colonna)->text().toStdString());
+    QStringList problemi;
+    const Esito password = applica_password_account(dati, *app_.portachiavi());
+    if (!password.ok) problemi << testo(password.testo);
+    const Esito azienda = update_azienda(dati);
+    if (!azienda.ok)
+        problemi << QStringLiteral("Dati aziendali non salvati: %1").arg(testo(azienda.testo));
+    const Esito parametri = update_impostazioni(static_cast<std::int64_t>(*giorni), *carburante);
+    if (!parametri.ok)
+        problemi
+            << QStringLiteral("Parametri di calcolo non salvati: %1").arg(testo(parametri.testo));
+    if (!problemi.isEmpty()) {
+        app_.interazione().errore(&app_, QStringLiteral("Errore"), problemi.join('\n'));
+        return false;
+    }
+    app_.interazione().informa(&app_, QStringLiteral("Salvataggio"),
+                               QStringLiteral("Dati aggiornati!"));
+    return true;
+}
+
+void VistaImpostazioni::testa_email() {
+    test_email_btn_->setEnabled(false);
+    test_email_btn_->setText(QStringLiteral("Invio in corso..."));
+    QPointer<QPushButton> pulsante = test_email_btn_;
+    auto ripristina = [pulsante] {
+        if (!pulsante) return; // the view was left or rebuilt meanwhile
+        pulsante->setEnabled(true);
+        pulsante->setText(QStringLiteral("Testa Invio Email"));
+    };
+    QTimer::singleShot(100, this, [this, ripristina] {
+        if (!salva_azienda()) {
+            ripristina();
+            return;
+        }
+        App* app = &app_;
+        avvia_prova_email(
+            app, app_.portachiavi(), app_.opzioni_invio(),
+            [app](const Esito& esito) { app->_on_email_sent(esito); }, ripristina);
+    });
+}
+
+void VistaImpostazioni::_fai_backup() {
+    const Esito esito = esegui_backup();
+    if (esito.ok)
+        app_.interazione().informa(
+            &app_, QStringLiteral("Backup"),
+            QStringLiteral("Backup creato con successo:\n%1").arg(testo(esito.testo)));
+    else
+        app_.interazione().errore(&app_, QStringLiteral("Errore"),
+                                  QStringLiteral("Backup fallito: %1").arg(testo(esito.testo)));
+}
+
+void VistaImpostazioni::_fai_restore() {
+    const QString file =
+        app_.interazione().scegli_file(&app_, QStringLiteral("Seleziona il backup da ripristinare"),
+                                       QStringLiteral("Database (*.db)"));
+    if (file.isEmpty()) return;
+    if (!app_.interazione().chiedi(
+            &app_, QStringLiteral("Attenzione"),
+            QStringLiteral("Il ripristino sovrascriverà TUTTI i dati attuali.\nContinuare?")))
+        return;
+    const Esito esito = ripristina_backup(file.toStdString());
+    if (!esito.ok) {
+        app_.interazione().errore(&app_, QStringLiteral("Errore"), testo(esito.testo));
+        return;
+    }
+    app_.interazione().informa(
+        &app_, QStringLiteral("Fatto"),
+        QStringLiteral("Database ripristinato. L'applicazione verrà chiusa."));
+    app_.close();
+}
+
+} // namespace corvello

@@ -1,0 +1,70 @@
+// Settings and backup: backup and restore of the database, the calculation parameters, the
+// company's data with its SMTP account, the provider presets and the test message.
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace corvello {
+
+class App;
+
+struct PresetSmtp {
+    const char* etichetta;
+    const char* server;
+    const char* porta;
+};
+
+// In the order of the provider box.
+inline constexpr PresetSmtp smtp_presets[] = {
+    {"Gmail", "smtp.gmail.com", "587"},
+    {"Aruba", "smtps.aruba.it", "465"},
+    {"Outlook / Office365", "smtp.office365.com", "587"},
+    {"Altro (Manuale)", "", ""},
+};
+
+class VistaImpostazioni : public QWidget {
+    Q_OBJECT
+public:
+    VistaImpostazioni(App& app, QWidget* genitore);
+
+    void _fai_backup();
+    void _fai_restore();
+    // Whether everything was saved; the user has been told either way.
+    bool salva_azienda();
+    void _aggiorna_preset_smtp(const QString& provider);
+    void testa_email();
+
+    // Column name → entry, in grid order.
+    const std::map<std::string, QLineEdit*>& entries_azienda() const { return entries_azienda_; }
+    QLineEdit* entry(const std::string& colonna) const { return entries_azienda_.at(colonna); }
+    QLineEdit* giorni_lavorativi() const { return giorni_; }
+    QLineEdit* costo_carburante() const { return carburante_; }
+    QComboBox* provider_combo() const { return provider_combo_; }
+    QPushButton* test_email_btn() const { return test_email_btn_; }
+    QPushButton* pulsante_backup() const { return backup_; }
+    QPushButton* pulsante_ripristino() const { return ripristino_; }
+    QPushButton* pulsante_salva() const { return salva_; }
+
+private:
+    QWidget* crea_backup(QWidget* genitore);
+    QWidget* crea_parametri(QWidget* genitore);
+    QWidget* crea_dati(QWidget* genitore);
+
+    App& app_;
+    std::map<std::string, QLineEdit*> entries_azienda_;
+    QLineEdit* giorni_ = nullptr;
+    QLineEdit* carburante_ = nullptr;
+    QComboBox* provider_combo_ = nullptr;
+    QPushButton* test_email_btn_ = nullptr;
+    QPushButton* backup_ = nullptr;
+    QPushButton* ripristino_ = nullptr;
+    QPushButton* salva_ = nullptr;
+};
+
+} // namespace corvello

@@ -1,0 +1,226 @@
+#include "App.h"
+#include "InterazioneFinta.h"
+#include "aiuti.h"
+#include "cartella_temporanea.h"
+#include "database.h"
+#include "principale.h"
+#include "tema.h"
+#include "views/VistaDashboard.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <filesystem>
+
+using namespace corvello;
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+namespace {
+
+// 1 March 2025, noon.
+IstanteLocale primo_marzo() {
+    return sys_days{year{2025} / March / 1} + hours{12};
+}
+
+struct Programma {
+    test::CartellaTemporanea cartella;
+    test::InterazioneFinta* interazione = nullptr;
+    std::unique_ptr<App> app;
+
+    explicit Programma(const std::function<void()>& prepara = {}) {
+        setup_database();
+        if (prepara) prepara();
+        auto finta = std::make_unique<test::InterazioneFinta>();
+        interazione = finta.get();
+        app = std::make_unique<App>(std::move(finta), primo_marzo);
+    }
+    VistaDashboard* dashboard() const { return qobject_cast<VistaDashboard*>(app->vista()); }
+    QStringList carte() const {
+        return {dashboard()->valore_costi()->text(), dashboard()->valore_ricavi()->text(),
+                dashboard()->valore_risultato()->text()};
+    }
+    QStringList torta() const {
+        QStringList fette;
+        for (const FettaTorta& f : dashboard()->grafici().torta.fette)
+            fette << QStringLiteral("%1 %2 %3").arg(f.etichetta, f.colore.name(), f.percentuale);
+        return fette;
+    }
+};
+
+void esempio() {
+    update_costo_strutturale(1, Row{{"costo_annuale", 12000.0}});
+    add_veicolo(Row{{"nome_profilo", "AB123CD"},
+                    {"stato", "Produttivo"},
+                    {"tipo_acquisizione", "Leasing/Noleggio"},
+                    {"costo_mensile_canone", 1000.0},
+                    {"costo_bollo_annuale", 600.0},
+                    {"costo_assicurazione_annuale", 2400.0},
+                    {"consumo_l_100km", 20.0},
+                    {"costo_gomme", 3000.0},
+                    {"km_gomme", 100000.0},
+                    {"costo_manutenzione", 1000.0},
+                    {"km_manutenzione", 10000.0}});
+    add_veicolo(Row{{"nome_profilo", "EF456GH"}, {"stato", "Fermo"}});
+    add_dipendente(Row{{"nome_dipendente", "Autista A"},
+                       {"costo_aziendale_annuale", 36000.0},
+                       {"giorni_lavorativi_annui", 220},
+                       {"ore_lavorative_giornaliere", 8.0}});
+    add_ricavo_fisso(Row{{"voce_ricavo", "Contratto Logistica"}, {"importo_annuale", 24000.0}});
+    add_giro_fisso(Row{{"nome_giro", "Giro Nord"},
+                       {"km_totali", 200.0},
+                       {"ore_stimate", 4.0},
+                       {"costi_accessori", 30.0},
+                       {"prezzo_cliente", 400.0},
+                       {"giri_mensili", 4}});
+}
+
+bool in_colore(QLabel* etichetta, const char* colore) {
+    return etichetta->styleSheet().contains(QLatin1String(colore));
+}
+
+} // namespace
+
+class TestDashboard : public QObject {
+    Q_OBJECT
+private slots:
+    void unDatabaseNuovo() {
+        Programma p;
+        VistaDashboard* d = p.dashboard();
+        QVERIFY(d);
+        QVERIFY(!d->avvisi());
+        // The header is the first element.
+        auto* titolo = d->findChild<QLabel*>(QStringLiteral("titoloVista"));
+        QCOMPARE(titolo->text(), QStringLiteral("Bilancio & Statistiche"));
+        QCOMPARE(d->layout()->itemAt(0)->layout()->itemAt(0)->widget(), titolo);
+        QCOMPARE(d->view_mode(), QStringLiteral("Mensile"));
+        QVERIFY(d->segmento(QStringLiteral("Mensile"))->isChecked());
+        QCOMPARE(p.carte(), (QStringList{"€ 0.00", "€ 0.00", "€ 0.00"}));
+        QVERIFY(in_colore(d->valore_risultato(), COLOR_SUCCESS));
+        QVERIFY(d->grafici().torta.fette.empty());
+        QCOMPARE(d->grafici().torta.titolo, QStringLiteral("Performance Mensile"));
+        auto* vuoto = d->findChild<QLabel*>(QStringLiteral("nessunDato"));
+        QVERIFY(vuoto);
+        QCOMPARE(vuoto->text(), QStringLiteral("Nessun Dato"));
+        QCOMPARE(d->grafici().barre.size(), std::size_t{2});
+        QCOMPARE(d->grafici().barre[0].valore, 0.0);
+        QCOMPARE(d->grafici().barre[1].valore, 0.0);
+    }
+
+    void gliAvvisiInUnaFasciaDiCentoPixel() {
+        Programma p([] {
+            for (int i = 0; i < 12; ++i)
+                add_veicolo(Row{{"nome_profilo", "Mezzo " + std::to_string(i)},
+                                {"scadenza_bollo", "10/03/2025"}});
+        });
+        QWidget* avvisi = p.dashboard()->avvisi();
+        QVERIFY(avvisi);
+        QCOMPARE(avvisi->findChild<QLabel*>(QStringLiteral("titoloAvvisi"))->text(),
+                 QStringLiteral("⚠️ SCADENZE IMMINENTI"));
+        QCOMPARE(avvisi->findChild<QScrollArea*>()->height(), 100);
+        const auto righe = avvisi->findChildren<QLabel*>(QStringLiteral("rigaAvviso"));
+        QCOMPARE(righe.size(), qsizetype{12});
+        QVERIFY(righe.front()->text().contains(QStringLiteral("Mezzo 0")));
+    }
+
+    // Cards and charts of the worked example, in both modes: a loss, so the result is red and
+    // the pie sets costs against revenues.
+    void lEsempioNeiDueModi() {
+        Programma p(esempio);
+        VistaDashboard* d = p.dashboard();
+        QCOMPARE(p.carte(), (QStringList{"€ 5,770.00", "€ 3,600.00", "€ -2,170.00"}));
+        QVERIFY(in_colore(d->valore_risultato(), COLORE_ROSSO));
+        QVERIFY(in_colore(d->valore_costi(), COLOR_DANGER));
+        QVERIFY(in_colore(d->valore_ricavi(), COLOR_ACCENT));
+        QCOMPARE(p.torta(), (QStringList{"Costi #e74c3c 61.6%", "Ricavi #f1c40f 38.4%"}));
+        QCOMPARE(d->grafici().torta.fette[0].valore, 5770.0);
+        QCOMPARE(d->grafici().titolo_barre, QStringLiteral("Confronto Mensile"));
+        const auto& barre = d->grafici().barre;
+        QCOMPARE(barre[0].etichetta, QStringLiteral("Ricavi"));
+        QCOMPARE(barre[0].colore.name(), QStringLiteral("#3498db"));
+        QCOMPARE(barre[0].valore, 3600.0);
+        QCOMPARE(barre[1].etichetta, QStringLiteral("Costi"));
+        QCOMPARE(barre[1].colore.name(), QStringLiteral("#e74c3c"));
+        QCOMPARE(barre[1].valore, 5770.0);
+
+        // The switch reads nothing: a change in the store shows only when rebuilt.
+        add_ricavo_fisso(Row{{"voce_ricavo", "Nuovo"}, {"importo_annuale", 1.0e6}});
+        QTest::mouseClick(d->segmento(QStringLiteral("Annuale")), Qt::LeftButton);
+        QCOMPARE(d->view_mode(), QStringLiteral("Annuale"));
+        QCOMPARE(p.carte(), (QStringList{"€ 69,240.00", "€ 43,200.00", "€ -26,040.00"}));
+        QCOMPARE(d->grafici().torta.titolo, QStringLiteral("Performance Annuale"));
+        QCOMPARE(d->grafici().titolo_barre, QStringLiteral("Confronto Annuale"));
+        QCOMPARE(d->grafici().barre[1].valore, 69240.0);
+        test::smaltisci();
+        QCOMPARE(d->findChildren<QWidget*>(QStringLiteral("figuraGrafici")).size(), qsizetype{1});
+
+        p.app->_aggiorna_vista_bilancio(QStringLiteral("Mensile"));
+        QCOMPARE(p.carte().at(0), QStringLiteral("€ 5,770.00"));
+        QVERIFY(d->segmento(QStringLiteral("Mensile"))->isChecked());
+    }
+
+    void laTorta_data() {
+        QTest::addColumn<double>("costo");
+        QTest::addColumn<double>("ricavo");
+        QTest::addColumn<QStringList>("fette");
+        QTest::addColumn<QString>("colore");
+        QTest::newRow("pari") << 1200.0 << 1200.0
+                              << QStringList{"Costi #e74c3c 50.0%", "Ricavi #f1c40f 50.0%"}
+                              << COLOR_SUCCESS;
+        QTest::newRow("utile senza costi")
+            << 0.0 << 1200.0 << QStringList{"Costi #e74c3c 0.0%", "Utile #2ecc71 100.0%"}
+            << COLOR_SUCCESS;
+        QTest::newRow("utile") << 300.0 << 800.0
+                               << QStringList{"Costi #e74c3c 37.5%", "Utile #2ecc71 62.5%"}
+                               << COLOR_SUCCESS;
+        // A negative total cannot be a pie: "Nessun Dato" instead of a wrong picture.
+        QTest::newRow("ricavi negativi") << 0.0 << -1200.0 << QStringList{} << COLORE_ROSSO;
+    }
+    void laTorta() {
+        QFETCH(double, costo);
+        QFETCH(double, ricavo);
+        QFETCH(QStringList, fette);
+        QFETCH(QString, colore);
+        Programma p([&] {
+            update_costo_strutturale(1, Row{{"costo_annuale", costo}});
+            add_ricavo_fisso(Row{{"voce_ricavo", "Contratto"}, {"importo_annuale", ricavo}});
+        });
+        QCOMPARE(p.torta(), fette);
+        QVERIFY(in_colore(p.dashboard()->valore_risultato(), colore.toLatin1().constData()));
+        QCOMPARE(bool(p.dashboard()->findChild<QLabel*>(QStringLiteral("nessunDato"))),
+                 fette.isEmpty());
+    }
+
+    void laStampa() {
+        Programma p(esempio);
+        p.app->_aggiorna_vista_bilancio(QStringLiteral("Annuale"));
+        QTest::mouseClick(p.dashboard()->pulsante_stampa(), Qt::LeftButton);
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+        const test::Chiamata& apertura = p.interazione->chiamate.front();
+        QCOMPARE(apertura.tipo, QStringLiteral("apri_file"));
+        const QString nome =
+            QString::fromStdString(fs::path(apertura.testo.toStdString()).filename().string());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^bilancio_\\d{10}\\.pdf$")).match(nome).hasMatch(),
+            qPrintable(nome));
+        QVERIFY(fs::exists(nome.toStdString()));
+    }
+
+    void laStampaSenzaAzienda() {
+        Programma p;
+        _execute_query("DELETE FROM azienda_proprietaria");
+        p.app->stampa_bilancio();
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+        const test::Chiamata& box = p.interazione->chiamate.front();
+        QCOMPARE(box.tipo, QStringLiteral("errore"));
+        QCOMPARE(box.titolo, QStringLiteral("Errore Stampa"));
+        QVERIFY(box.testo.startsWith(QStringLiteral("Errore:\n")));
+        for (const auto& voce : fs::directory_iterator("."))
+            QVERIFY(voce.path().extension() != ".pdf");
+    }
+};
+
+CORVELLO_TEST_MAIN(TestDashboard)
+#include "test_dashboard.moc"

@@ -1,0 +1,318 @@
+#include "App.h"
+#include "InterazioneFinta.h"
+#include "account.h"
+#include "aiuti.h"
+#include "cartella_temporanea.h"
+#include "database.h"
+#include "formato.h"
+#include "mime.h"
+#include "portachiavi_finto.h"
+#include "principale.h"
+#include "server_posta.h"
+#include "views/VistaImpostazioni.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <filesystem>
+
+using namespace corvello;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Programma {
+    test::CartellaTemporanea cartella;
+    test::InterazioneFinta* interazione = nullptr;
+    std::shared_ptr<test::PortachiaviFinto> portachiavi =
+        std::make_shared<test::PortachiaviFinto>();
+    std::unique_ptr<App> app;
+
+    Programma() {
+        setup_database();
+        auto finta = std::make_unique<test::InterazioneFinta>();
+        interazione = finta.get();
+        app = std::make_unique<App>(std::move(finta));
+        app->imposta_portachiavi(portachiavi);
+        app->mostra_azienda();
+    }
+    VistaImpostazioni* vista() const { return qobject_cast<VistaImpostazioni*>(app->vista()); }
+    QString testo(const char* colonna) const { return vista()->entry(colonna)->text(); }
+    void scrivi(const char* colonna, const QString& testo) const {
+        test::scrivi(vista()->entry(colonna), testo);
+    }
+    void scegli_provider(const QString& etichetta) const {
+        QComboBox* box = vista()->provider_combo();
+        const int i = box->findText(etichetta);
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+    QStringList scatole() const {
+        QStringList elenco;
+        for (const auto& c : interazione->chiamate)
+            elenco << QStringLiteral("%1|%2|%3").arg(c.tipo, c.titolo, c.testo);
+        return elenco;
+    }
+    // Presses the test button and waits for the button to be given back.
+    void prova() const {
+        QPushButton* pulsante = vista()->test_email_btn();
+        QTest::mouseClick(pulsante, Qt::LeftButton);
+        QVERIFY(!pulsante->isEnabled());
+        QCOMPARE(pulsante->text(), QStringLiteral("Invio in corso..."));
+        QTRY_VERIFY_WITH_TIMEOUT(pulsante->isEnabled(), 20000);
+        QCOMPARE(pulsante->text(), QStringLiteral("Testa Invio Email"));
+    }
+};
+
+bool nessun_file_di_prova() {
+    for (const auto& voce : fs::recursive_directory_iterator("."))
+        if (voce.path().filename() == "test_email.txt" ||
+            voce.path().filename().string().starts_with(".prova_email"))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestImpostazioni : public QObject {
+    Q_OBJECT
+private slots:
+    void unDatabaseNuovo() {
+        Programma p;
+        QCOMPARE(p.testo("ragione_sociale"), QStringLiteral("La Mia Azienda"));
+        QCOMPARE(p.testo("note_footer"), QStringLiteral("Offerta valida 5 giorni lavorativi"));
+        for (const char* colonna : {"indirizzo", "piva", "email", "telefono", "email_smtp_server",
+                                    "email_smtp_port", "email_username", "email_password"})
+            QVERIFY2(p.testo(colonna).isEmpty(), colonna);
+        QCOMPARE(p.vista()->entries_azienda().size(), std::size_t{10});
+        QCOMPARE(p.vista()->entry("email_password")->echoMode(), QLineEdit::Password);
+        QCOMPARE(p.vista()->provider_combo()->currentText(), QStringLiteral("Altro (Manuale)"));
+        QCOMPARE(p.vista()->test_email_btn()->text(), QStringLiteral("Testa Email"));
+        QCOMPARE(p.vista()->giorni_lavorativi()->text(), QStringLiteral("240"));
+        QCOMPARE(p.vista()->costo_carburante()->text(), QStringLiteral("1.85"));
+    }
+
+    void iPreset() {
+        Programma p;
+        p.scrivi("email_smtp_server", QStringLiteral("mail.mia.it"));
+        p.scrivi("email_smtp_port", QStringLiteral("25"));
+        // Typing in the box runs nothing.
+        p.vista()->provider_combo()->setEditText(QStringLiteral("Gmail"));
+        QCOMPARE(p.testo("email_smtp_server"), QStringLiteral("mail.mia.it"));
+        const std::pair<QString, QStringList> attesi[] = {
+            {"Gmail", {"smtp.gmail.com", "587"}},
+            {"Aruba", {"smtps.aruba.it", "465"}},
+            {"Outlook / Office365", {"smtp.office365.com", "587"}},
+            {"Altro (Manuale)", {"", ""}},
+        };
+        for (const auto& [etichetta, valori] : attesi) {
+            p.scegli_provider(etichetta);
+            QCOMPARE((QStringList{p.testo("email_smtp_server"), p.testo("email_smtp_port")}),
+                     valori);
+        }
+    }
+
+    // Saved untouched with "Altro (Manuale)": server and port as typed; a port as letters stays
+    // letters; the password leaves the old column for the credential store.
+    void ilSalvataggio_data() {
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QString>("rivista");
+        QTest::newRow("numero") << "0587"
+                                << "587";
+        QTest::newRow("lettere") << "abc"
+                                 << "abc";
+    }
+    void ilSalvataggio() {
+        QFETCH(QString, porta);
+        QFETCH(QString, rivista);
+        Programma p;
+        // A password still held by an older file.
+        update_azienda(Row{{"email_password", base64_codifica("vecchia")}});
+        p.app->mostra_azienda();
+        QCOMPARE(p.testo("email_password"), QStringLiteral("vecchia"));
+        p.scrivi("email_smtp_server", QStringLiteral("smtp.mia.it"));
+        p.scrivi("email_smtp_port", porta);
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.scatole(), QStringList{"informa|Salvataggio|Dati aggiornati!"});
+        const Row azienda = get_azienda().value();
+        QCOMPARE(azienda["email_password"], Value(""));
+        QCOMPARE(p.portachiavi->voci.at(VOCE_PASSWORD_SMTP), std::string("vecchia"));
+        p.app->mostra_azienda();
+        QCOMPARE(p.testo("email_smtp_server"), QStringLiteral("smtp.mia.it"));
+        QCOMPARE(p.testo("email_smtp_port"), rivista);
+        QCOMPARE(p.testo("email_password"), QStringLiteral("vecchia"));
+        QCOMPARE(p.testo("indirizzo"), QString());
+    }
+
+    void unPortachiaviGuastoNonEUnSuccesso() {
+        Programma p;
+        p.portachiavi->guasto = CredentialStore::Stato::errore;
+        p.scrivi("email_password", QStringLiteral("segreta"));
+        p.scrivi("ragione_sociale", QStringLiteral("Rossi Trasporti"));
+        QVERIFY(!p.vista()->salva_azienda());
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+        QCOMPARE(p.interazione->chiamate[0].tipo, QStringLiteral("errore"));
+        QVERIFY(p.interazione->chiamate[0].testo.contains(QStringLiteral("guasto simulato")));
+        // The rest was written, the password never reached the database.
+        QCOMPARE(get_azienda()->testo("ragione_sociale"), std::string("Rossi Trasporti"));
+        QCOMPARE(get_azienda()->testo("email_password"), std::string());
+    }
+
+    void iParametriDiCalcolo_data() {
+        QTest::addColumn<QString>("giorni");
+        QTest::addColumn<QString>("carburante");
+        QTest::addColumn<bool>("salvati");
+        QTest::newRow("validi") << "220"
+                                << "1,79" << true;
+        QTest::newRow("giorni zero") << "0"
+                                     << "1.79" << false;
+        QTest::newRow("giorni decimali") << "220.5"
+                                         << "1.79" << false;
+        QTest::newRow("giorni lettere") << "molti"
+                                        << "1.79" << false;
+        QTest::newRow("carburante zero") << "220"
+                                         << "0" << false;
+        QTest::newRow("carburante negativo") << "220"
+                                             << "-1.5" << false;
+        QTest::newRow("carburante vuoto") << "220"
+                                          << "" << false;
+    }
+    void iParametriDiCalcolo() {
+        QFETCH(QString, giorni);
+        QFETCH(QString, carburante);
+        QFETCH(bool, salvati);
+        Programma p;
+        p.scrivi("ragione_sociale", QStringLiteral("Nuovo Nome"));
+        test::scrivi(p.vista()->giorni_lavorativi(), giorni);
+        test::scrivi(p.vista()->costo_carburante(), carburante);
+        QCOMPARE(p.vista()->salva_azienda(), salvati);
+        const Row imp = get_impostazioni().value();
+        QCOMPARE(imp["giorni_lavorativi_annui"], salvati ? Value(220) : Value(240));
+        QCOMPARE(imp["costo_carburante_l"], salvati ? Value(1.79) : Value(1.85));
+        QCOMPARE(get_azienda()->testo("ragione_sociale") == "Nuovo Nome", salvati);
+        QCOMPARE(p.interazione->chiamate.at(0).tipo,
+                 salvati ? QStringLiteral("informa") : QStringLiteral("errore"));
+    }
+
+    void ilBackup() {
+        Programma p;
+        QTest::mouseClick(p.vista()->pulsante_backup(), Qt::LeftButton);
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+        const test::Chiamata& box = p.interazione->chiamate[0];
+        QCOMPARE(box.titolo, QStringLiteral("Backup"));
+        const auto m =
+            QRegularExpression(
+                QStringLiteral(
+                    "^Backup creato con successo:\n(backup_trasporti_\\d{8}_\\d{6}\\.db)$"))
+                .match(box.testo);
+        QVERIFY2(m.hasMatch(), qPrintable(box.testo));
+        QVERIFY(fs::exists(m.captured(1).toStdString()));
+    }
+
+    void ilRipristino() {
+        Programma p;
+        p.app->show();
+        // Cancelled dialog, then no to the question: nothing happens.
+        QTest::mouseClick(p.vista()->pulsante_ripristino(), Qt::LeftButton);
+        p.interazione->file_scelti = {QStringLiteral("copia.db")};
+        p.interazione->risposte = {false};
+        QTest::mouseClick(p.vista()->pulsante_ripristino(), Qt::LeftButton);
+        QCOMPARE(p.scatole(),
+                 (QStringList{"scegli_file|Seleziona il backup da ripristinare|Database (*.db)",
+                              "scegli_file|Seleziona il backup da ripristinare|Database (*.db)",
+                              "chiedi|Attenzione|Il ripristino sovrascriverà TUTTI i dati "
+                              "attuali.\nContinuare?"}));
+
+        // The database in use is refused; the program goes on.
+        p.interazione->chiamate.clear();
+        p.interazione->file_scelti = {QString::fromStdString(fs::absolute(DATABASE_NAME).string())};
+        p.interazione->risposte = {true};
+        p.vista()->_fai_restore();
+        QCOMPARE(p.interazione->chiamate.back().tipo, QStringLiteral("errore"));
+        QCOMPARE(p.interazione->chiamate.back().titolo, QStringLiteral("Errore"));
+        QVERIFY(p.app->isVisible());
+
+        // A real backup: restored, then the window closes.
+        update_azienda(Row{{"ragione_sociale", "Prima del Backup"}});
+        const Esito copia = esegui_backup();
+        QVERIFY(copia.ok);
+        update_azienda(Row{{"ragione_sociale", "Dopo il Backup"}});
+        p.interazione->chiamate.clear();
+        p.interazione->file_scelti = {QString::fromStdString(copia.testo)};
+        p.interazione->risposte = {true};
+        p.vista()->_fai_restore();
+        QCOMPARE(
+            p.scatole().back(),
+            QStringLiteral("informa|Fatto|Database ripristinato. L'applicazione verrà chiusa."));
+        QVERIFY(!p.app->isVisible());
+        QCOMPARE(get_azienda()->testo("ragione_sociale"), std::string("Prima del Backup"));
+    }
+
+    void laProvaSenzaAccount() {
+        Programma p;
+        p.prova();
+        QCOMPARE(p.scatole(),
+                 (QStringList{"informa|Salvataggio|Dati aggiornati!",
+                              "errore|Errore Invio Email|Compila tutti i campi SMTP."}));
+        QVERIFY(nessun_file_di_prova());
+    }
+
+    void laProvaConIlServer_data() {
+        QTest::addColumn<QString>("utente");
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QString>("atteso");
+        const QString utente = QString::fromUtf8(test::UTENTE_PROVA);
+        QTest::newRow("inviata") << utente << ""
+                                 << "informa|Successo|Email inviata con successo!";
+        QTest::newRow("porta zero") << utente << "0"
+                                    << "errore|Errore Invio Email|Compila tutti i campi SMTP.";
+        QTest::newRow("senza chiocciola")
+            << "mittente"
+            << ""
+            << "errore|Errore Invio Email|Indirizzo email non valido. Mittente: mittente, "
+               "Destinatario: mittente";
+    }
+    void laProvaConIlServer() {
+        QFETCH(QString, utente);
+        QFETCH(QString, porta);
+        QFETCH(QString, atteso);
+        const test::ServerPosta& server = test::ServerPosta::avviato();
+        server.azzera();
+        Programma p;
+        p.app->imposta_opzioni_invio(server.opzioni("starttls"));
+        p.scrivi("email_smtp_server", QStringLiteral("localhost"));
+        p.scrivi("email_smtp_port",
+                 porta.isEmpty() ? QString::fromStdString(formatta_intero(server.porta("starttls")))
+                                 : porta);
+        p.scrivi("email_username", utente);
+        p.scrivi("email_password", QString::fromUtf8(test::PASSWORD_PROVA));
+        p.prova();
+        QCOMPARE(p.scatole(), (QStringList{"informa|Salvataggio|Dati aggiornati!", atteso}));
+        QVERIFY(nessun_file_di_prova());
+        if (!atteso.contains(QStringLiteral("Successo"))) return;
+        std::string messaggio;
+        for (const auto& e : server.eventi("starttls")) {
+            if (e.at("evento") == "RCPT") QVERIFY(e.at("indirizzo") == test::UTENTE_PROVA);
+            if (e.at("evento") == "DATA")
+                messaggio = base64_decodifica(e.at("contenuto").get<std::string>()).value();
+        }
+        QVERIFY(messaggio.find("filename= test_email.txt\r\n\r\n" + base64_in_righe("Test")) !=
+                std::string::npos);
+        QVERIFY(messaggio.find(valore_intestazione("Test dal Gestionale")) != std::string::npos);
+    }
+
+    // A view left before its test ends: the box is shown all the same.
+    void laProvaDaUnaVistaLasciata() {
+        Programma p;
+        QTest::mouseClick(p.vista()->test_email_btn(), Qt::LeftButton);
+        QTest::qWait(150);
+        p.app->mostra_dashboard();
+        QTRY_COMPARE(p.interazione->chiamate.size(), std::size_t{2});
+        QCOMPARE(p.interazione->chiamate[1].testo, QStringLiteral("Compila tutti i campi SMTP."));
+    }
+};
+
+CORVELLO_TEST_MAIN(TestImpostazioni)
+#include "test_impostazioni.moc"
