@@ -16,7 +16,6 @@
 #include "views/VistaImpostazioni.h"
 #include "views/VistaPreventivatore.h"
 #include "views/VistaRegistro.h"
-#include "views/VistaSegnaposto.h"
 #include "views/registri.h"
 
 #include <QFrame>
@@ -161,10 +160,6 @@ void App::pulisci_contenuto() {
 void App::mostra_vista(QWidget* vista) {
     content_frame_->layout()->addWidget(vista);
     vista_ = vista;
-}
-
-void App::mostra_segnaposto(const QString& titolo) {
-    mostra_vista(new VistaSegnaposto(titolo, content_frame_));
 }
 
 void App::mostra_dashboard() {

@@ -101,7 +101,6 @@ public:
 
 private:
     void mostra_vista(QWidget* vista);
-    void mostra_segnaposto(const QString& titolo);
 
     std::unique_ptr<Interazione> interazione_;
     Orologio orologio_;
