@@ -2,6 +2,7 @@
 // offscreen on the real views and data store. Prints the median and the slowest of each.
 // Build with -DCORVELLO_BENCH=ON; run: QT_QPA_PLATFORM=offscreen build/bench/bench_viste
 #include "App.h"
+#include "formato.h"
 #include "cartella_bench.h"
 #include "memoria.h"
 #include "tema.h"
@@ -88,9 +89,12 @@ double mediana(std::vector<double> v) {
 }
 
 void riporta(const char* nome, const Misure& m) {
-    std::printf("%-40s mediana %7.2f ms (CPU %6.2f ms)   massimo %7.2f ms   (%zu misure)\n", nome,
-                mediana(m.parete), mediana(m.cpu),
-                *std::max_element(m.parete.begin(), m.parete.end()), m.parete.size());
+    // The toolkit has set the C locale from the environment: the figures go through the
+    // program's own formatting, which a decimal comma never reaches.
+    std::printf("%-40s mediana %7s ms (CPU %6s ms)   massimo %7s ms   (%zu misure)\n", nome,
+                due_decimali(mediana(m.parete)).c_str(), due_decimali(mediana(m.cpu)).c_str(),
+                due_decimali(*std::max_element(m.parete.begin(), m.parete.end())).c_str(),
+                m.parete.size());
 }
 
 void misura_registro(App& app, const char* nome, void (App::*mostra)(), const QString& ricerca) {
