@@ -169,7 +169,7 @@ void misura_archivio(App& app, const QString& ricerca) {
     Misure lettura;
     for (int giro = 0; giro < 15; ++giro) {
         const Istante inizio;
-        auto r = get_preventivi_completi();
+        auto r = get_elenco_preventivi();
         lettura.aggiungi(inizio);
     }
     riporta("  lettura dei preventivi (data store)", lettura);

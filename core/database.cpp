@@ -164,7 +164,8 @@ RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& 
     // The names once per statement, shared by all its rows: a long register is read without
     // a name allocated per row.
     auto nomi = std::make_shared<std::vector<std::string>>();
-    for (int i = 0; i < colonne; ++i) nomi->emplace_back(sqlite3_column_name(st.get(), i));
+    for (int i = 0; i < colonne; ++i)
+        nomi->emplace_back(sqlite3_column_name(st.get(), i));
     bool distinti = true;
     for (std::size_t i = 0; i < nomi->size() && distinti; ++i)
         for (std::size_t j = i + 1; j < nomi->size() && distinti; ++j)
@@ -176,7 +177,8 @@ RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& 
         if (distinti) {
             std::vector<Value> valori;
             valori.reserve(nomi->size());
-            for (int i = 0; i < colonne; ++i) valori.push_back(leggi_colonna(st.get(), i));
+            for (int i = 0; i < colonne; ++i)
+                valori.push_back(leggi_colonna(st.get(), i));
             riga = Row(nomi, std::move(valori));
         } else {
             // A name repeated in the result keeps its first place and its last value.
@@ -271,6 +273,22 @@ std::optional<Rows> get_preventivi_completi() {
                                    "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
                                    "ORDER BY p.data_creazione DESC",
                                    {}, Fetch::tutti));
+}
+
+std::optional<Rows> get_elenco_preventivi() {
+    return righe_di(_execute_query(
+        "SELECT p.id, p.data_creazione, p.id_cliente, p.descrizione_lavoro, p.prezzo_finale, "
+        "p.stato, c.ragione_sociale AS nome_cliente "
+        "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
+        "ORDER BY p.data_creazione DESC",
+        {}, Fetch::tutti));
+}
+
+std::optional<Row> get_preventivo_completo(std::int64_t id) {
+    return riga_di(_execute_query("SELECT p.*, c.ragione_sociale AS nome_cliente "
+                                  "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
+                                  "WHERE p.id = ?",
+                                  {Value(id)}, Fetch::uno));
 }
 
 std::optional<Rows> get_giri_fissi_completi() {

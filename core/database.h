@@ -81,6 +81,12 @@ Esito delete_cliente(std::int64_t id);
 
 // Every quote with `nome_cliente` joined, newest first.
 std::optional<Rows> get_preventivi_completi();
+// The archive's list: every quote newest first with only what its cards show (id,
+// data_creazione, id_cliente, descrizione_lavoro, prezzo_finale, stato, nome_cliente).
+std::optional<Rows> get_elenco_preventivi();
+// One quote with all its columns and nome_cliente, as the joined read gives it; nothing when
+// there is no such quote.
+std::optional<Row> get_preventivo_completo(std::int64_t id);
 std::optional<std::int64_t> add_preventivo(const Row& dati);
 Esito update_preventivo(std::int64_t id, const Row& dati);
 Esito delete_preventivo(std::int64_t id);

@@ -16,26 +16,30 @@ ModelloArchivio::ModelloArchivio(QObject* genitore) : QAbstractListModel(genitor
 
 void ModelloArchivio::imposta(Rows righe) {
     beginResetModel();
-    voci_.clear();
-    voci_.reserve(righe.size());
-    visibili_.clear();
-    visibili_.reserve(righe.size());
-    for (Row& r : righe) {
-        QString cliente = da(r.testo("nome_cliente")).toLower();
-        QString numero = da(r.testo("id"));
-        visibili_.push_back(static_cast<int>(voci_.size()));
-        voci_.push_back({std::move(r), std::move(cliente), std::move(numero)});
-    }
+    voci_ = std::move(righe);
+    chiavi_.clear();
+    visibili_.resize(voci_.size());
+    for (std::size_t i = 0; i < visibili_.size(); ++i)
+        visibili_[i] = static_cast<int>(i);
     endResetModel();
 }
 
+void ModelloArchivio::prepara_chiavi() {
+    if (chiavi_.size() == voci_.size()) return;
+    chiavi_.clear();
+    chiavi_.reserve(voci_.size());
+    for (const Row& r : voci_)
+        chiavi_.push_back({da(r.testo("nome_cliente")).toLower(), da(r.testo("id"))});
+}
+
 void ModelloArchivio::filtra(const QString& filtro) {
+    prepara_chiavi();
     beginResetModel();
     visibili_.clear();
     const QString cercato = filtro.toLower();
-    for (int i = 0; i < static_cast<int>(voci_.size()); ++i) {
-        const Voce& v = voci_[static_cast<std::size_t>(i)];
-        if (v.cliente_minuscolo.contains(cercato) || v.numero.contains(filtro))
+    for (int i = 0; i < static_cast<int>(chiavi_.size()); ++i) {
+        const ChiaviFiltro& c = chiavi_[static_cast<std::size_t>(i)];
+        if (c.cliente_minuscolo.contains(cercato) || c.numero.contains(filtro))
             visibili_.push_back(i);
     }
     endResetModel();
@@ -58,7 +62,7 @@ Qt::ItemFlags ModelloArchivio::flags(const QModelIndex& indice) const {
 }
 
 const Row& ModelloArchivio::riga(int i) const {
-    return voci_[static_cast<std::size_t>(visibili_[static_cast<std::size_t>(i)])].riga;
+    return voci_[static_cast<std::size_t>(visibili_[static_cast<std::size_t>(i)])];
 }
 
 std::int64_t ModelloArchivio::id(int i) const {
@@ -89,7 +93,7 @@ QString ModelloArchivio::stato(int i) const {
 }
 
 void ModelloArchivio::imposta_stato(int i, const QString& stato) {
-    voci_[static_cast<std::size_t>(visibili_[static_cast<std::size_t>(i)])].riga.set(
+    voci_[static_cast<std::size_t>(visibili_[static_cast<std::size_t>(i)])].set(
         "stato", Value(stato.toStdString()));
     emit dataChanged(index(i), index(i));
 }

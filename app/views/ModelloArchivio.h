@@ -1,6 +1,7 @@
 // The quotes of the archive as a list model. It keeps the rows read when the view was built,
 // since only the view's own actions change them while it is on screen, and filters them in
-// memory: a key press in the search entry costs no read. Card texts are made when painted.
+// memory: a key press in the search entry costs no read. Card texts are made when painted, and
+// the texts the filter compares are made at the first key press, so building costs neither.
 #pragma once
 
 #include "valore.h"
@@ -39,12 +40,15 @@ public:
     void imposta_stato(int i, const QString& stato);
 
 private:
-    struct Voce {
-        Row riga;
+    // What the filter compares, one entry per row read: made at the first filtering.
+    struct ChiaviFiltro {
         QString cliente_minuscolo;
         QString numero;
     };
-    std::vector<Voce> voci_;
+    void prepara_chiavi();
+
+    std::vector<Row> voci_;
+    std::vector<ChiaviFiltro> chiavi_;
     std::vector<int> visibili_; // positions in voci_, in the order read
 };
 

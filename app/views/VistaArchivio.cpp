@@ -65,7 +65,7 @@ VistaArchivio::VistaArchivio(App& app, QWidget* genitore) : QWidget(genitore), a
     connect(delegato_, &DelegatoPreventivo::pulsante_premuto, this, &VistaArchivio::premi);
     interno->addWidget(lista_, 1);
 
-    modello_->imposta(get_preventivi_completi().value_or(Rows{}));
+    modello_->imposta(get_elenco_preventivi().value_or(Rows{}));
 }
 
 void VistaArchivio::refresh_list(const QString& filtro) {
@@ -105,8 +105,29 @@ void VistaArchivio::elimina_prev(std::int64_t id) {
 
 void VistaArchivio::premi(int riga, int pulsante) {
     if (riga < 0 || riga >= modello_->rowCount()) return;
-    // A copy: the action may rebuild the view and with it the model.
-    const Row preventivo = modello_->riga(riga);
+    if (pulsante == DelegatoPreventivo::elimina) {
+        elimina_prev(modello_->id(riga));
+        return;
+    }
+    if (pulsante == DelegatoPreventivo::stato) {
+        // Opened once the click that asked for it has been handled.
+        QMetaObject::invokeMethod(
+            lista_,
+            [lista = lista_, indice = QPersistentModelIndex(modello_->index(riga))] {
+                if (indice.isValid()) lista->edit(indice);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    // The list holds only what the cards show: the quote's whole row is read for its action.
+    const std::int64_t id = modello_->id(riga);
+    const auto letto = get_preventivo_completo(id);
+    if (!letto) {
+        app_.interazione().errore(this, QStringLiteral("Errore"),
+                                  QStringLiteral("Impossibile leggere il preventivo #%1.").arg(id));
+        return;
+    }
+    const Row preventivo = *letto;
     switch (pulsante) {
     case DelegatoPreventivo::modifica:
         app_.mostra_preventivatore(preventivo);
@@ -119,18 +140,6 @@ void VistaArchivio::premi(int riga, int pulsante) {
         break;
     case DelegatoPreventivo::email:
         app_.invia_email(preventivo);
-        break;
-    case DelegatoPreventivo::elimina:
-        elimina_prev(modello_->id(riga));
-        break;
-    case DelegatoPreventivo::stato:
-        // Opened once the click that asked for it has been handled.
-        QMetaObject::invokeMethod(
-            lista_,
-            [lista = lista_, indice = QPersistentModelIndex(modello_->index(riga))] {
-                if (indice.isValid()) lista->edit(indice);
-            },
-            Qt::QueuedConnection);
         break;
     default:
         break;

@@ -379,7 +379,7 @@ private slots:
 
         // A read-only file, as a viewer that locks it leaves it.
         fs::permissions("preventivo_1_cliente.pdf", fs::perms::owner_read | fs::perms::group_read);
-        const Row primo = p.archivio()->modello()->riga(2);
+        const Row primo = *get_preventivo_completo(p.archivio()->modello()->id(2));
         QVERIFY(!p.app->stampa_prev(primo, QStringLiteral("cliente")));
         QCOMPARE(p.errori().back().titolo, QStringLiteral("Errore di Permesso"));
         QCOMPARE(p.errori().back().testo,

@@ -245,6 +245,24 @@ TEST_F(Database, ClienteNelleLettureUnite) {
     EXPECT_TRUE(giri[1]["nome_cliente"].is_null());
 }
 
+TEST_F(Database, ElencoDellArchivioEPreventivoCompleto) {
+    const auto id = *add_cliente(Row{{"ragione_sociale", "Gamma Srl"}});
+    add_preventivo(Row{{"id_cliente", id},
+                       {"descrizione_lavoro", "Trasloco"},
+                       {"note_cliente", "Nota"},
+                       {"dati_calcolo_json", "{}"},
+                       {"prezzo_finale", 9.5}});
+    const auto elenco = get_elenco_preventivi();
+    ASSERT_TRUE(elenco);
+    ASSERT_EQ(elenco->size(), 1u);
+    EXPECT_EQ(colonne(elenco->front()),
+              (std::vector<std::string>{"id", "data_creazione", "id_cliente", "descrizione_lavoro",
+                                        "prezzo_finale", "stato", "nome_cliente"}));
+    EXPECT_EQ(elenco->front()["nome_cliente"], Value("Gamma Srl"));
+    EXPECT_EQ(get_preventivo_completo(1), get_preventivi_completi()->front());
+    EXPECT_FALSE(get_preventivo_completo(2));
+}
+
 TEST_F(Database, ImpostazioniEAzienda) {
     EXPECT_TRUE(update_impostazioni(220, 1.79).ok);
     EXPECT_EQ(*get_impostazioni(),
