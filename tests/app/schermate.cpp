@@ -7,8 +7,10 @@
 #include "InterazioneFinta.h"
 #include "cartella_temporanea.h"
 #include "database.h"
+#include "preventivo.h"
 #include "tema.h"
 #include "views/AnalisiGiroWindow.h"
+#include "views/VistaPreventivatore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,6 +124,49 @@ void popola_bilancio() {
                        {"email_username", "preventivi@corvellotrasporti.it"}});
 }
 
+// A few quotes for the archive and the editor.
+void popola_preventivi() {
+    struct Lavoro {
+        const char* cliente;
+        const char* descrizione;
+        const char* veicolo;
+        const char* autista;
+        const char* km;
+        const char* ore;
+        const char* pedaggi;
+        const char* prezzo;
+        const char* stato;
+    };
+    const Lavoro lavori[] = {
+        {"Caseificio Val Brembana",
+         "Ritiro formaggi a Branzi e consegna a Milano Ortomercato, "
+         "mezzo refrigerato",
+         "FG 482 KL - Iveco Stralis", "Mario Rossi", "118", "4", "24,50", "390", "Accettato"},
+        {"Edilnord Costruzioni",
+         "Trasporto 18 bancali di laterizi da Dalmine al cantiere di "
+         "Brescia, scarico con gru",
+         "GA 117 RT - Scania R450", "Giuseppe Verdi", "62", "3", "9,80", "260", "Inviato"},
+        {"Gelati Riviera S.r.l.", "Distribuzione estiva Liguria: Genova, Savona, Imperia",
+         "FT 250 MN - DAF XF", "Luca Bianchi", "420", "10", "58", "1350", "Bozza"},
+        {"Bianchi Logistica S.p.A.", "Navetta settimanale magazzino di Verona",
+         "GA 117 RT - Scania R450", "Paolo Esposito", "140", "5", "22,50", "480", "Rifiutato"},
+    };
+    for (const Lavoro& l : lavori) {
+        CampiPreventivo c;
+        c.cliente = l.cliente;
+        c.descrizione = l.descrizione;
+        c.veicolo = l.veicolo;
+        c.autista = l.autista;
+        c.km = l.km;
+        c.ore = l.ore;
+        c.pedaggi = l.pedaggi;
+        c.prezzo = l.prezzo;
+        c.note = NOTE_PREDEFINITE;
+        const auto id = add_preventivo(std::get<Row>(raccogli_dati_preventivo(c)));
+        update_stato_preventivo(*id, l.stato);
+    }
+}
+
 void scatta(QWidget* finestra, const QString& file) {
     QTest::qWait(50);
     if (!finestra->grab().save(file))
@@ -160,11 +205,18 @@ int main(int argc, char* argv[]) {
     setup_database();
     popola();
     popola_bilancio();
+    popola_preventivi();
     App finestra(std::make_unique<test::InterazioneFinta>());
     finestra.show();
 
     finestra.mostra_dashboard();
     scatta(&finestra, uscita + "/dashboard.png");
+    finestra.mostra_preventivatore(*get_preventivo_completo(3));
+    if (auto* editor = qobject_cast<VistaPreventivatore*>(finestra.vista()))
+        editor->_calcola_anteprima();
+    scatta(&finestra, uscita + "/preventivatore.png");
+    finestra.mostra_archivio();
+    scatta(&finestra, uscita + "/archivio.png");
     finestra.mostra_giri_fissi();
     scatta(&finestra, uscita + "/giri_fissi.png");
     const auto giri = get_giri_fissi_completi().value_or(Rows{});
