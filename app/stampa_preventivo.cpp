@@ -13,11 +13,6 @@ QString id_di(const Row& preventivo) {
     return QString::fromStdString(preventivo.testo("id"));
 }
 
-bool stesso_id(const Value& a, const Value& b) {
-    if (a.is_number() && b.is_number()) return *a.numero() == *b.numero();
-    return !a.is_null() && a == b;
-}
-
 EsitoStampa errore_pdf(const std::string& descrizione) {
     return {std::nullopt, QStringLiteral("Errore PDF"),
             QStringLiteral("Errore durante la creazione del PDF:\n") +
@@ -44,15 +39,7 @@ EsitoStampa stampa_preventivo(const Row& preventivo, std::string_view tipo,
                               const ApriFile& apri) {
     const auto azienda = get_azienda();
     if (!azienda) return errore_pdf("impossibile leggere i dati dell'azienda");
-    Row cliente;
-    if (const auto clienti = get_all_clienti()) {
-        for (const Row& c : *clienti) {
-            if (stesso_id(c["id"], preventivo["id_cliente"])) {
-                cliente = c;
-                break;
-            }
-        }
-    }
+    const Row cliente = riga_con_id(get_all_clienti().value_or(Rows{}), preventivo["id_cliente"]);
     const Value& json = preventivo["dati_calcolo_json"];
     const auto documento =
         leggi_documento_calcolo(json.is_text() ? std::string_view(json.as_text()) : "");

@@ -15,11 +15,6 @@ Esito imprevisto(const std::string& descrizione) {
     return {false, "Errore imprevisto:\n" + descrizione};
 }
 
-bool stesso_id(const Value& a, const Value& b) {
-    if (a.is_number() && b.is_number()) return *a.numero() == *b.numero();
-    return !a.is_null() && a == b;
-}
-
 std::optional<Esito> prepara_e_invia(const Row& preventivo, CredentialStore& portachiavi,
                                      const CreaPdfPreventivo& crea_pdf, const OpzioniInvio& opzioni,
                                      std::optional<fs::path>& pdf) {
@@ -32,13 +27,7 @@ std::optional<Esito> prepara_e_invia(const Row& preventivo, CredentialStore& por
 
     const auto clienti = get_all_clienti();
     if (!clienti) return imprevisto("impossibile leggere i clienti");
-    Row cliente;
-    for (const Row& c : *clienti) {
-        if (stesso_id(c["id"], preventivo["id_cliente"])) {
-            cliente = c;
-            break;
-        }
-    }
+    const Row cliente = riga_con_id(*clienti, preventivo["id_cliente"]);
     const std::string email = cliente.testo("email");
     if (email.empty()) return Esito{false, "Cliente senza email."};
 

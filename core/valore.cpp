@@ -13,7 +13,8 @@ std::optional<double> Value::numero() const {
 }
 
 Row::Row(std::initializer_list<std::pair<std::string, Value>> colonne) {
-    for (const auto& [nome, valore] : colonne) set(nome, valore);
+    for (const auto& [nome, valore] : colonne)
+        set(nome, valore);
 }
 
 Row::Row(std::shared_ptr<std::vector<std::string>> nomi, std::vector<Value> valori)
@@ -67,6 +68,15 @@ std::optional<Row> prima_riga_con(const std::optional<Rows>& righe, std::string_
         if (v.is_text() && v.as_text() == testo) return r;
     }
     return std::nullopt;
+}
+
+Row riga_con_id(const Rows& righe, const Value& id) {
+    if (id.is_null()) return {};
+    for (const Row& r : righe) {
+        const Value& v = r["id"];
+        if (v.is_number() && id.is_number() ? *v.numero() == *id.numero() : v == id) return r;
+    }
+    return {};
 }
 
 std::ostream& operator<<(std::ostream& out, const Value& valore) {

@@ -131,6 +131,10 @@ using Rows = std::vector<Row>;
 std::optional<Row> prima_riga_con(const std::optional<Rows>& righe, std::string_view colonna,
                                   std::string_view testo);
 
+// The first row whose `id` equals `id` (an integer and a real of the same value are equal), or
+// an empty row when there is none or `id` is null: how a quote finds its client.
+Row riga_con_id(const Rows& righe, const Value& id);
+
 // For diagnostics: null, 5, 1500.0, "text".
 std::ostream& operator<<(std::ostream& out, const Value& valore);
 

@@ -38,3 +38,13 @@ TEST(Righe, UnNomeRipetutoTieneIlPrimoPostoEIlValoreUltimo) {
     EXPECT_EQ(r.righe.at(0), (Row{{"a", 3}, {"b", 2}}));
     EXPECT_EQ((Row{{"a", 1}, {"a", 2}}), (Row{{"a", 2}}));
 }
+
+TEST(Righe, RigaConId) {
+    const Rows clienti{Row{{"id", 1}, {"ragione_sociale", "Alfa"}},
+                       Row{{"id", 2}, {"ragione_sociale", "Beta"}}};
+    EXPECT_EQ(riga_con_id(clienti, Value(2))["ragione_sociale"], Value("Beta"));
+    EXPECT_EQ(riga_con_id(clienti, Value(2.0))["ragione_sociale"], Value("Beta"));
+    EXPECT_TRUE(riga_con_id(clienti, Value(3)).empty());
+    EXPECT_TRUE(riga_con_id(clienti, Value()).empty());
+    EXPECT_TRUE(riga_con_id(clienti, Value("2")).empty());
+}
