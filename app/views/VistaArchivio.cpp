@@ -4,6 +4,7 @@
 #include "database.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
+#include "views/puntatore_schede.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -150,12 +151,7 @@ bool VistaArchivio::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == ricerca_ && evento->type() == QEvent::KeyRelease) {
         refresh_list(ricerca_->text());
     } else if (oggetto == lista_->viewport() && evento->type() == QEvent::MouseMove) {
-        const QPoint punto = static_cast<QMouseEvent*>(evento)->position().toPoint();
-        const QModelIndex indice = lista_->indexAt(punto);
-        const bool su_pulsante =
-            indice.isValid() && delegato_->pulsante_in(lista_->visualRect(indice), punto) >= 0;
-        lista_->viewport()->setCursor(su_pulsante ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        lista_->viewport()->update();
+        segui_puntatore(lista_, *delegato_, *static_cast<QMouseEvent*>(evento));
     }
     return QWidget::eventFilter(oggetto, evento);
 }

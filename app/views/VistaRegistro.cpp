@@ -2,6 +2,7 @@
 
 #include "tema.h"
 #include "views/ModelloRegistro.h"
+#include "views/puntatore_schede.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -114,14 +115,7 @@ bool VistaRegistro::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == ricerca_ && evento->type() == QEvent::KeyRelease) {
         riempi(ricerca_->text());
     } else if (oggetto == lista_->viewport() && evento->type() == QEvent::MouseMove) {
-        // The cards are painted, so the hover colour of their buttons needs a repaint, and the
-        // pointer shows where a click does something.
-        const QPoint punto = static_cast<QMouseEvent*>(evento)->position().toPoint();
-        const QModelIndex indice = lista_->indexAt(punto);
-        const bool su_pulsante =
-            indice.isValid() && delegato_->pulsante_in(lista_->visualRect(indice), punto) >= 0;
-        lista_->viewport()->setCursor(su_pulsante ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        lista_->viewport()->update();
+        segui_puntatore(lista_, *delegato_, *static_cast<QMouseEvent*>(evento));
     }
     return QWidget::eventFilter(oggetto, evento);
 }
