@@ -53,6 +53,9 @@ Esito copia_consistente(const fs::path& sorgente, const fs::path& destinazione) 
     {
         Connessione a = apri(tmp.percorso(), SQLITE_OPEN_READWRITE, errore);
         if (!a) return {false, errore};
+        // A copy that fails is thrown away whole, so it needs no rollback journal: without one,
+        // a copy killed part-way leaves a single file behind, which the next backup clears.
+        sqlite3_exec(a.get(), "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
         sqlite3_backup* copia = sqlite3_backup_init(a.get(), "main", da.get(), "main");
         if (!copia) return {false, sqlite3_errmsg(a.get())};
         int rc;
@@ -131,6 +134,9 @@ std::optional<std::string> motivo_di_rifiuto(const fs::path& scelto) {
 } // namespace
 
 Esito esegui_backup(std::chrono::system_clock::time_point adesso) {
+    // A backup killed part-way leaves its temporary copy: each backup clears those before it,
+    // so that they never pile up.
+    rimuovi_temporanei_abbandonati(".", "backup_trasporti_*.db");
     return copia_consistente(DATABASE_NAME, "backup_trasporti_" + timbro(adesso) + ".db");
 }
 

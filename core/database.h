@@ -113,7 +113,8 @@ Esito update_azienda(const Row& dati);
 void setup_database();
 
 // A consistent copy of the database, "backup_trasporti_{YYYYmmdd_HHMMSS}.db" in the working
-// directory; the stamp is `adesso` in local time.
+// directory; the stamp is `adesso` in local time. The temporary copies of earlier backups that
+// were killed part-way are deleted first.
 Esito esegui_backup(std::chrono::system_clock::time_point adesso);
 Esito esegui_backup();
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -51,11 +53,14 @@ FileTemporaneo::FileTemporaneo(const fs::path& destinazione) : destinazione_(des
     }
     temporaneo_ = nome.data();
     ::fchmod(fd_, 0644);
+    ::flock(fd_, LOCK_EX);
+    blocco_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
 }
 
 FileTemporaneo::~FileTemporaneo() {
     if (fd_ >= 0) ::close(fd_);
     if (!temporaneo_.empty()) ::unlink(temporaneo_.c_str());
+    if (blocco_ >= 0) ::close(blocco_);
 }
 
 void FileTemporaneo::fallisci(int errore_di_sistema, std::string_view azione) {
@@ -91,6 +96,24 @@ EsitoScrittura FileTemporaneo::conferma() {
         sincronizza_cartella(destinazione_.parent_path());
     }
     return stato_;
+}
+
+void rimuovi_temporanei_abbandonati(const fs::path& cartella, std::string_view modello) {
+    const std::string temporaneo = "." + std::string(modello) + ".tmp-??????";
+    std::error_code ec;
+    std::vector<fs::path> trovati;
+    for (fs::directory_iterator it(cartella, ec), fine; !ec && it != fine; it.increment(ec))
+        if (::fnmatch(temporaneo.c_str(), it->path().filename().c_str(), 0) == 0)
+            trovati.push_back(it->path());
+    for (const auto& file : trovati) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // The lock is free only when no live writer holds the file.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(file.c_str());
+        ::close(fd);
+    }
 }
 
 EsitoScrittura scrivi_file_atomico(const fs::path& destinazione, std::string_view contenuto) {

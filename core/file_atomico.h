@@ -23,8 +23,16 @@ EsitoScrittura scrivi_file_atomico(const std::filesystem::path& destinazione,
 EsitoScrittura copia_file_atomica(const std::filesystem::path& sorgente,
                                   const std::filesystem::path& destinazione);
 
-// A temporary file in the folder of `destinazione`, removed on destruction unless committed
-// by renaming it over the target.
+// Deletes from `cartella` the temporary files that a write of a file whose name matches
+// `modello` (a wildcard pattern, "backup_*.db") left behind when its process was killed. A
+// temporary file that a live process is still writing is left alone: its writer holds a lock
+// on it until the end.
+void rimuovi_temporanei_abbandonati(const std::filesystem::path& cartella,
+                                    std::string_view modello);
+
+// A temporary file in the folder of `destinazione`, named "." + its name + ".tmp-XXXXXX" and
+// locked while it lives, removed on destruction unless committed by renaming it over the
+// target.
 class FileTemporaneo {
 public:
     explicit FileTemporaneo(const std::filesystem::path& destinazione);
@@ -45,6 +53,7 @@ private:
     std::filesystem::path destinazione_;
     std::filesystem::path temporaneo_;
     int fd_ = -1;
+    int blocco_ = -1; // shares fd_'s lock and keeps it past the close, until after the rename
     EsitoScrittura stato_;
 };
 

@@ -1,5 +1,6 @@
 #include "cartella_temporanea.h"
 #include "database.h"
+#include "file_atomico.h"
 
 #include <chrono>
 #include <fstream>
@@ -136,4 +137,39 @@ TEST_F(Backup, CartellaDiSolaLetturaNonLasciaNiente) {
     }
     EXPECT_EQ(nomi_in_cartella().size(),
               fs::exists("backup_trasporti_20260305_140702.db") ? 2u : 1u);
+}
+
+// What a killed backup left is cleared by the next one; what is not clearly an abandoned
+// temporary copy of a backup stays.
+TEST_F(Backup, IlBackupSuccessivoTogliSoloLeCopieAbbandonate) {
+    const std::vector<std::string> abbandonati = {
+        ".backup_trasporti_20260305_140700.db.tmp-Ab12Cd",
+        ".backup_trasporti_20250101_000000.db.tmp-zzzzzz",
+    };
+    const std::vector<std::string> non_nostri = {
+        ".backup_trasporti_20260305_140700.db.tmp-abc", // not the temporary's form
+        "backup_trasporti_20260305_140700.db.tmp-abcdef",
+        ".preventivo_1_cliente.pdf.tmp-abcdef",
+        ".trasporti_be.db.tmp-abcdef",
+        "appunti.tmp",
+    };
+    for (const auto& nome : abbandonati)
+        std::ofstream(nome) << "SQLite format 3";
+    for (const auto& nome : non_nostri)
+        std::ofstream(nome) << "altro";
+    fs::create_directory(".backup_trasporti_20260305_140700.db.tmp-cartel");
+    fs::create_symlink("trasporti_be.db", ".backup_trasporti_20260305_140700.db.tmp-legame");
+    // A backup still being written by a live writer, which holds its temporary file.
+    FileTemporaneo in_corso("backup_trasporti_20260305_140800.db");
+    ASSERT_TRUE(in_corso.stato().ok);
+
+    ASSERT_TRUE(esegui_backup(istante(3)).ok);
+    for (const auto& nome : abbandonati)
+        EXPECT_FALSE(fs::exists(nome)) << nome;
+    for (const auto& nome : non_nostri)
+        EXPECT_EQ(test::leggi_file(nome), "altro") << nome;
+    EXPECT_TRUE(fs::is_directory(".backup_trasporti_20260305_140700.db.tmp-cartel"));
+    EXPECT_TRUE(fs::is_symlink(".backup_trasporti_20260305_140700.db.tmp-legame"));
+    EXPECT_TRUE(fs::exists(in_corso.percorso()));
+    EXPECT_TRUE(fs::exists("trasporti_be.db"));
 }

@@ -53,9 +53,15 @@ ProcessoFiglio::ProcessoFiglio(const std::vector<std::string>& argomenti) {
 }
 
 ProcessoFiglio::~ProcessoFiglio() {
-    ::kill(pid_, SIGTERM);
-    attendi(pid_);
+    termina(SIGTERM);
     ::close(uscita_);
+}
+
+void ProcessoFiglio::termina(int segnale) {
+    if (pid_ < 0) return;
+    ::kill(pid_, segnale);
+    attendi(pid_);
+    pid_ = -1;
 }
 
 std::optional<std::string> ProcessoFiglio::leggi_riga(std::chrono::milliseconds attesa) {

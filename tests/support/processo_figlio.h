@@ -18,6 +18,8 @@ public:
 
     // The next line of its output, or nothing when it ends or stays silent past `attesa`.
     std::optional<std::string> leggi_riga(std::chrono::milliseconds attesa);
+    // Ends it with `segnale` now and waits for its end.
+    void termina(int segnale);
 
 private:
     int pid_ = -1;

@@ -1,0 +1,79 @@
+// A backup killed (SIGKILL) while it writes its copy: the database and the earlier backups are
+// untouched, no file stands under a backup's name half-written, and the next backup clears
+// what the killed one left.
+#include "cartella_temporanea.h"
+#include "database.h"
+#include "processo_figlio.h"
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace corvello;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file of the working directory but the database, with its bytes.
+std::map<std::string, std::string> altri_file() {
+    std::map<std::string, std::string> file;
+    for (const auto& voce : fs::directory_iterator("."))
+        if (voce.path().filename() != DATABASE_NAME)
+            file[voce.path().filename().string()] = test::leggi_file(voce.path());
+    return file;
+}
+
+std::string integrita() {
+    const auto r = _execute_query("PRAGMA integrity_check", {}, Fetch::uno);
+    return r.ok && !r.righe.empty() ? r.righe.front().testo("integrity_check") : r.errore;
+}
+
+} // namespace
+
+TEST(BackupInterrotto, UccisoAMetaCopiaNonToccaNiente) {
+    test::CartellaTemporanea cartella;
+    setup_database();
+    for (int i = 1; i <= 60; ++i)
+        add_cliente(Row{{"ragione_sociale", "Cliente " + std::to_string(i)},
+                        {"indirizzo", std::string(1000, 'a' + i % 26)}});
+    // 2026-03-05 13:07:00 UTC; the killed backup has the name of the first one.
+    const std::time_t secondi = 1772716020;
+    const auto istante = std::chrono::system_clock::from_time_t(secondi);
+    ASSERT_TRUE(esegui_backup(istante).ok);
+    ASSERT_TRUE(esegui_backup(istante - std::chrono::hours(24)).ok);
+    const auto backup_prima = altri_file();
+    ASSERT_EQ(backup_prima.size(), 2u);
+    add_cliente(Row{{"ragione_sociale", "Dopo i backup"}});
+    const std::string database_prima = test::leggi_file(DATABASE_NAME);
+
+    {
+        test::ProcessoFiglio figlio(
+            {CORVELLO_BACKUP_SOSPESO, cartella.percorso().string(), std::to_string(secondi)});
+        ASSERT_EQ(figlio.leggi_riga(std::chrono::seconds(30)), "a metà");
+        // Killed with its copy begun and unfinished.
+        std::vector<fs::path> temporanei;
+        for (const auto& voce : fs::directory_iterator("."))
+            if (voce.path().filename().string().find(".tmp-") != std::string::npos)
+                temporanei.push_back(voce.path());
+        ASSERT_EQ(temporanei.size(), 1u);
+        const auto scritti = fs::file_size(temporanei.front());
+        EXPECT_GT(scritti, 0u);
+        EXPECT_LT(scritti, database_prima.size());
+        figlio.termina(SIGKILL);
+    }
+
+    EXPECT_EQ(test::leggi_file(DATABASE_NAME), database_prima);
+    EXPECT_EQ(integrita(), "ok");
+    EXPECT_EQ(get_all_clienti().value_or(Rows{}).size(), 61u);
+    auto dopo = altri_file();
+    std::erase_if(dopo, [](const auto& f) { return f.first.starts_with(".backup_trasporti_"); });
+    EXPECT_EQ(dopo, backup_prima); // the earlier backups, same bytes, and nothing else named so
+
+    const Esito successivo = esegui_backup(istante + std::chrono::seconds(1));
+    ASSERT_TRUE(successivo.ok) << successivo.testo;
+    dopo = altri_file();
+    EXPECT_EQ(dopo.size(), 3u); // the abandoned copy is gone
+    EXPECT_TRUE(dopo.contains(successivo.testo));
+}
