@@ -62,6 +62,10 @@ Esito copia_consistente(const fs::path& sorgente, const fs::path& destinazione) 
         while ((rc = sqlite3_backup_step(copia, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED)
             sqlite3_sleep(50);
         sqlite3_backup_finish(copia);
+        // The engine's "disk I/O error" hides the cause (a full disk, a file too large): the
+        // system's error names it.
+        if (const int e = sqlite3_system_errno(a.get()); rc != SQLITE_DONE && e != 0)
+            return {false, errore_di_sistema(e, destinazione) + " (scrittura)"};
         if (rc != SQLITE_DONE) return {false, sqlite3_errstr(rc)};
         if (sqlite3_errcode(a.get()) != SQLITE_OK) return {false, sqlite3_errmsg(a.get())};
     }

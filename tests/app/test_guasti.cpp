@@ -1,15 +1,61 @@
-// The database file taken away while the program runs: every view still opens, showing errors
-// and empty lists instead of crashing.
+// Faults met through the program: the database file taken away while it runs; a full folder
+// and a write-protected file met by the backup button and by the two prints. Every view still
+// opens, and a write that fails shows its box and leaves no half-written file.
 #include "App.h"
 #include "InterazioneFinta.h"
 #include "cartella_temporanea.h"
 #include "database.h"
+#include "limite_file.h"
 #include "principale.h"
+#include "views/DelegatoPreventivo.h"
+#include "views/ModelloArchivio.h"
+#include "views/VistaArchivio.h"
+#include "views/VistaDashboard.h"
+#include "views/VistaImpostazioni.h"
 
+#include <QListView>
+#include <QPushButton>
 #include <QTest>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <unistd.h>
 
 using namespace corvello;
 namespace fs = std::filesystem;
+
+namespace {
+
+enum class Guasto { cartella_piena, sola_lettura };
+enum class Azione { backup, stampa_cliente, stampa_bilancio };
+
+// The names a write started within the next few seconds may take.
+std::vector<std::string> nomi_dei_prossimi_secondi() {
+    std::vector<std::string> nomi{"preventivo_1_cliente.pdf"};
+    const auto adesso = std::chrono::system_clock::now();
+    for (int s = 0; s < 6; ++s) {
+        const std::time_t t =
+            std::chrono::system_clock::to_time_t(adesso + std::chrono::seconds(s));
+        std::tm locale{};
+        localtime_r(&t, &locale);
+        char timbro[32];
+        std::strftime(timbro, sizeof timbro, "%Y%m%d_%H%M%S", &locale);
+        nomi.push_back(std::string("backup_trasporti_") + timbro + ".db");
+        nomi.push_back("bilancio_" + std::to_string(t) + ".pdf");
+    }
+    return nomi;
+}
+
+std::map<std::string, std::string> file_in_cartella() {
+    std::map<std::string, std::string> file;
+    for (const auto& voce : fs::directory_iterator("."))
+        if (voce.path().filename() != DATABASE_NAME)
+            file[voce.path().filename().string()] = test::leggi_file(voce.path());
+    return file;
+}
+
+} // namespace
 
 class TestGuasti : public QObject {
     Q_OBJECT
@@ -28,6 +74,96 @@ private slots:
             QCoreApplication::processEvents();
             QVERIFY(app.vista() != nullptr);
         }
+    }
+
+    // Earlier files under every name the write may take: writable ones for the full folder,
+    // protected ones (and, for a normal user, a read-only folder) for the refusal. Root writes
+    // anywhere, so for root the protected file stands for the read-only folder.
+    void scritturaImpossibile_data() {
+        QTest::addColumn<Guasto>("guasto");
+        QTest::addColumn<Azione>("azione");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<QString>("inizio");
+        const QString pieno = QStringLiteral("[Errno 27] File too large: '");
+        const QString negato = QStringLiteral("[Errno 13] Permission denied: '");
+        QTest::newRow("backup, piena") << Guasto::cartella_piena << Azione::backup << "Errore"
+                                       << "Backup fallito: " + pieno + "backup_trasporti_";
+        QTest::newRow("backup, sola lettura") << Guasto::sola_lettura << Azione::backup << "Errore"
+                                              << "Backup fallito: " + negato;
+        QTest::newRow("preventivo, piena")
+            << Guasto::cartella_piena << Azione::stampa_cliente << "Errore PDF"
+            << "Errore durante la creazione del PDF:\n" + pieno + "preventivo_1_cliente.pdf'";
+        QTest::newRow("preventivo, sola lettura")
+            << Guasto::sola_lettura << Azione::stampa_cliente << "Errore di Permesso"
+            << "Impossibile creare il file 'preventivo_1_cliente.pdf'.\n\nAssicurati che non "
+               "sia già aperto.";
+        QTest::newRow("bilancio, piena")
+            << Guasto::cartella_piena << Azione::stampa_bilancio << "Errore Stampa"
+            << "Errore:\n" + pieno + "bilancio_";
+        QTest::newRow("bilancio, sola lettura")
+            << Guasto::sola_lettura << Azione::stampa_bilancio << "Errore Stampa"
+            << "Errore:\n" + negato + "bilancio_";
+    }
+    void scritturaImpossibile() {
+        QFETCH(Guasto, guasto);
+        QFETCH(Azione, azione);
+        QFETCH(QString, titolo);
+        QFETCH(QString, inizio);
+        test::CartellaTemporanea cartella;
+        setup_database();
+        add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
+        add_preventivo(Row{{"id_cliente", 1},
+                           {"descrizione_lavoro", "Milano - Roma"},
+                           {"dati_calcolo_json", "{}"},
+                           {"prezzo_finale", 900.0}});
+        auto finta = std::make_unique<test::InterazioneFinta>();
+        test::InterazioneFinta& interazione = *finta;
+        App app(std::move(finta));
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        if (azione == Azione::backup) app.mostra_azienda();
+        if (azione == Azione::stampa_cliente) app.mostra_archivio();
+        QCoreApplication::processEvents(); // lays the view out
+
+        for (const std::string& nome : nomi_dei_prossimi_secondi()) {
+            std::ofstream(nome) << "precedente";
+            if (guasto == Guasto::sola_lettura) fs::permissions(nome, fs::perms::owner_read);
+        }
+        const auto prima = file_in_cartella();
+        const bool cartella_protetta = guasto == Guasto::sola_lettura && ::geteuid() != 0;
+        if (cartella_protetta) fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
+        {
+            std::optional<test::LimiteDimensioneFile> disco_pieno;
+            if (guasto == Guasto::cartella_piena) disco_pieno.emplace(1024);
+            switch (azione) {
+            case Azione::backup:
+                QTest::mouseClick(qobject_cast<VistaImpostazioni*>(app.vista())->pulsante_backup(),
+                                  Qt::LeftButton);
+                break;
+            case Azione::stampa_cliente: {
+                auto* archivio = qobject_cast<VistaArchivio*>(app.vista());
+                const QRect voce = archivio->lista()->visualRect(archivio->modello()->index(0));
+                QTest::mouseClick(archivio->lista()->viewport(), Qt::LeftButton, {},
+                                  archivio->delegato()
+                                      ->rettangolo(voce, DelegatoPreventivo::stampa_cliente)
+                                      .center());
+                break;
+            }
+            case Azione::stampa_bilancio:
+                QTest::mouseClick(qobject_cast<VistaDashboard*>(app.vista())->pulsante_stampa(),
+                                  Qt::LeftButton);
+                break;
+            }
+        }
+        if (cartella_protetta) fs::permissions(".", fs::perms::owner_all);
+
+        QCOMPARE(interazione.chiamate.size(), std::size_t{1}); // the box, and no viewer
+        const test::Chiamata& box = interazione.chiamate.front();
+        QCOMPARE(box.tipo, QStringLiteral("errore"));
+        QCOMPARE(box.titolo, titolo);
+        QVERIFY2(box.testo.startsWith(inizio), qPrintable(box.testo));
+        // Every earlier file as it was, and nothing else: no partial file, no temporary one.
+        QCOMPARE(file_in_cartella(), prima);
     }
 };
 
