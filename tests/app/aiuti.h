@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -23,6 +24,22 @@ inline void smaltisci() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Sends `testo` to the widget with the keyboard focus's events, a character at a time; a
+// character outside the BMP goes as one event, its two halves together.
+inline void manda_tasti(QWidget* w, const QString& testo) {
+    // keyClicks handles ASCII only: the rest is sent one character at a time.
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo.at(i);
+        if (c.unicode() < 128) {
+            QTest::keyClick(w, c.toLatin1());
+            continue;
+        }
+        const qsizetype n = c.isHighSurrogate() && i + 1 < testo.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, testo.mid(i, n), Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
 // Replaces the text of an entry or of an editable combo, as the user would by typing.
 inline void scrivi(QWidget* campo, const QString& testo) {
     if (auto* scelta = qobject_cast<QComboBox*>(campo)) {
@@ -31,12 +48,19 @@ inline void scrivi(QWidget* campo, const QString& testo) {
     }
     auto* riga = qobject_cast<QLineEdit*>(campo);
     riga->clear();
-    // keyClicks handles ASCII only: the rest is sent one character at a time.
-    for (QChar c : testo) {
-        if (c.unicode() < 128)
-            QTest::keyClick(riga, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, riga, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    manda_tasti(riga, testo);
+}
+
+// Like scrivi, but an editable combo is typed into as well, and a text box is filled too.
+inline void digita(QWidget* campo, const QString& testo) {
+    if (auto* scelta = qobject_cast<QComboBox*>(campo)) {
+        scelta->lineEdit()->clear();
+        manda_tasti(scelta->lineEdit(), testo);
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(campo)) {
+        box->clear();
+        manda_tasti(box, testo);
+    } else {
+        scrivi(campo, testo);
     }
 }
 
