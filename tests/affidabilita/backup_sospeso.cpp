@@ -5,14 +5,16 @@
 //   backup_sospeso FOLDER UNIX_SECONDS
 #include "database.h"
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <limits.h>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -71,7 +73,11 @@ int main(int argc, char* argv[]) {
         }
     vfs->xSetSystemCall(vfs, "write", reinterpret_cast<sqlite3_syscall_ptr>(write_sospeso));
 
-    const auto istante = std::chrono::system_clock::from_time_t(std::atoll(argv[2]));
+    std::time_t secondi = 0;
+    const std::string_view testo = argv[2];
+    if (std::from_chars(testo.data(), testo.data() + testo.size(), secondi).ec != std::errc{})
+        return 2;
+    const auto istante = std::chrono::system_clock::from_time_t(secondi);
     const corvello::Esito esito = corvello::esegui_backup(istante);
     std::printf("finito %d %s\n", esito.ok ? 1 : 0, esito.testo.c_str());
     return esito.ok ? 0 : 1;
