@@ -34,7 +34,6 @@
 using namespace corvello;
 namespace fs = std::filesystem;
 using test::assesta;
-using test::campo;
 using test::clicca;
 using test::compila;
 using test::etichetta;
@@ -148,6 +147,16 @@ class TestPercorsoCompleto : public QObject {
         return m;
     }
 
+    // Opens a register's form for a new record with its "+" button and fills it in order.
+    QDialog* nuovo(const QString& voce, const QString& titolo,
+                   const std::vector<std::pair<QString, QString>>& valori) {
+        clicca(pulsante(vai(voce), QStringLiteral("+ ") + titolo));
+        QDialog* m = modulo(titolo);
+        for (const auto& [nome, valore] : valori)
+            compila(m, nome, valore);
+        return m;
+    }
+
     // Presses the form's save button; the form closes and its view is built again.
     QWidget* salva(QDialog* m, const QString& pulsante_salva = QStringLiteral("Salva")) {
         clicca(pulsante(m, pulsante_salva));
@@ -177,69 +186,61 @@ private slots:
     }
 
     void iRegistri() {
-        QWidget* vista = vai(QStringLiteral("Clienti"));
-        clicca(pulsante(vista, QStringLiteral("+ Nuovo Cliente")));
-        QDialog* m = modulo(QStringLiteral("Nuovo Cliente"));
-        compila(m, QStringLiteral("Ragione Sociale"), CLIENTE);
-        compila(m, QStringLiteral("Indirizzo"), QStringLiteral("Via Emilia Ovest 120, Modena"));
-        compila(m, QStringLiteral("P.IVA"), QStringLiteral("01234567890"));
-        compila(m, QStringLiteral("Email"), EMAIL_CLIENTE);
-        compila(m, QStringLiteral("Telefono"), QStringLiteral("059 123456"));
-        vista = salva(m);
+        QWidget* vista = salva(nuovo(QStringLiteral("Clienti"), QStringLiteral("Nuovo Cliente"),
+                                     {{"Ragione Sociale", CLIENTE},
+                                      {"Indirizzo", "Via Emilia Ovest 120, Modena"},
+                                      {"P.IVA", "01234567890"},
+                                      {"Email", EMAIL_CLIENTE},
+                                      {"Telefono", "059 123456"}}));
         QCOMPARE(schede(vista), QStringList{CLIENTE});
 
-        vista = vai(QStringLiteral("Autisti"));
-        clicca(pulsante(vista, QStringLiteral("+ Nuovo Autista")));
-        m = modulo(QStringLiteral("Nuovo Autista"));
-        compila(m, QStringLiteral("Nome e Cognome"), AUTISTA);
-        compila(m, QStringLiteral("Costo Annuo Azienda (€)"), QStringLiteral("36000"));
-        compila(m, QStringLiteral("Giorni Lavorati/Anno"), QStringLiteral("240"));
-        compila(m, QStringLiteral("Ore Medie/Giorno"), QStringLiteral("8"));
-        for (const char* scadenza :
-             {"Scad. Patente (GG/MM/AAAA)", "Scad. CQC (GG/MM/AAAA)",
-              "Scad. Carta Tachigrafica (GG/MM/AAAA)", "Scad. Visita Medica (GG/MM/AAAA)",
-              "Scad. Corso Sicurezza (GG/MM/AAAA)", "Scad. Patentino Muletto (GG/MM/AAAA)",
-              "Scad. Primo Soccorso (Opzionale)", "Scad. Antincendio (Opzionale)",
-              "Scad. RLS (Opzionale)", "Scadenza Extra 1 (GG/MM/AAAA)",
-              "Scadenza Extra 2 (GG/MM/AAAA)"})
-            compila(m, QString::fromUtf8(scadenza), fra_due_anni());
-        compila(m, QStringLiteral("Descrizione Extra 1 (es. Gru)"), QStringLiteral("Gru"));
-        compila(m, QStringLiteral("Descrizione Extra 2"), QStringLiteral("ADR"));
-        vista = salva(m);
+        const QString scadenza = fra_due_anni();
+        vista = salva(nuovo(QStringLiteral("Autisti"), QStringLiteral("Nuovo Autista"),
+                            {{"Nome e Cognome", AUTISTA},
+                             {"Costo Annuo Azienda (€)", "36000"},
+                             {"Giorni Lavorati/Anno", "240"},
+                             {"Ore Medie/Giorno", "8"},
+                             {"Scad. Patente (GG/MM/AAAA)", scadenza},
+                             {"Scad. CQC (GG/MM/AAAA)", scadenza},
+                             {"Scad. Carta Tachigrafica (GG/MM/AAAA)", scadenza},
+                             {"Scad. Visita Medica (GG/MM/AAAA)", scadenza},
+                             {"Scad. Corso Sicurezza (GG/MM/AAAA)", scadenza},
+                             {"Scad. Patentino Muletto (GG/MM/AAAA)", scadenza},
+                             {"Scad. Primo Soccorso (Opzionale)", scadenza},
+                             {"Scad. Antincendio (Opzionale)", scadenza},
+                             {"Scad. RLS (Opzionale)", scadenza},
+                             {"Descrizione Extra 1 (es. Gru)", "Gru"},
+                             {"Scadenza Extra 1 (GG/MM/AAAA)", scadenza},
+                             {"Descrizione Extra 2", "ADR"},
+                             {"Scadenza Extra 2 (GG/MM/AAAA)", scadenza}}));
         QCOMPARE(schede(vista), QStringList{AUTISTA});
 
-        vista = vai(QStringLiteral("Flotta & Manutenzioni"));
-        clicca(pulsante(vista, QStringLiteral("+ Nuovo Veicolo")));
-        m = modulo(QStringLiteral("Nuovo Veicolo"));
-        compila(m, QStringLiteral("Targa/Nome"), VEICOLO);
-        compila(m, QStringLiteral("Stato"), QStringLiteral("Produttivo"));
-        // Leased: the instalment row shows, the purchase rows go.
-        compila(m, QStringLiteral("Acquisto"), QStringLiteral("Leasing/Noleggio"));
-        QVERIFY(mostrata(m, QStringLiteral("Rata Leasing (€)")));
-        QVERIFY(!mostrata(m, QStringLiteral("Costo Acquisto (€)")));
-        compila(m, QStringLiteral("Rata Leasing (€)"), QStringLiteral("1000"));
-        compila(m, QStringLiteral("Bollo Annuo (€)"), QStringLiteral("600"));
-        compila(m, QStringLiteral("Assicurazione Annua (€)"), QStringLiteral("2400"));
-        compila(m, QStringLiteral("Consumo L/100km"), QStringLiteral("20"));
-        compila(m, QStringLiteral("Costo Gomme (€)"), QStringLiteral("3000"));
-        compila(m, QStringLiteral("Durata Gomme (Km)"), QStringLiteral("100000"));
-        compila(m, QStringLiteral("Costo Tagliando (€)"), QStringLiteral("1000"));
-        compila(m, QStringLiteral("Km Tagliando"), QStringLiteral("10000"));
-        compila(m, QStringLiteral("Scad. Revisione (DD/MM/YYYY)"), fra_due_anni());
-        vista = salva(m);
-        QCOMPARE(schede(vista), QStringList{VEICOLO + QStringLiteral(" (Produttivo)")});
+        // Leased: the instalment row shows, the purchase rows are gone.
+        QDialog* veicolo =
+            nuovo(QStringLiteral("Flotta & Manutenzioni"), QStringLiteral("Nuovo Veicolo"),
+                  {{"Targa/Nome", VEICOLO},
+                   {"Stato", "Produttivo"},
+                   {"Acquisto", "Leasing/Noleggio"},
+                   {"Rata Leasing (€)", "1000"},
+                   {"Bollo Annuo (€)", "600"},
+                   {"Assicurazione Annua (€)", "2400"},
+                   {"Consumo L/100km", "20"},
+                   {"Costo Gomme (€)", "3000"},
+                   {"Durata Gomme (Km)", "100000"},
+                   {"Costo Tagliando (€)", "1000"},
+                   {"Km Tagliando", "10000"},
+                   {"Scad. Revisione (DD/MM/YYYY)", scadenza}});
+        QVERIFY(!mostrata(veicolo, QStringLiteral("Costo Acquisto (€)")));
+        QCOMPARE(schede(salva(veicolo)), QStringList{VEICOLO + QStringLiteral(" (Produttivo)")});
 
-        vista = vai(QStringLiteral("Giri Fissi"));
-        clicca(pulsante(vista, QStringLiteral("+ Nuovo Giro Fisso")));
-        m = modulo(QStringLiteral("Nuovo Giro Fisso"));
-        compila(m, QStringLiteral("Nome Giro"), GIRO);
-        compila(m, QStringLiteral("Cliente Associato"), CLIENTE);
-        compila(m, QStringLiteral("Km Totali"), QStringLiteral("200"));
-        compila(m, QStringLiteral("Ore Stimate"), QStringLiteral("4"));
-        compila(m, QStringLiteral("Costi Accessori €"), QStringLiteral("30"));
-        compila(m, QStringLiteral("Prezzo Cliente €"), QStringLiteral("400"));
-        compila(m, QStringLiteral("N. Giri al Mese"), QStringLiteral("4"));
-        vista = salva(m);
+        vista = salva(nuovo(QStringLiteral("Giri Fissi"), QStringLiteral("Nuovo Giro Fisso"),
+                            {{"Nome Giro", GIRO},
+                             {"Cliente Associato", CLIENTE},
+                             {"Km Totali", "200"},
+                             {"Ore Stimate", "4"},
+                             {"Costi Accessori €", "30"},
+                             {"Prezzo Cliente €", "400"},
+                             {"N. Giri al Mese", "4"}}));
         QVERIFY(etichetta(vista, GIRO + QStringLiteral(" -> ") + CLIENTE));
         QVERIFY(scatole().isEmpty());
     }
