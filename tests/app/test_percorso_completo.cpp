@@ -4,6 +4,7 @@
 // viewer are stand-ins; the clock, the credential store, the database file and the SMTP server
 // are real. The steps run in order and each goes on from where the previous one left off.
 #include "App.h"
+#include "EditWindow.h"
 #include "InterazioneFinta.h"
 #include "account.h"
 #include "cartella_temporanea.h"
@@ -22,7 +23,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDate>
-#include <QDialog>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -141,24 +141,24 @@ class TestPercorsoCompleto : public QObject {
     }
 
     // The record form just opened by a button.
-    QDialog* modulo(const QString& titolo) {
-        QDialog* m = test::finestra_aperta<QDialog>();
+    EditWindow* modulo(const QString& titolo) {
+        EditWindow* m = test::finestra_aperta<EditWindow>();
         if (!m || m->windowTitle() != titolo) qFatal("manca il modulo \"%s\"", qPrintable(titolo));
         return m;
     }
 
     // Opens a register's form for a new record with its "+" button and fills it in order.
-    QDialog* nuovo(const QString& voce, const QString& titolo,
-                   const std::vector<std::pair<QString, QString>>& valori) {
+    EditWindow* nuovo(const QString& voce, const QString& titolo,
+                      const std::vector<std::pair<QString, QString>>& valori) {
         clicca(pulsante(vai(voce), QStringLiteral("+ ") + titolo));
-        QDialog* m = modulo(titolo);
+        EditWindow* m = modulo(titolo);
         for (const auto& [nome, valore] : valori)
             compila(m, nome, valore);
         return m;
     }
 
     // Presses the form's save button; the form closes and its view is built again.
-    QWidget* salva(QDialog* m, const QString& pulsante_salva = QStringLiteral("Salva")) {
+    QWidget* salva(EditWindow* m, const QString& pulsante_salva = QStringLiteral("Salva")) {
         clicca(pulsante(m, pulsante_salva));
         return app_->vista();
     }
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(schede(vista), QStringList{AUTISTA});
 
         // Leased: the instalment row shows, the purchase rows are gone.
-        QDialog* veicolo =
+        EditWindow* veicolo =
             nuovo(QStringLiteral("Flotta & Manutenzioni"), QStringLiteral("Nuovo Veicolo"),
                   {{"Targa/Nome", VEICOLO},
                    {"Stato", "Produttivo"},
@@ -442,7 +442,7 @@ private slots:
         clicca_scheda<DelegatoScheda>(clienti, 0, [](const auto& d, const QRect& voce) {
             return d.rettangolo_pulsante(voce, 0);
         });
-        QDialog* m = modulo(QStringLiteral("Modifica Cliente"));
+        EditWindow* m = modulo(QStringLiteral("Modifica Cliente"));
         compila(m, QStringLiteral("Ragione Sociale"), QStringLiteral("Rossi Logistica S.p.A."));
         QCOMPARE(schede(salva(m, QStringLiteral("Aggiorna"))),
                  QStringList{QStringLiteral("Rossi Logistica S.p.A.")});
