@@ -116,6 +116,7 @@ class TestPercorsoCompleto : public QObject {
     std::unique_ptr<test::CartellaTemporanea> cartella_;
     test::InterazioneFinta* interazione_ = nullptr;
     std::unique_ptr<App> app_;
+    std::optional<std::string> password_trovata_;
 
     // Starts the program in the working folder, as the launcher does.
     void avvia() {
@@ -164,15 +165,19 @@ class TestPercorsoCompleto : public QObject {
     }
 
 private slots:
+    // The store is the desktop's own: the program's entry is put back as it was found.
     void initTestCase() {
         cartella_ = std::make_unique<test::CartellaTemporanea>();
-        // A password left by an earlier run would show in the settings.
-        PortachiaviQt().rimuovi(VOCE_PASSWORD_SMTP);
+        const auto trovata = PortachiaviQt().leggi(VOCE_PASSWORD_SMTP);
+        if (trovata.stato == CredentialStore::Stato::ok) password_trovata_ = trovata.valore;
     }
 
     void cleanupTestCase() {
         app_.reset();
-        PortachiaviQt().rimuovi(VOCE_PASSWORD_SMTP);
+        if (password_trovata_)
+            PortachiaviQt().imposta(VOCE_PASSWORD_SMTP, *password_trovata_);
+        else
+            PortachiaviQt().rimuovi(VOCE_PASSWORD_SMTP);
         cartella_.reset();
     }
 
