@@ -329,7 +329,7 @@ std::optional<std::filesystem::path> App::stampa_prev(const Row& preventivo, con
 }
 
 void App::invia_email(const Row& preventivo) {
-    invio_email_->invia(preventivo);
+    invio_email_->invia(preventivo, opzioni_invio_);
     interazione_->informa(this, QStringLiteral("Invio in corso"),
                           QStringLiteral("L'email è in fase di invio. Riceverai una notifica al "
                                          "termine."));

@@ -95,7 +95,8 @@ public:
     // The desktop's credential store unless a test put another in its place.
     const std::shared_ptr<CredentialStore>& portachiavi() const { return portachiavi_; }
     void imposta_portachiavi(std::shared_ptr<CredentialStore> portachiavi);
-    // How mail is submitted: tests trust their own authority here.
+    // How mail is submitted, by the quote e-mails and the test message alike: tests trust their
+    // own authority here.
     const OpzioniInvio& opzioni_invio() const { return opzioni_invio_; }
     void imposta_opzioni_invio(OpzioniInvio opzioni) { opzioni_invio_ = std::move(opzioni); }
 

@@ -145,8 +145,8 @@ QString EditWindow::testo_di(const FieldSpec& campo) const {
 void EditWindow::update_data() {
     auto esito = raccogli_valori(
         fields_, [this](const FieldSpec& campo) { return testo_di(campo); }, testo_acquisizione());
-    if (const auto* messaggio = std::get_if<Messaggio>(&esito)) {
-        if (messaggio->tipo == Messaggio::Tipo::avviso)
+    if (const auto* messaggio = std::get_if<AvvisoModulo>(&esito)) {
+        if (messaggio->tipo == AvvisoModulo::Tipo::avviso)
             interazione_.avvisa(this, messaggio->titolo, messaggio->testo);
         else
             interazione_.errore(this, messaggio->titolo, messaggio->testo);

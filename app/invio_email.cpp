@@ -43,9 +43,8 @@ void InvioEmail::posta(std::function<void()> azione) {
         Qt::QueuedConnection);
 }
 
-void InvioEmail::invia(const Row& preventivo) {
+void InvioEmail::invia(const Row& preventivo, const OpzioniInvio& opzioni_invio) {
     CredentialStore* portachiavi = portachiavi_.get();
-    const OpzioniInvio opzioni_invio = opzioni;
     QThread* lavoro = QThread::create([this, preventivo, portachiavi, opzioni_invio] {
         // Two sends of one quote within a second name their files alike: each has its folder.
         QTemporaryDir cartella(QDir::current().filePath(QStringLiteral("invio_preventivo_XXXXXX")));

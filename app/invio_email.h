@@ -30,11 +30,11 @@ public:
     // credential store answers there); their results are dropped.
     ~InvioEmail() override;
 
-    void invia(const Row& preventivo);
+    // `opzioni`: how the message is submitted, the same for every send of the program.
+    void invia(const Row& preventivo, const OpzioniInvio& opzioni);
     int in_corso() const;
 
-    // Tests point the sends at their own server and store; only while no send is running.
-    OpzioniInvio opzioni;
+    // Tests point the sends at their own store; only while no send is running.
     void usa_portachiavi(std::unique_ptr<CredentialStore> portachiavi) {
         portachiavi_ = std::move(portachiavi);
     }

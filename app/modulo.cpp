@@ -34,21 +34,21 @@ bool campo_data(std::string_view chiave) {
            chiave.find("data") != std::string_view::npos;
 }
 
-Messaggio errore_data(const FieldSpec& campo) {
+AvvisoModulo errore_data(const FieldSpec& campo) {
     return {
-        Messaggio::Tipo::errore, QStringLiteral("Errore Data"),
+        AvvisoModulo::Tipo::errore, QStringLiteral("Errore Data"),
         QStringLiteral("Il campo '%1' contiene una data non valida.\nUsa il formato: GG/MM/AAAA")
             .arg(campo.etichetta)};
 }
 
-Messaggio campo_vuoto(const FieldSpec& campo) {
-    return {Messaggio::Tipo::avviso, QStringLiteral("Campo Vuoto"),
+AvvisoModulo campo_vuoto(const FieldSpec& campo) {
+    return {AvvisoModulo::Tipo::avviso, QStringLiteral("Campo Vuoto"),
             QStringLiteral("Il campo '%1' non può essere vuoto.")
                 .arg(QString::fromStdString(campo.chiave))};
 }
 
-Messaggio errore_formato() {
-    return {Messaggio::Tipo::errore, QStringLiteral("Errore di Formato"),
+AvvisoModulo errore_formato() {
+    return {AvvisoModulo::Tipo::errore, QStringLiteral("Errore di Formato"),
             QStringLiteral("Controlla che tutti i campi numerici contengano numeri validi.")};
 }
 
@@ -74,7 +74,7 @@ bool validate_date(const QString& testo) {
     return testo.isEmpty() || validare_data(testo.toStdString());
 }
 
-std::variant<Row, Messaggio>
+std::variant<Row, AvvisoModulo>
 raccogli_valori(const std::vector<FieldSpec>& campi,
                 const std::function<QString(const FieldSpec&)>& testo_di,
                 const std::optional<QString>& acquisizione) {

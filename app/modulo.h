@@ -42,8 +42,10 @@ std::optional<QString> scelta_iniziale(const Row& record, const FieldSpec& campo
 // A DD/MM/YYYY date, or the empty text.
 bool validate_date(const QString& testo);
 
-// A box that stops the save.
-struct Messaggio {
+// A box that stops the save. Its name is its own in the whole program: the mail message of
+// core is `Messaggio`, and two classes of one name would share their inline members (the
+// linker keeps one destructor for both).
+struct AvvisoModulo {
     enum class Tipo { errore, avviso };
     Tipo tipo = Tipo::errore;
     QString titolo;
@@ -53,7 +55,7 @@ struct Messaggio {
 // The values mapping, one entry per field in field order, or the first problem found.
 // `testo_di` gives a field's current text; `acquisizione` is the text of the acquisition box
 // when the form has one.
-std::variant<Row, Messaggio>
+std::variant<Row, AvvisoModulo>
 raccogli_valori(const std::vector<FieldSpec>& campi,
                 const std::function<QString(const FieldSpec&)>& testo_di,
                 const std::optional<QString>& acquisizione);

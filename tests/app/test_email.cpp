@@ -40,7 +40,7 @@ struct Programma {
         auto portachiavi = std::make_unique<test::PortachiaviFinto>();
         portachiavi->voci[VOCE_PASSWORD_SMTP] = test::PASSWORD_PROVA;
         app->invio_email().usa_portachiavi(std::move(portachiavi));
-        app->invio_email().opzioni = server.opzioni("starttls");
+        app->imposta_opzioni_invio(server.opzioni("starttls"));
     }
 
     static Row account(Value password = "") {

@@ -401,7 +401,7 @@ private slots:
         auto portachiavi = std::make_unique<test::PortachiaviFinto>();
         portachiavi->voci[VOCE_PASSWORD_SMTP] = test::PASSWORD_PROVA;
         p.app->invio_email().usa_portachiavi(std::move(portachiavi));
-        p.app->invio_email().opzioni = server.opzioni("starttls");
+        p.app->imposta_opzioni_invio(server.opzioni("starttls"));
 
         QString nome = QStringLiteral("Trasporti 🚚 Rossi Societa\u0300");
         while (nome.size() < 10000)

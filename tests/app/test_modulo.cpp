@@ -37,15 +37,15 @@ std::vector<FieldSpec> campi_veicolo() {
 }
 
 // What the form would hand over with these texts, given by key (missing keys are empty).
-std::variant<Row, Messaggio> raccogli(const std::vector<FieldSpec>& campi,
-                                      std::map<std::string, QString> testi,
-                                      std::optional<QString> acquisizione = std::nullopt) {
+std::variant<Row, AvvisoModulo> raccogli(const std::vector<FieldSpec>& campi,
+                                         std::map<std::string, QString> testi,
+                                         std::optional<QString> acquisizione = std::nullopt) {
     return raccogli_valori(
         campi, [&](const FieldSpec& c) { return testi[c.chiave]; }, acquisizione);
 }
 
-QString messaggio(const std::variant<Row, Messaggio>& esito) {
-    const auto* m = std::get_if<Messaggio>(&esito);
+QString messaggio(const std::variant<Row, AvvisoModulo>& esito) {
+    const auto* m = std::get_if<AvvisoModulo>(&esito);
     return m ? m->titolo + " | " + m->testo : QString();
 }
 
