@@ -5,10 +5,14 @@
 //                                window, GIRI runs each (default 20), alternated
 //   bench_processi memoria       peak resident set with 10,000 quotes, the archive scrolled
 //                                through to the end
+//   bench_processi database CARTELLA [PREVENTIVI]
+//                                only writes the database into CARTELLA (a new folder), for
+//                                profiling the probed programs there by hand
 //
 // The platform is the one the environment gives Qt (QT_QPA_PLATFORM, or xcb with DISPLAY).
 // Each mode ends with one line "TABELLA ..." for scripts/prestazioni.sh.
 #include "cartella_bench.h"
+#include "database.h"
 #include "dati_realistici.h"
 #include "formato.h"
 
@@ -115,6 +119,13 @@ std::string piattaforma() {
     return std::getenv("DISPLAY") ? "xcb" : "?";
 }
 
+int numero(const char* testo, int se_non_valido) {
+    int valore = se_non_valido;
+    const char* fine = testo + std::char_traits<char>::length(testo);
+    if (std::from_chars(testo, fine, valore).ptr != fine) return se_non_valido;
+    return valore;
+}
+
 std::string mib(double kib) {
     return due_decimali(kib / 1024.0);
 }
@@ -215,12 +226,22 @@ int main(int argc, char* argv[]) {
         std::filesystem::read_symlink("/proc/self/exe").parent_path();
     const std::string modo = argc > 1 ? argv[1] : "";
     if (modo == "avvio") {
-        int giri = 20;
-        if (argc > 2)
-            std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), giri);
-        return avvio(cartella_programmi, std::max(giri, 1));
+        return avvio(cartella_programmi, std::max(argc > 2 ? numero(argv[2], 20) : 20, 1));
     }
     if (modo == "memoria") return memoria(cartella_programmi);
-    std::fputs("uso: bench_processi avvio [GIRI] | memoria\n", stderr);
+    if (modo == "database" && argc > 2) {
+        std::error_code ec;
+        if (!std::filesystem::create_directory(argv[2], ec)) {
+            std::fprintf(stderr, "%s: la cartella esiste già o non si può creare\n", argv[2]);
+            return 1;
+        }
+        std::filesystem::current_path(argv[2]);
+        setup_database();
+        bench::Dimensioni d;
+        if (argc > 3) d.preventivi = numero(argv[3], d.preventivi);
+        return bench::popola_azienda(d) ? 0 : 1;
+    }
+    std::fputs("uso: bench_processi avvio [GIRI] | memoria | database CARTELLA [PREVENTIVI]\n",
+               stderr);
     return 2;
 }
