@@ -81,15 +81,20 @@ Esecuzione esegui(const std::filesystem::path& programma) {
     std::string uscita;
     char blocco[4096];
     pollfd attesa{tubo[0], POLLIN, 0};
-    while (poll(&attesa, 1, ATTESA_MASSIMA_MS) > 0) {
+    bool bloccato = false;
+    for (;;) {
+        const int pronti = poll(&attesa, 1, ATTESA_MASSIMA_MS);
+        bloccato = pronti == 0;
+        if (pronti <= 0) break;
         const ssize_t letti = read(tubo[0], blocco, sizeof blocco);
         if (letti <= 0) break;
         uscita.append(blocco, static_cast<std::size_t>(letti));
     }
     close(tubo[0]);
+    if (bloccato) kill(pid, SIGKILL);
+    // Reaped only here, so that its resource usage comes with it.
     int stato = 0;
     rusage uso{};
-    if (waitpid(pid, &stato, WNOHANG) == 0) kill(pid, SIGKILL);
     wait4(pid, &stato, 0, &uso);
     e.picco_kib = uso.ru_maxrss;
     std::size_t inizio = 0;

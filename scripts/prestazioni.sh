@@ -41,12 +41,14 @@ if command -v xvfb-run >/dev/null; then
     misura "${xvfb[@]}" "$bench" memoria
 fi
 
-printf '%-10s %-10s %18s %18s %10s\n' misura piattaforma "Corvello" "finestra vuota" rapporto
+printf '%-8s %-10s %16s %16s %20s\n' avvio piattaforma "Corvello" "finestra vuota" "rapporto (CPU)"
 for riga in "${tabella[@]}"; do
-    read -r _ tipo piattaforma a b c <<<"$riga"
-    if [[ $tipo == avvio ]]; then
-        printf '%-10s %-10s %15s ms %15s ms %10s\n' avvio "$piattaforma" "$a" "$b" "$c"
-    else
-        printf '%-10s %-10s %14s MiB %18s %10s\n' memoria "$piattaforma" "$b" "-" "-"
-    fi
+    read -r _ tipo piattaforma a b c d <<<"$riga"
+    [[ $tipo == avvio ]] && printf '%-8s %-10s %13s ms %13s ms %13s (%s)\n' \
+        "" "$piattaforma" "$a" "$b" "$c" "$d"
+done
+printf '\n%-8s %-10s %16s %24s\n' memoria piattaforma "dopo l'avvio" "archivio sfogliato"
+for riga in "${tabella[@]}"; do
+    read -r _ tipo piattaforma a b <<<"$riga"
+    [[ $tipo == memoria ]] && printf '%-8s %-10s %12s MiB %20s MiB\n' "" "$piattaforma" "$a" "$b"
 done
