@@ -8,6 +8,7 @@
 
 #include <QListView>
 #include <QScrollBar>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
