@@ -47,8 +47,11 @@ QListView#listaSchede { background: transparent; border: none; }
 
 #riquadroAvvisi { background: #FFEBEE; border: 1px solid @PERICOLO; border-radius: 8px; }
 #titoloAvvisi { color: @PERICOLO; font-weight: 700; }
-#elencoAvvisi, #paginaImpostazioni, #elencoSchede { background: transparent; }
-#rigaAvviso { color: black; }
+#paginaImpostazioni, #elencoSchede { background: transparent; }
+QListView#elencoAvvisi {
+    background: transparent; border: none; color: black; padding: 2px 5px 5px 12px;
+}
+QListView#elencoAvvisi::item { padding: 3px 0; }
 #cartaTotale { background: white; border: 1px solid @BORDO_SCHEDA; border-radius: 10px; }
 #titoloCarta { color: #BEBEBE; font-size: 14px; font-weight: 700; }
 #valoreCarta { font-size: 22px; font-weight: 700; }

@@ -12,8 +12,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QStringListModel>
 #include <QVBoxLayout>
 #include <chrono>
 #include <string>
@@ -25,11 +26,11 @@ VistaDashboard::VistaDashboard(App& app, QWidget* genitore) : QWidget(genitore),
     colonna->setContentsMargins(0, 0, 0, 0);
     colonna->setSpacing(0);
 
-    crea_avvisi(controlla_scadenze(get_all_veicoli().value_or(Rows{}),
-                                   get_all_dipendenti().value_or(Rows{}), app_.adesso()),
-                colonna);
+    // One read of the registers serves the deadlines and the balance.
+    const Registri registri = leggi_registri();
+    crea_avvisi(controlla_scadenze(registri.veicoli, registri.dipendenti, app_.adesso()), colonna);
     crea_intestazione(colonna);
-    annuale_ = calcola_bilancio_annuale();
+    annuale_ = calcola_bilancio_annuale(registri);
 
     auto* carte = new QWidget(this);
     auto* griglia = new QGridLayout(carte);
@@ -69,22 +70,24 @@ void VistaDashboard::crea_avvisi(const std::vector<std::string>& avvisi, QVBoxLa
     titolo->setAlignment(Qt::AlignCenter);
     dentro->addWidget(titolo);
 
-    auto* scorrimento = new QScrollArea(riquadro);
-    scorrimento->setFixedHeight(100);
-    scorrimento->setWidgetResizable(true);
-    auto* elenco = new QWidget(scorrimento);
+    // A list view lays out and draws only the rows on screen: with a label per warning, every
+    // warning's text was measured before the first frame, and a fleet with many deadlines paid
+    // for each of them at start-up.
+    QStringList righe;
+    for (const std::string& avviso : avvisi)
+        righe << QString::fromStdString(avviso);
+    auto* elenco = new QListView(riquadro);
     elenco->setObjectName(QStringLiteral("elencoAvvisi"));
-    auto* righe = new QVBoxLayout(elenco);
-    righe->setContentsMargins(5, 5, 5, 5);
-    for (const std::string& avviso : avvisi) {
-        auto* riga = new QLabel(QString::fromStdString(avviso), elenco);
-        riga->setObjectName(QStringLiteral("rigaAvviso"));
-        riga->setContentsMargins(10, 0, 10, 0);
-        righe->addWidget(riga);
-    }
-    righe->addStretch(1);
-    scorrimento->setWidget(elenco);
-    dentro->addWidget(scorrimento);
+    elenco->setModel(new QStringListModel(righe, elenco));
+    elenco->setFixedHeight(100);
+    elenco->setUniformItemSizes(true);
+    elenco->setSelectionMode(QAbstractItemView::NoSelection);
+    elenco->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    elenco->setFocusPolicy(Qt::NoFocus);
+    elenco->setFrameShape(QFrame::NoFrame);
+    elenco->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    dentro->addWidget(elenco);
+    elenco_avvisi_ = elenco;
 
     auto* margini = new QHBoxLayout;
     margini->setContentsMargins(10, 0, 10, 20);

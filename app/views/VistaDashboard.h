@@ -10,6 +10,7 @@
 #include <vector>
 
 class QLabel;
+class QListView;
 class QPushButton;
 class QVBoxLayout;
 
@@ -37,8 +38,9 @@ public:
     QLabel* valore_risultato() const { return risultato_; }
     QPushButton* segmento(const QString& modo) const;
     QPushButton* pulsante_stampa() const { return stampa_; }
-    // The warnings box, or nullptr when there is no warning.
+    // The warnings box and its list, or nullptr when there is no warning.
     QWidget* avvisi() const { return avvisi_; }
+    QListView* elenco_avvisi() const { return elenco_avvisi_; }
 
 private:
     void crea_avvisi(const std::vector<std::string>& avvisi, QVBoxLayout* colonna);
@@ -53,6 +55,7 @@ private:
     std::pair<std::vector<BalanceLine>, std::vector<BalanceLine>> dati_correnti_stampa_;
     DatiGrafici grafici_;
     QWidget* avvisi_ = nullptr;
+    QListView* elenco_avvisi_ = nullptr;
     QPushButton* mensile_ = nullptr;
     QPushButton* annuale_btn_ = nullptr;
     QLabel* costi_ = nullptr;

@@ -9,9 +9,9 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <filesystem>
 
 using namespace corvello;
@@ -119,10 +119,10 @@ private slots:
         QVERIFY(avvisi);
         QCOMPARE(avvisi->findChild<QLabel*>(QStringLiteral("titoloAvvisi"))->text(),
                  QStringLiteral("⚠️ SCADENZE IMMINENTI"));
-        QCOMPARE(avvisi->findChild<QScrollArea*>()->height(), 100);
-        const auto righe = avvisi->findChildren<QLabel*>(QStringLiteral("rigaAvviso"));
-        QCOMPARE(righe.size(), qsizetype{12});
-        QVERIFY(righe.front()->text().contains(QStringLiteral("Mezzo 0")));
+        QListView* elenco = p.dashboard()->elenco_avvisi();
+        QCOMPARE(elenco->height(), 100);
+        QCOMPARE(elenco->model()->rowCount(), 12);
+        QVERIFY(elenco->model()->index(0, 0).data().toString().contains(QStringLiteral("Mezzo 0")));
     }
 
     // Cards and charts of the worked example, in both modes: a loss, so the result is red and

@@ -1,0 +1,23 @@
+// A realistic company in the database of the working folder, written through the data store's
+// accessors as the program's own forms would write it: clients, a fleet with its maintenance,
+// drivers, quotes with their calculation documents spread over the last two years, fixed
+// routes, structural costs and fixed revenues. Always the same data for the same counts.
+#pragma once
+
+namespace corvello::bench {
+
+struct Dimensioni {
+    int clienti = 500;
+    int veicoli = 50;
+    int autisti = 80;
+    int preventivi = 5000;
+    int giri = 100;
+    int manutenzioni_per_veicolo = 4;
+};
+
+// Expects the seeded database (setup_database) in the working folder. Deadlines are set around
+// today, so some are expired and some due within the month, as in a company's daily use.
+// False when a write failed.
+bool popola_azienda(const Dimensioni& dimensioni);
+
+} // namespace corvello::bench
