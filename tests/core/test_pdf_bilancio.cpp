@@ -174,7 +174,8 @@ TEST_F(PdfBilancio, UnaVoceLungaVieneAccorciataPrimaDelSuoImporto) {
     for (const auto& [x, fine] : {std::pair{2.0, 10.0}, std::pair{11.0, 19.0}}) {
         std::vector<Parola> voce;
         const Parola* importo = nullptr;
-        for (const auto& w : pdf.sulla_riga(0, 21.9 * CM)) {
+        const auto riga = pdf.sulla_riga(0, 21.9 * CM);
+        for (const auto& w : riga) {
             if (w.x0 < x * CM - 1 || w.x1 > fine * CM + 1) continue;
             if (w.testo.starts_with("€") || w.testo.find(',') != std::string::npos) {
                 if (!importo) importo = &w;
