@@ -4,18 +4,29 @@
 # when the run ends.
 set -euo pipefail
 radice="$(cd "$(dirname "$0")/.." && pwd)"
-build="${CORVELLO_BUILD:-$radice/build-test}"
+# CORVELLO_SANITIZE=ON runs the same tests on a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a folder of its own.
+sanitizzato="${CORVELLO_SANITIZE:-OFF}"
+if [[ "$sanitizzato" == ON ]]; then
+    build="${CORVELLO_BUILD:-$radice/build-sanitize}"
+else
+    build="${CORVELLO_BUILD:-$radice/build-test}"
+fi
 "$radice/scripts/installa-dipendenze.sh"
 
-cmake -S "$radice" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$radice" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCORVELLO_SANITIZE="$sanitizzato" >/dev/null
 cmake --build "$build"
 
-# The fuzz harnesses, built with clang and the sanitizers, each run for a few seconds.
-fuzz="${build}-fuzz"
-cmake -S "$radice" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DCORVELLO_FUZZ=ON >/dev/null
-cmake --build "$fuzz"
-(cd "$fuzz" && ctest --output-on-failure -j2)
+# The fuzz harnesses, built with clang and the sanitizers, each run for a few seconds (once is
+# enough: the sanitized run does not repeat them).
+if [[ "$sanitizzato" != ON ]]; then
+    fuzz="${build}-fuzz"
+    cmake -S "$radice" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DCORVELLO_FUZZ=ON >/dev/null
+    cmake --build "$fuzz"
+    (cd "$fuzz" && ctest --output-on-failure -j2)
+fi
 
 # A locale with a decimal comma, made in the build folder, so that the tests can show that no
 # number depends on the process locale.
@@ -24,6 +35,10 @@ if [[ ! -d "$build/locale/it_IT.UTF-8" ]]; then
     localedef -i it_IT -c -f UTF-8 "$build/locale/it_IT.UTF-8" 2>/dev/null || true
 fi
 export LOCPATH="$build/locale"
+if [[ "$sanitizzato" == ON ]]; then
+    export LSAN_OPTIONS="suppressions=$radice/tests/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1"
+fi
 
 ambiente=$(mktemp -d)
 trap 'rm -rf "$ambiente"' EXIT
