@@ -233,6 +233,7 @@ int main(int argc, char* argv[]) {
     finestra.mostra_clienti();
     scatta(&finestra, uscita + "/clienti.png");
     finestra.mostra_autisti();
+    scatta(&finestra, uscita + "/autisti.png");
     const auto autisti = get_all_dipendenti().value_or(Rows{});
     finestra.popup_autista(&autisti.at(0));
     scatta(ultima_finestra<EditWindow>(), uscita + "/modulo_autista.png");
