@@ -64,4 +64,13 @@ inline void digita(QWidget* campo, const QString& testo) {
     }
 }
 
+// The quote editor's preview, as it reads for the given amounts.
+inline QString testo_anteprima(const char* tariffa, const char* suggerito, const char* costo,
+                               const char* prezzo, const char* utile) {
+    return QStringLiteral("SUGGERIMENTO PREZZO (Tariffa € %1/km + Pedaggi): € %2\n\n--- ANALISI "
+                          "ECONOMICA ---\nCosto Totale Azienda (Stimato): € %3\nPrezzo Inserito: "
+                          "€ %4\nUTILE PREVISTO: € %5")
+        .arg(tariffa, suggerito, costo, prezzo, utile);
+}
+
 } // namespace corvello::test

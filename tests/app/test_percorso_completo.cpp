@@ -82,14 +82,6 @@ QString carta(QWidget* dashboard, const QString& titolo) {
         ->text();
 }
 
-QString testo_anteprima(const char* tariffa, const char* suggerito, const char* costo,
-                        const char* prezzo, const char* utile) {
-    return QStringLiteral("SUGGERIMENTO PREZZO (Tariffa € %1/km + Pedaggi): € %2\n\n--- ANALISI "
-                          "ECONOMICA ---\nCosto Totale Azienda (Stimato): € %3\nPrezzo Inserito: "
-                          "€ %4\nUTILE PREVISTO: € %5")
-        .arg(tariffa, suggerito, costo, prezzo, utile);
-}
-
 // Every text stands somewhere on the first page of the PDF.
 QStringList mancanti(const fs::path& pdf, const QStringList& testi) {
     const test::PdfLetto letto(pdf);
@@ -266,7 +258,8 @@ private slots:
         QLabel* anteprima =
             etichetta(editor, QStringLiteral("Compila i dati e premi 'Calcola Anteprima'..."));
         clicca(pulsante(editor, QStringLiteral("Calcola Anteprima & Suggerimenti")));
-        QCOMPARE(anteprima->text(), testo_anteprima("1.6", "733.00", "392.81", "950.00", "557.19"));
+        QCOMPARE(anteprima->text(),
+                 test::testo_anteprima("1.6", "733.00", "392.81", "950.00", "557.19"));
 
         clicca(pulsante(editor, QStringLiteral("SALVA PREVENTIVO DEFINITIVO")));
         QCOMPARE(scatole(), QStringList{"informa|Successo|Preventivo Salvato in Archivio!"});

@@ -110,14 +110,6 @@ struct Programma {
     }
 };
 
-QString testo_anteprima(const char* tariffa, const char* suggerito, const char* costo,
-                        const char* prezzo, const char* utile) {
-    return QStringLiteral("SUGGERIMENTO PREZZO (Tariffa € %1/km + Pedaggi): € %2\n\n--- ANALISI "
-                          "ECONOMICA ---\nCosto Totale Azienda (Stimato): € %3\nPrezzo Inserito: "
-                          "€ %4\nUTILE PREVISTO: € %5")
-        .arg(tariffa, suggerito, costo, prezzo, utile);
-}
-
 } // namespace
 
 class TestPreventivi : public QObject {
@@ -151,18 +143,21 @@ private slots:
         QTest::newRow("furgone") << "Furgone (< 3.5t)"
                                  << ""
                                  << "100"
-                                 << testo_anteprima("1.2", "140.00", "0.00", "200.00", "200.00")
+                                 << test::testo_anteprima("1.2", "140.00", "0.00", "200.00",
+                                                          "200.00")
                                  << false;
         QTest::newRow("camion") << "Camion / Bilico (> 3.5t)"
                                 << ""
                                 << "100"
-                                << testo_anteprima("1.6", "180.00", "0.00", "200.00", "200.00")
+                                << test::testo_anteprima("1.6", "180.00", "0.00", "200.00",
+                                                         "200.00")
                                 << false;
         // A known vehicle without a driver costs nothing in the preview.
         QTest::newRow("senza autista")
             << "Camion / Bilico (> 3.5t)"
             << "Città 1"
-            << "1,5e2" << testo_anteprima("1.6", "260.00", "0.00", "200.00", "200.00") << false;
+            << "1,5e2" << test::testo_anteprima("1.6", "260.00", "0.00", "200.00", "200.00")
+            << false;
         QTest::newRow("numero errato")
             << "Furgone (< 3.5t)"
             << ""
