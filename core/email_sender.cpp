@@ -1,6 +1,7 @@
 #include "email_sender.h"
 
 #include "formato.h"
+#include "libreria_posta.h"
 #include "mime.h"
 
 #include <array>
@@ -8,7 +9,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <curl/curl.h>
 #include <exception>
 #include <memory>
 
@@ -109,16 +109,17 @@ std::optional<std::string> leggi_allegato(const fs::path& percorso, std::string&
     return contenuto;
 }
 
-void inizializza_curl() {
+void inizializza_curl(const FunzioniPosta& curl) {
     // Once per process: the first thread runs it, any other waits for it.
-    static const CURLcode inizio = curl_global_init(CURL_GLOBAL_DEFAULT);
+    static const CURLcode inizio = curl.curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)inizio;
 }
 
 struct LiberaCurl {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    const FunzioniPosta* curl;
+    void operator()(CURL* h) const { curl->curl_easy_cleanup(h); }
+    void operator()(CURLU* u) const { curl->curl_url_cleanup(u); }
+    void operator()(curl_slist* l) const { curl->curl_slist_free_all(l); }
 };
 template <typename T> using CurlPtr = std::unique_ptr<T, LiberaCurl>;
 
@@ -179,6 +180,7 @@ std::size_t leggi_messaggio(char* buffer, std::size_t dimensione, std::size_t qu
 }
 
 struct Invio {
+    const FunzioniPosta& curl;
     CURLU* indirizzo;
     const SmtpConfig& config;
     std::string mittente;    // "<username>"
@@ -195,8 +197,8 @@ struct Tentativo {
     bool senza_autenticazione = false; // the server offered no login at all
 };
 
-std::string descrivi(const Tentativo& t) {
-    std::string descrizione = curl_easy_strerror(t.codice);
+std::string descrivi(const FunzioniPosta& curl, const Tentativo& t) {
+    std::string descrizione = curl.curl_easy_strerror(t.codice);
     std::string dettaglio = t.errore;
     while (!dettaglio.empty() && spazio(dettaglio.back()))
         dettaglio.pop_back();
@@ -209,8 +211,9 @@ std::string descrivi(const Tentativo& t) {
 
 // One whole dialogue with the login forced to `meccanismo`.
 Tentativo tenta(const Invio& invio, const char* meccanismo) {
+    const FunzioniPosta& curl = invio.curl;
     Tentativo esito;
-    const CurlPtr<CURL> h(curl_easy_init());
+    const CurlPtr<CURL> h(curl.curl_easy_init(), {&curl});
     if (!h) {
         esito.codice = CURLE_FAILED_INIT;
         return esito;
@@ -224,45 +227,47 @@ Tentativo tenta(const Invio& invio, const char* meccanismo) {
             ? ":::" + std::to_string(*invio.opzioni.porta_di_collegamento)
             : std::string();
     const CurlPtr<curl_slist> collegamenti(
-        collegamento.empty() ? nullptr : curl_slist_append(nullptr, collegamento.c_str()));
+        collegamento.empty() ? nullptr : curl.curl_slist_append(nullptr, collegamento.c_str()),
+        {&curl});
     CURL* c = h.get();
 
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errore.data());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_CURLU, invio.indirizzo);
-    if (collegamenti) curl_easy_setopt(c, CURLOPT_CONNECT_TO, collegamenti.get());
+    curl.curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errore.data());
+    curl.curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl.curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl.curl_easy_setopt(c, CURLOPT_CURLU, invio.indirizzo);
+    if (collegamenti) curl.curl_easy_setopt(c, CURLOPT_CONNECT_TO, collegamenti.get());
     // Nothing may go out in the clear: without STARTTLS the dialogue stops after EHLO.
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl.curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!invio.opzioni.certificati_ca.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, invio.opzioni.certificati_ca.c_str());
-    curl_easy_setopt(c, CURLOPT_USERNAME, invio.config.username.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, invio.config.password.c_str());
-    curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, opzioni_login.c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, invio.mittente.c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, invio.destinatari);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &leggi_messaggio);
-    curl_easy_setopt(c, CURLOPT_READDATA, &lettura);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(invio.messaggio.size()));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT,
-                     static_cast<long>(invio.opzioni.attesa_connessione.count()));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                     static_cast<long>(invio.opzioni.attesa_risposta.count()));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(invio.opzioni.attesa_risposta.count()));
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &traccia);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogo);
-    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &prima_della_busta);
-    curl_easy_setopt(c, CURLOPT_PREREQDATA, &dialogo);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+        curl.curl_easy_setopt(c, CURLOPT_CAINFO, invio.opzioni.certificati_ca.c_str());
+    curl.curl_easy_setopt(c, CURLOPT_USERNAME, invio.config.username.c_str());
+    curl.curl_easy_setopt(c, CURLOPT_PASSWORD, invio.config.password.c_str());
+    curl.curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, opzioni_login.c_str());
+    curl.curl_easy_setopt(c, CURLOPT_MAIL_FROM, invio.mittente.c_str());
+    curl.curl_easy_setopt(c, CURLOPT_MAIL_RCPT, invio.destinatari);
+    curl.curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl.curl_easy_setopt(c, CURLOPT_READFUNCTION, &leggi_messaggio);
+    curl.curl_easy_setopt(c, CURLOPT_READDATA, &lettura);
+    curl.curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE,
+                          static_cast<curl_off_t>(invio.messaggio.size()));
+    curl.curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT,
+                          static_cast<long>(invio.opzioni.attesa_connessione.count()));
+    curl.curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                          static_cast<long>(invio.opzioni.attesa_risposta.count()));
+    curl.curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl.curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME,
+                          static_cast<long>(invio.opzioni.attesa_risposta.count()));
+    curl.curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &traccia);
+    curl.curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogo);
+    curl.curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &prima_della_busta);
+    curl.curl_easy_setopt(c, CURLOPT_PREREQDATA, &dialogo);
+    curl.curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
-    esito.codice = curl_easy_perform(c);
+    esito.codice = curl.curl_easy_perform(c);
     esito.errore = errore.data();
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &esito.codice_risposta);
+    curl.curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &esito.codice_risposta);
     esito.rifiuto = dialogo.ultimo_rifiuto;
     esito.senza_autenticazione = dialogo.fermato_senza_login;
     return esito;
@@ -272,17 +277,17 @@ Tentativo tenta(const Invio& invio, const char* meccanismo) {
 // before anything is sent; one that it refuses fails with its reply.
 Esito invia(const Invio& invio) {
     const std::string non_offerta =
-        std::string(curl_easy_strerror(CURLE_LOGIN_DENIED)) +
+        std::string(invio.curl.curl_easy_strerror(CURLE_LOGIN_DENIED)) +
         ": il server non offre l'autenticazione CRAM-MD5, PLAIN o LOGIN";
     std::optional<Tentativo> rifiuto;
     for (const char* meccanismo : MECCANISMI) {
         Tentativo t = tenta(invio, meccanismo);
         if (t.codice == CURLE_OK) return {true, SUCCESSO};
         if (t.senza_autenticazione) return errore_tecnico(non_offerta);
-        if (t.codice != CURLE_LOGIN_DENIED) return errore_tecnico(descrivi(t));
+        if (t.codice != CURLE_LOGIN_DENIED) return errore_tecnico(descrivi(invio.curl, t));
         if (t.codice_risposta >= 400) rifiuto = std::move(t);
     }
-    return errore_tecnico(rifiuto ? descrivi(*rifiuto) : non_offerta);
+    return errore_tecnico(rifiuto ? descrivi(invio.curl, *rifiuto) : non_offerta);
 }
 
 Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, std::string_view to_email,
@@ -306,8 +311,11 @@ Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, std::string_
     }
     const std::string testo = componi_messaggio(messaggio);
 
-    inizializza_curl();
-    const CurlPtr<CURLU> indirizzo(curl_url());
+    const LibreriaPosta& libreria = libreria_posta();
+    if (!libreria.funzioni) return errore_tecnico(libreria.errore);
+    const FunzioniPosta& curl = *libreria.funzioni;
+    inizializza_curl(curl);
+    const CurlPtr<CURLU> indirizzo(curl.curl_url(), {&curl});
     if (!indirizzo) return errore_tecnico("memoria esaurita");
     std::string host = config.server;
     // An IPv6 address goes between brackets in a URL.
@@ -315,19 +323,19 @@ Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, std::string_
     if (ipv6) host = tra_parentesi(host, '[', ']');
     const std::string porta_testo = std::to_string(porta);
     const std::string percorso = std::string("/").append(nome_di_saluto(config.username));
-    CURLUcode uc = curl_url_set(indirizzo.get(), CURLUPART_SCHEME,
-                                porta == PORTA_TLS_IMPLICITO ? "smtps" : "smtp", 0);
-    if (!uc) uc = curl_url_set(indirizzo.get(), CURLUPART_HOST, host.c_str(), 0);
+    CURLUcode uc = curl.curl_url_set(indirizzo.get(), CURLUPART_SCHEME,
+                                     porta == PORTA_TLS_IMPLICITO ? "smtps" : "smtp", 0);
+    if (!uc) uc = curl.curl_url_set(indirizzo.get(), CURLUPART_HOST, host.c_str(), 0);
     if (uc)
         return errore_tecnico("server non valido \"" + config.server +
-                              "\": " + curl_url_strerror(uc));
-    uc = curl_url_set(indirizzo.get(), CURLUPART_PORT, porta_testo.c_str(), 0);
-    if (!uc) uc = curl_url_set(indirizzo.get(), CURLUPART_PATH, percorso.c_str(), 0);
-    if (uc) return errore_tecnico(curl_url_strerror(uc));
+                              "\": " + curl.curl_url_strerror(uc));
+    uc = curl.curl_url_set(indirizzo.get(), CURLUPART_PORT, porta_testo.c_str(), 0);
+    if (!uc) uc = curl.curl_url_set(indirizzo.get(), CURLUPART_PATH, percorso.c_str(), 0);
+    if (uc) return errore_tecnico(curl.curl_url_strerror(uc));
 
     const CurlPtr<curl_slist> destinatari(
-        curl_slist_append(nullptr, tra_parentesi(to_email, '<', '>').c_str()));
-    return invia({indirizzo.get(), config, tra_parentesi(config.username, '<', '>'),
+        curl.curl_slist_append(nullptr, tra_parentesi(to_email, '<', '>').c_str()), {&curl});
+    return invia({curl, indirizzo.get(), config, tra_parentesi(config.username, '<', '>'),
                   destinatari.get(), testo, opzioni});
 }
 

@@ -17,6 +17,7 @@ trap 'dpkg -r corvello >/dev/null 2>&1 || true; rm -rf "$lavoro"' EXIT
 (cd "$build" && cpack -G DEB -B "$lavoro" >/dev/null)
 pacchetto=$(ls "$lavoro"/corvello_*.deb)
 dpkg-deb -f "$pacchetto" Depends | grep -q 'libsecret-1-0'
+dpkg-deb -f "$pacchetto" Depends | grep -q 'libcurl4'
 dpkg-deb -f "$pacchetto" Depends | grep -q 'libqt6widgets6'
 dpkg -i "$pacchetto" >/dev/null
 
