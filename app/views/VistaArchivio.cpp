@@ -51,18 +51,7 @@ VistaArchivio::VistaArchivio(App& app, QWidget* genitore) : QWidget(genitore), a
     delegato_ = new DelegatoPreventivo(
         *modello_,
         [this](int riga, const QString& stato) { _cambia_stato_preventivo(riga, stato); }, this);
-    lista_ = new QListView(contenitore);
-    lista_->setObjectName(QStringLiteral("listaSchede"));
-    lista_->setModel(modello_);
-    lista_->setItemDelegate(delegato_);
-    lista_->setUniformItemSizes(true);
-    lista_->setSelectionMode(QAbstractItemView::NoSelection);
-    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setMouseTracking(true);
-    lista_->viewport()->setAttribute(Qt::WA_Hover);
-    lista_->viewport()->installEventFilter(this);
+    lista_ = crea_lista_schede(contenitore, modello_, delegato_, this);
     connect(delegato_, &DelegatoPreventivo::pulsante_premuto, this, &VistaArchivio::premi);
     interno->addWidget(lista_, 1);
 

@@ -69,18 +69,7 @@ VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitor
 
     modello_ = new ModelloRegistro(impostazioni_.item_formatter, this);
     delegato_ = new DelegatoScheda(pulsanti_di(impostazioni_.extra), this);
-    lista_ = new QListView(contenitore);
-    lista_->setObjectName(QStringLiteral("listaSchede"));
-    lista_->setModel(modello_);
-    lista_->setItemDelegate(delegato_);
-    lista_->setUniformItemSizes(true);
-    lista_->setSelectionMode(QAbstractItemView::NoSelection);
-    lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setMouseTracking(true);
-    lista_->viewport()->setAttribute(Qt::WA_Hover);
-    lista_->viewport()->installEventFilter(this);
+    lista_ = crea_lista_schede(contenitore, modello_, delegato_, this);
     connect(delegato_, &DelegatoScheda::pulsante_premuto, this, &VistaRegistro::premi);
     connect(lista_, &QListView::doubleClicked, this, [this](const QModelIndex& indice) {
         premi(indice.row(), static_cast<int>(impostazioni_.extra.size()));

@@ -1,10 +1,32 @@
-// The mouse over a list of painted cards.
+// A list of painted cards and the mouse over it.
 #pragma once
 
-#include <QAbstractItemView>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemModel>
+#include <QFrame>
+#include <QListView>
 #include <QMouseEvent>
 
 namespace corvello {
+
+// A list that shows `modello` as cards drawn by `delegato`: no selection, no editing, smooth
+// scrolling, and the viewport's mouse moves handed to `filtro` (see segui_puntatore).
+inline QListView* crea_lista_schede(QWidget* genitore, QAbstractItemModel* modello,
+                                    QAbstractItemDelegate* delegato, QObject* filtro) {
+    auto* lista = new QListView(genitore);
+    lista->setObjectName(QStringLiteral("listaSchede"));
+    lista->setModel(modello);
+    lista->setItemDelegate(delegato);
+    lista->setUniformItemSizes(true);
+    lista->setSelectionMode(QAbstractItemView::NoSelection);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setMouseTracking(true);
+    lista->viewport()->setAttribute(Qt::WA_Hover);
+    lista->viewport()->installEventFilter(filtro);
+    return lista;
+}
 
 // The cards are painted, so the hover colour of their buttons needs a repaint, and the pointer
 // shows where a click does something. `delegato` tells a card's button at a point.
