@@ -4,6 +4,7 @@
 #include "database.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
+#include "views/impalcatura.h"
 #include "views/puntatore_schede.h"
 
 #include <QEvent>
@@ -18,19 +19,8 @@
 namespace corvello {
 
 VistaArchivio::VistaArchivio(App& app, QWidget* genitore) : QWidget(genitore), app_(app) {
-    auto* colonna = new QVBoxLayout(this);
-    colonna->setContentsMargins(0, 0, 0, 0);
-    colonna->setSpacing(10);
-    auto* titolo = new QLabel(QStringLiteral("Archivio Preventivi"), this);
-    titolo->setObjectName(QStringLiteral("titoloVista"));
-    colonna->addWidget(titolo);
-
-    auto* contenitore = new QFrame(this);
-    contenitore->setObjectName(QStringLiteral("contenitore"));
-    colonna->addWidget(contenitore, 1);
-    auto* interno = new QVBoxLayout(contenitore);
-    interno->setContentsMargins(10, 10, 10, 10);
-    interno->setSpacing(5);
+    const auto [contenitore, interno] =
+        crea_impalcatura(this, QStringLiteral("Archivio Preventivi"));
 
     auto* intestazione = new QHBoxLayout;
     intestazione->setContentsMargins(10, 10, 10, 5);

@@ -2,6 +2,7 @@
 
 #include "tema.h"
 #include "views/ModelloRegistro.h"
+#include "views/impalcatura.h"
 #include "views/puntatore_schede.h"
 
 #include <QEvent>
@@ -32,20 +33,7 @@ std::vector<PulsanteScheda> pulsanti_di(const std::vector<AzioneScheda>& extra) 
 
 VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitore)
     : QWidget(genitore), impostazioni_(std::move(impostazioni)) {
-    auto* colonna = new QVBoxLayout(this);
-    colonna->setContentsMargins(0, 0, 0, 0);
-    colonna->setSpacing(10);
-
-    auto* titolo = new QLabel(impostazioni_.title, this);
-    titolo->setObjectName(QStringLiteral("titoloVista"));
-    colonna->addWidget(titolo);
-
-    auto* contenitore = new QFrame(this);
-    contenitore->setObjectName(QStringLiteral("contenitore"));
-    colonna->addWidget(contenitore, 1);
-    auto* interno = new QVBoxLayout(contenitore);
-    interno->setContentsMargins(10, 10, 10, 10);
-    interno->setSpacing(5);
+    const auto [contenitore, interno] = crea_impalcatura(this, impostazioni_.title);
 
     auto* intestazione = new QHBoxLayout;
     intestazione->setContentsMargins(10, 10, 10, 5);
