@@ -4,6 +4,7 @@
 #include "database.h"
 #include "documento.h"
 #include "formato.h"
+#include "numero_digitato.h"
 
 #include <optional>
 
@@ -14,10 +15,34 @@ namespace {
 constexpr double TARIFFA_FURGONE = 1.2;
 constexpr double TARIFFA_CAMION = 1.6;
 
-// An empty text is 0; a decimal comma is accepted.
-std::optional<double> numero_digitato(std::string_view testo) {
-    if (testo.empty()) return 0.0;
-    return leggi_numero(virgola_in_punto(testo));
+struct CampoNumerico {
+    const char* nome;
+    std::string CampiPreventivo::*testo;
+};
+constexpr CampoNumerico KM{"Km Totali", &CampiPreventivo::km};
+constexpr CampoNumerico ORE{"Ore Totali", &CampiPreventivo::ore};
+constexpr CampoNumerico PEDAGGI{"Pedaggi", &CampiPreventivo::pedaggi};
+constexpr CampoNumerico PREZZO{"Prezzo al Cliente", &CampiPreventivo::prezzo};
+
+// A field's text as a number; an empty text is 0.
+NumeroDigitato numero_del_campo(const CampiPreventivo& c,
+                                const std::optional<CampiPreventivo>& mostrati,
+                                const CampoNumerico& campo) {
+    const std::string& testo = c.*campo.testo;
+    if (testo.empty()) return {NumeroDigitato::Esito::numero, 0.0};
+    return leggi_numero_digitato(testo, mostrati ? std::string_view(*mostrati.*campo.testo) : "");
+}
+
+// A field's number, or the message that says what is wrong with it.
+std::variant<double, std::string> leggi_campo(const CampiPreventivo& c,
+                                              const std::optional<CampiPreventivo>& mostrati,
+                                              const CampoNumerico& campo) {
+    const NumeroDigitato n = numero_del_campo(c, mostrati, campo);
+    const std::string& testo = c.*campo.testo;
+    if (n.letto()) return n.valore;
+    if (n.esito == NumeroDigitato::Esito::ambiguo) return spiega_numero_ambiguo(campo.nome, testo);
+    return "Il campo \"" + std::string(campo.nome) + "\" non contiene un numero valido: '" + testo +
+           "'";
 }
 
 std::string senza_spazi_esterni(std::string_view t) {
@@ -39,62 +64,67 @@ const Row* puntatore(const std::optional<Row>& r) {
 
 } // namespace
 
-Anteprima calcola_anteprima(const CampiPreventivo& c) {
-    const Anteprima errore{true, "Errore: Inserisci numeri validi nei campi Km, Ore e Pedaggi."};
-    const auto km = numero_digitato(c.km);
-    const auto pedaggi = numero_digitato(c.pedaggi);
-    const auto prezzo = numero_digitato(c.prezzo);
-    if (!km || !pedaggi || !prezzo) return errore;
+Anteprima calcola_anteprima(const CampiPreventivo& c,
+                            const std::optional<CampiPreventivo>& mostrati) {
+    // A bad number shows the one message of the preview, an ambiguous one its explanation.
+    std::optional<Anteprima> errore;
+    auto leggi = [&](const CampoNumerico& campo) {
+        const NumeroDigitato n = numero_del_campo(c, mostrati, campo);
+        if (!n.letto() && !errore)
+            errore = n.esito == NumeroDigitato::Esito::ambiguo
+                         ? Anteprima{true, spiega_numero_ambiguo(campo.nome, c.*campo.testo)}
+                         : Anteprima{true, "Errore: Inserisci numeri validi nei campi Km, Ore e "
+                                           "Pedaggi."};
+        return n.valore;
+    };
+    const double km = leggi(KM), pedaggi = leggi(PEDAGGI), prezzo = leggi(PREZZO);
+    if (errore) return *errore;
 
     const double tariffa =
         c.tipo_veicolo.find("Furgone") != std::string::npos ? TARIFFA_FURGONE : TARIFFA_CAMION;
-    const double suggerito = *km * tariffa + *pedaggi;
+    const double suggerito = km * tariffa + pedaggi;
 
     const auto veicolo = prima_riga_con(get_all_veicoli(), "nome_profilo", c.veicolo);
     const auto autista = prima_riga_con(get_all_dipendenti(), "nome_dipendente", c.autista);
     double costo = 0.0;
     if (veicolo && autista) {
-        const auto ore = numero_digitato(c.ore);
-        if (!ore) return errore;
+        const double ore = leggi(ORE);
+        if (errore) return *errore;
         const auto impostazioni = get_impostazioni();
         const auto viaggio =
-            calcola_totale_viaggio(*km, *ore, *pedaggi, &*veicolo, &*autista,
+            calcola_totale_viaggio(km, ore, pedaggi, &*veicolo, &*autista,
                                    strutturale_giornaliero(impostazioni), puntatore(impostazioni));
         costo = viaggio->totale;
     }
     return {false, "SUGGERIMENTO PREZZO (Tariffa € " + formatta_reale(tariffa) +
                        "/km + Pedaggi): " + formatta_importo(suggerito) +
                        "\n\n--- ANALISI ECONOMICA ---\nCosto Totale Azienda (Stimato): " +
-                       formatta_importo(costo) + "\nPrezzo Inserito: " + formatta_importo(*prezzo) +
-                       "\nUTILE PREVISTO: " + formatta_importo(*prezzo - costo)};
+                       formatta_importo(costo) + "\nPrezzo Inserito: " + formatta_importo(prezzo) +
+                       "\nUTILE PREVISTO: " + formatta_importo(prezzo - costo)};
 }
 
-std::variant<Row, std::string> raccogli_dati_preventivo(const CampiPreventivo& c) {
-    if (c.cliente.empty()) return std::string("Seleziona un cliente");
-    const auto cliente = prima_riga_con(get_all_clienti(), "ragione_sociale", c.cliente);
-    if (!cliente) return "Cliente non trovato: " + c.cliente;
+std::variant<Row, std::string>
+raccogli_dati_preventivo(const CampiPreventivo& c, const std::optional<CampiPreventivo>& mostrati) {
+    Value id_cliente;
+    if (c.cliente.empty()) {
+        if (!mostrati || !mostrati->cliente.empty()) return std::string("Seleziona un cliente");
+    } else {
+        const auto cliente = prima_riga_con(get_all_clienti(), "ragione_sociale", c.cliente);
+        if (!cliente) return "Cliente non trovato: " + c.cliente;
+        id_cliente = (*cliente)["id"];
+    }
 
     const auto veicolo = prima_riga_con(get_all_veicoli(), "nome_profilo", c.veicolo);
     const auto autista = prima_riga_con(get_all_dipendenti(), "nome_dipendente", c.autista);
 
-    struct Campo {
-        const char* nome;
-        const std::string& testo;
-        double valore = 0.0;
-    };
-    Campo numeri[] = {{"Km Totali", c.km},
-                      {"Ore Totali", c.ore},
-                      {"Pedaggi", c.pedaggi},
-                      {"Prezzo al Cliente", c.prezzo}};
-    for (Campo& campo : numeri) {
-        const auto valore = numero_digitato(campo.testo);
-        if (!valore)
-            return "Il campo \"" + std::string(campo.nome) + "\" non contiene un numero valido: '" +
-                   campo.testo + "'";
-        campo.valore = *valore;
+    double numeri[4] = {};
+    const CampoNumerico* campi[] = {&KM, &ORE, &PEDAGGI, &PREZZO};
+    for (int i = 0; i < 4; ++i) {
+        auto letto = leggi_campo(c, mostrati, *campi[i]);
+        if (auto* messaggio = std::get_if<std::string>(&letto)) return std::move(*messaggio);
+        numeri[i] = std::get<double>(letto);
     }
-    const double km = numeri[0].valore, ore = numeri[1].valore, pedaggi = numeri[2].valore,
-                 prezzo = numeri[3].valore;
+    const double km = numeri[0], ore = numeri[1], pedaggi = numeri[2], prezzo = numeri[3];
 
     const auto impostazioni = get_impostazioni();
     DocumentoCalcolo documento{c.veicolo, c.autista, km, ore, std::nullopt};
@@ -103,7 +133,7 @@ std::variant<Row, std::string> raccogli_dati_preventivo(const CampiPreventivo& c
             calcola_totale_viaggio(km, ore, pedaggi, &*veicolo, puntatore(autista),
                                    strutturale_giornaliero(impostazioni), puntatore(impostazioni));
 
-    return Row{{"id_cliente", (*cliente)["id"]},
+    return Row{{"id_cliente", id_cliente},
                {"descrizione_lavoro", senza_spazi_esterni(c.descrizione)},
                {"note_cliente", senza_spazi_esterni(c.note)},
                {"dati_calcolo_json", scrivi_documento_calcolo(documento)},

@@ -4,6 +4,7 @@
 
 #include "valore.h"
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -25,6 +26,8 @@ struct CampiPreventivo {
     std::string pedaggi;
     std::string prezzo;
     std::string note;
+
+    bool operator==(const CampiPreventivo&) const = default;
 };
 
 struct Anteprima {
@@ -32,12 +35,20 @@ struct Anteprima {
     std::string testo;
 };
 
+// Numbers are read as Italians type them (numero_digitato.h). `mostrati` are the texts an edited
+// quote was opened with: a number entry still showing its stored value reads as that value.
+
 // The suggested price and the expected profit, or the error message for a bad number.
-Anteprima calcola_anteprima(const CampiPreventivo& campi);
+Anteprima calcola_anteprima(const CampiPreventivo& campi,
+                            const std::optional<CampiPreventivo>& mostrati = std::nullopt);
 
 // The five columns a save writes (id_cliente, descrizione_lavoro, note_cliente,
-// dati_calcolo_json, prezzo_finale), or the message that tells the user what is wrong.
-std::variant<Row, std::string> raccogli_dati_preventivo(const CampiPreventivo& campi);
+// dati_calcolo_json, prezzo_finale), or the message that tells the user what is wrong. A new
+// quote needs a client; an edited quote that was opened without one (its client was deleted)
+// keeps a null client while the box stays empty.
+std::variant<Row, std::string>
+raccogli_dati_preventivo(const CampiPreventivo& campi,
+                         const std::optional<CampiPreventivo>& mostrati = std::nullopt);
 
 // The texts an archived quote (a row of the joined read) shows when it is edited. A stored
 // document that cannot be read leaves vehicle, driver, km, hours and tolls empty.

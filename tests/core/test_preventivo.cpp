@@ -88,11 +88,16 @@ TEST_F(Preventivo, Anteprima) {
     for (auto guasta : {&CampiPreventivo::km, &CampiPreventivo::pedaggi, &CampiPreventivo::prezzo,
                         &CampiPreventivo::ore}) {
         CampiPreventivo x = viaggio();
-        x.*guasta = "1.200,50";
+        x.*guasta = "1.2,50";
         const Anteprima a = calcola_anteprima(x);
         EXPECT_TRUE(a.errore);
         EXPECT_EQ(a.testo, errore);
     }
+    c = viaggio();
+    c.km = "1.500";
+    const Anteprima ambigua = calcola_anteprima(c);
+    EXPECT_TRUE(ambigua.errore);
+    EXPECT_EQ(ambigua.testo.rfind("Il numero \"1.500\" nel campo 'Km Totali'", 0), 0u);
 }
 
 TEST_F(Preventivo, RecordDellEsempioAlByte) {
@@ -143,8 +148,11 @@ TEST_F(Preventivo, ErroriDellaRaccolta) {
         {"", "abc", "Seleziona un cliente"},
         {"Cliente Fantasma", "1", "Cliente non trovato: Cliente Fantasma"},
         {"logistica esempio", "1", "Cliente non trovato: logistica esempio"},
-        {"Logistica Esempio", "1.200,50",
-         "Il campo \"Km Totali\" non contiene un numero valido: '1.200,50'"},
+        {"Logistica Esempio", "1.2,50",
+         "Il campo \"Km Totali\" non contiene un numero valido: '1.2,50'"},
+        {"Logistica Esempio", "1.500",
+         "Il numero \"1.500\" nel campo 'Km Totali' si può leggere in due modi: per le migliaia "
+         "scrivi 1500, per i decimali usa la virgola (1,500)."},
     };
     for (const auto& caso : casi) {
         CampiPreventivo c = viaggio();
@@ -154,6 +162,36 @@ TEST_F(Preventivo, ErroriDellaRaccolta) {
         ASSERT_TRUE(std::holds_alternative<std::string>(r)) << caso.messaggio;
         EXPECT_EQ(std::get<std::string>(r), caso.messaggio);
     }
+}
+
+TEST_F(Preventivo, NumeriAllItaliana) {
+    CampiPreventivo c = viaggio();
+    c.km = "1.500,5";
+    c.prezzo = "1.234,56";
+    const Row r = std::get<Row>(raccogli_dati_preventivo(c));
+    EXPECT_EQ(r["prezzo_finale"], Value(1234.56));
+    EXPECT_NE(r["dati_calcolo_json"].as_text().find(R"("km": 1500.5)"), std::string::npos);
+}
+
+// An edited quote: numbers still showing their stored text read back as stored, and a quote
+// whose client was deleted keeps a null client until one is chosen.
+TEST_F(Preventivo, UnPreventivoModificatoTieneCiòCheMostrava) {
+    CampiPreventivo mostrati = viaggio();
+    mostrati.cliente = "";
+    mostrati.ore = "1.125";
+    CampiPreventivo c = mostrati;
+    const auto r = raccogli_dati_preventivo(c, mostrati);
+    ASSERT_TRUE(std::holds_alternative<Row>(r)) << std::get<std::string>(r);
+    EXPECT_TRUE(std::get<Row>(r)["id_cliente"].is_null());
+    EXPECT_NE(std::get<Row>(r)["dati_calcolo_json"].as_text().find(R"("ore": 1.125)"),
+              std::string::npos);
+
+    EXPECT_EQ(std::get<std::string>(raccogli_dati_preventivo(c)), "Seleziona un cliente");
+    c.ore = "2.125";
+    EXPECT_TRUE(std::holds_alternative<std::string>(raccogli_dati_preventivo(c, mostrati)));
+    c = mostrati;
+    c.cliente = "Logistica Esempio";
+    EXPECT_EQ(std::get<Row>(raccogli_dati_preventivo(c, mostrati))["id_cliente"], Value(1));
 }
 
 TEST_F(Preventivo, CampiDiUnPreventivoSalvato) {
