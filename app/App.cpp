@@ -5,6 +5,7 @@
 #include "database.h"
 #include "file_temporanei.h"
 #include "invio_email.h"
+#include "modifiche.h"
 #include "portachiavi_qt.h"
 #include "stampa_preventivo.h"
 #include "tema.h"
@@ -18,6 +19,7 @@
 #include "views/VistaRegistro.h"
 #include "views/registri.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -89,6 +91,14 @@ App::~App() {
     invio_email_.reset();
 }
 
+void App::closeEvent(QCloseEvent* evento) {
+    if (!puo_uscire(vista_, *interazione_)) {
+        evento->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(evento);
+}
+
 void App::pulisci_file_temporanei() {
     corvello::pulisci_file_temporanei(".");
 }
@@ -119,7 +129,10 @@ void App::crea_sidebar() {
         bottone->setFixedHeight(50);
         bottone->setCursor(Qt::PointingHandCursor);
         bottone->setFocusPolicy(Qt::TabFocus);
-        connect(bottone, &QPushButton::clicked, this, voce.vista);
+        // Leaving a view with unsaved work asks first; a "no" keeps the user where they were.
+        connect(bottone, &QPushButton::clicked, this, [this, vista = voce.vista] {
+            if (puo_uscire(vista_, *interazione_)) (this->*vista)();
+        });
         colonna->addSpacing(5);
         colonna->addWidget(bottone);
         btns_.emplace_back(etichetta, bottone);

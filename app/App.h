@@ -11,8 +11,8 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,6 +99,10 @@ public:
     // own authority here.
     const OpzioniInvio& opzioni_invio() const { return opzioni_invio_; }
     void imposta_opzioni_invio(OpzioniInvio opzioni) { opzioni_invio_ = std::move(opzioni); }
+
+protected:
+    // Closing the window with unsaved work in the view asks first.
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
     void mostra_vista(QWidget* vista);

@@ -1,6 +1,7 @@
 #include "EditWindow.h"
 
 #include "Interazione.h"
+#include "SceltaProtetta.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -84,13 +85,12 @@ void EditWindow::create_fields(QWidget* area) {
 
         QWidget* input = nullptr;
         if (campo.tipo == TipoCampo::combo) {
-            auto* scelta = new QComboBox(area);
-            scelta->setEditable(true);
-            scelta->setInsertPolicy(QComboBox::NoInsert);
+            auto* scelta = new SceltaProtetta(true, area);
             scelta->addItems(campo.opzioni);
-            if (auto iniziale = scelta_iniziale(data_, campo)) scelta->setCurrentText(*iniziale);
+            if (auto iniziale = scelta_iniziale(data_, campo)) scelta->mostra_valore(*iniziale);
+            // The rows follow the text that a save would read, picked or typed.
             if (campo.chiave == CAMPO_ACQUISIZIONE)
-                connect(scelta, &QComboBox::activated, this,
+                connect(scelta, &QComboBox::currentTextChanged, this,
                         &EditWindow::toggle_vehicle_fields_edit);
             input = scelta;
         } else {
@@ -106,6 +106,10 @@ void EditWindow::create_fields(QWidget* area) {
     }
     griglia->setRowStretch(static_cast<int>(fields_.size()), 1);
     if (entries_.count(std::string(CAMPO_ACQUISIZIONE))) toggle_vehicle_fields_edit();
+    std::vector<QWidget*> campi;
+    for (const auto& [chiave, input] : entries_)
+        campi.push_back(input);
+    iniziali_.ricorda(campi);
 }
 
 QWidget* EditWindow::entry(const std::string& chiave) const {
@@ -137,14 +141,18 @@ void EditWindow::toggle_vehicle_fields_edit() {
 }
 
 QString EditWindow::testo_di(const FieldSpec& campo) const {
-    QWidget* input = entry(campo.chiave);
-    if (auto* scelta = qobject_cast<QComboBox*>(input)) return scelta->currentText();
-    return static_cast<QLineEdit*>(input)->text();
+    return testo_campo(entry(campo.chiave));
+}
+
+void EditWindow::reject() {
+    if (!puo_uscire(this, interazione_)) return;
+    QDialog::reject();
 }
 
 void EditWindow::update_data() {
     auto esito = raccogli_valori(
-        fields_, [this](const FieldSpec& campo) { return testo_di(campo); }, testo_acquisizione());
+        fields_, [this](const FieldSpec& campo) { return testo_di(campo); }, testo_acquisizione(),
+        [this](const FieldSpec& campo) { return iniziali_.iniziale(entry(campo.chiave)); });
     if (const auto* messaggio = std::get_if<AvvisoModulo>(&esito)) {
         if (messaggio->tipo == AvvisoModulo::Tipo::avviso)
             interazione_.avvisa(this, messaggio->titolo, messaggio->testo);

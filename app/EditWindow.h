@@ -4,6 +4,7 @@
 #pragma once
 
 #include "database.h"
+#include "modifiche.h"
 #include "modulo.h"
 
 #include <QDialog>
@@ -23,7 +24,7 @@ namespace corvello {
 
 class Interazione;
 
-class EditWindow : public QDialog {
+class EditWindow : public QDialog, public ConModifiche {
     Q_OBJECT
 public:
     // Called with the record's id (none for a new record) and the collected values.
@@ -45,6 +46,10 @@ public:
     QPushButton* pulsante_salva() const { return salva_; }
     QPushButton* pulsante_elimina() const { return elimina_; }
 
+    bool ha_modifiche() const override { return iniziali_.cambiati(); }
+    // Escape and the close control: with unsaved changes, only when the user confirms.
+    void reject() override;
+
 private:
     void create_fields(QWidget* area);
     QString testo_di(const FieldSpec& campo) const;
@@ -58,6 +63,7 @@ private:
     DeleteCallback delete_callback_;
     std::map<std::string, QWidget*> entries_;
     std::map<std::string, std::pair<QLabel*, QWidget*>> field_widgets_;
+    TestiIniziali iniziali_;
     QPushButton* salva_ = nullptr;
     QPushButton* elimina_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "Interazione.h"
 #include "database.h"
 #include "formato.h"
+#include "numero_digitato.h"
 #include "utils.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
 
 namespace corvello {
 
@@ -24,9 +27,10 @@ QLineEdit* campo(QWidget* genitore, const QString& segnaposto, int larghezza) {
 }
 
 // The entry's number; the empty text counts as 0.
-std::optional<double> numero_o_zero(const std::string& testo) {
-    if (testo.empty()) return 0.0;
-    return leggi_numero(testo);
+NumeroDigitato numero_o_zero(const QLineEdit* campo) {
+    const std::string testo = campo->text().toStdString();
+    if (testo.empty()) return {NumeroDigitato::Esito::numero, 0.0};
+    return leggi_numero_digitato(testo);
 }
 
 QString testo_costo(const Value& costo) {
@@ -66,7 +70,7 @@ FinestraManutenzioni::FinestraManutenzioni(QWidget* owner, Interazione& interazi
     descrizione_ = campo(barra, QStringLiteral("Descrizione"), 200);
     km_ = campo(barra, QStringLiteral("Km"), 80);
     costo_ = campo(barra, QStringLiteral("€ Costo"), 80);
-    for (auto* c : {data_, descrizione_, km_, costo_})
+    for (auto* c : campi_nuova_spesa())
         riga->addWidget(c);
     aggiungi_ = new QPushButton(QStringLiteral("+"), barra);
     aggiungi_->setObjectName(QStringLiteral("aggiungi"));
@@ -108,6 +112,17 @@ QList<QWidget*> FinestraManutenzioni::righe() const {
     return elenco;
 }
 
+bool FinestraManutenzioni::ha_modifiche() const {
+    const auto campi = campi_nuova_spesa();
+    return std::any_of(campi.begin(), campi.end(),
+                       [](const QLineEdit* c) { return !c->text().isEmpty(); });
+}
+
+void FinestraManutenzioni::reject() {
+    if (!puo_uscire(this, interazione_)) return;
+    QDialog::reject();
+}
+
 void FinestraManutenzioni::salva_manut() {
     const QString data = data_->text();
     if (!validare_data(data.toStdString())) {
@@ -115,11 +130,17 @@ void FinestraManutenzioni::salva_manut() {
                             QStringLiteral("Formato data non valido."));
         return;
     }
-    // Kilometres take no decimal comma (120,000 is refused rather than read as 120); the cost
-    // does.
-    const auto km = numero_o_zero(km_->text().toStdString());
-    const auto costo = numero_o_zero(virgola_in_punto(costo_->text().toStdString()));
-    if (!km || !costo) {
+    const NumeroDigitato km = numero_o_zero(km_);
+    const NumeroDigitato costo = numero_o_zero(costo_);
+    for (const auto& [numero, campo, nome] :
+         {std::tuple{km, km_, "Km"}, std::tuple{costo, costo_, "Costo"}}) {
+        if (numero.esito != NumeroDigitato::Esito::ambiguo) continue;
+        interazione_.errore(
+            this, QStringLiteral("Errore"),
+            QString::fromStdString(spiega_numero_ambiguo(nome, campo->text().toStdString())));
+        return;
+    }
+    if (!km.letto() || !costo.letto()) {
         interazione_.errore(this, QStringLiteral("Errore"),
                             QStringLiteral("Controlla i numeri inseriti"));
         return;
@@ -127,8 +148,8 @@ void FinestraManutenzioni::salva_manut() {
     const auto id = add_manutenzione(Row{{"id_veicolo", veicolo_["id"]},
                                          {"data", data.toStdString()},
                                          {"descrizione", descrizione_->text().toStdString()},
-                                         {"km_al_momento", *km},
-                                         {"costo", *costo}});
+                                         {"km_al_momento", km.valore},
+                                         {"costo", costo.valore}});
     refresh_list();
     if (!id) {
         interazione_.errore(this, QStringLiteral("Errore"),
@@ -136,7 +157,7 @@ void FinestraManutenzioni::salva_manut() {
                                            "rifiutato la scrittura."));
         return;
     }
-    for (auto* c : {data_, descrizione_, km_, costo_})
+    for (auto* c : campi_nuova_spesa())
         c->clear();
     data_->setFocus();
 }

@@ -2,9 +2,11 @@
 // of expenses, each deleted by its own "X".
 #pragma once
 
+#include "modifiche.h"
 #include "valore.h"
 
 #include <QDialog>
+#include <array>
 
 class QLineEdit;
 class QPushButton;
@@ -14,7 +16,7 @@ namespace corvello {
 
 class Interazione;
 
-class FinestraManutenzioni : public QDialog {
+class FinestraManutenzioni : public QDialog, public ConModifiche {
     Q_OBJECT
 public:
     // Opens the window, modal, for the vehicle's row and returns at once; it deletes itself when
@@ -32,8 +34,15 @@ public:
     // The rows of the list, top to bottom.
     QList<QWidget*> righe() const;
 
+    // Something typed in the row of a new expense and not added yet.
+    bool ha_modifiche() const override;
+    void reject() override;
+
 private:
     void elimina(std::int64_t id);
+    std::array<QLineEdit*, 4> campi_nuova_spesa() const {
+        return {data_, descrizione_, km_, costo_};
+    }
 
     Interazione& interazione_;
     Row veicolo_;

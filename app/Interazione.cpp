@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QUrl>
 
 namespace corvello {
@@ -22,8 +23,13 @@ void InterazioneQt::errore(QWidget* padre, const QString& titolo, const QString&
 }
 
 bool InterazioneQt::chiedi(QWidget* padre, const QString& titolo, const QString& testo) {
-    return QMessageBox::question(padre, titolo, testo, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    QMessageBox domanda(QMessageBox::Question, titolo, testo, QMessageBox::Yes | QMessageBox::No,
+                        padre);
+    domanda.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
+    domanda.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    // Every question guards data: a stray Enter keeps things as they are.
+    domanda.setDefaultButton(QMessageBox::No);
+    return domanda.exec() == QMessageBox::Yes;
 }
 
 QString InterazioneQt::scegli_file(QWidget* padre, const QString& titolo, const QString& filtro) {

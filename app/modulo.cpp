@@ -1,6 +1,7 @@
 #include "modulo.h"
 
 #include "formato.h"
+#include "numero_digitato.h"
 #include "utils.h"
 
 #include <algorithm>
@@ -52,6 +53,38 @@ AvvisoModulo errore_formato() {
             QStringLiteral("Controlla che tutti i campi numerici contengano numeri validi.")};
 }
 
+AvvisoModulo numero_ambiguo(const FieldSpec& campo, const QString& testo) {
+    return {AvvisoModulo::Tipo::errore, QStringLiteral("Errore di Formato"),
+            QString::fromStdString(
+                spiega_numero_ambiguo(campo.etichetta.toStdString(), testo.toStdString()))};
+}
+
+// The driver's free deadlines: a description and its date, both filled or both empty, so that
+// the deadline monitor watches every date that was written.
+struct CoppiaScadenza {
+    std::string_view descrizione;
+    std::string_view data;
+};
+constexpr std::array COPPIE_SCADENZA = {CoppiaScadenza{"desc_extra1"sv, "scadenza_extra1"sv},
+                                        CoppiaScadenza{"desc_extra2"sv, "scadenza_extra2"sv}};
+
+// The half of a pair left empty while the other is filled, or nothing.
+const FieldSpec* meta_mancante(const std::vector<FieldSpec>& campi, const FieldSpec& campo,
+                               const std::function<QString(const FieldSpec&)>& testo_di) {
+    for (const CoppiaScadenza& coppia : COPPIE_SCADENZA) {
+        if (campo.chiave != coppia.data) continue;
+        const auto descrizione = std::find_if(campi.begin(), campi.end(), [&](const FieldSpec& c) {
+            return c.chiave == coppia.descrizione;
+        });
+        if (descrizione == campi.end()) return nullptr;
+        const bool ha_descrizione = !testo_di(*descrizione).isEmpty();
+        const bool ha_data = !testo_di(campo).isEmpty();
+        if (ha_descrizione && !ha_data) return &campo;
+        if (ha_data && !ha_descrizione) return &*descrizione;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool campo_di_proprieta(std::string_view chiave) {
@@ -63,10 +96,7 @@ QString testo_iniziale(const Value& valore) {
 }
 
 std::optional<QString> scelta_iniziale(const Row& record, const FieldSpec& campo) {
-    const Value& valore = record[campo.chiave];
-    if (!valore.is_text()) return std::nullopt;
-    const QString testo = QString::fromStdString(valore.as_text());
-    if (campo.opzioni.isEmpty() || campo.opzioni.contains(testo)) return testo;
+    if (const Value* valore = record.find(campo.chiave)) return testo_iniziale(*valore);
     return std::nullopt;
 }
 
@@ -77,7 +107,8 @@ bool validate_date(const QString& testo) {
 std::variant<Row, AvvisoModulo>
 raccogli_valori(const std::vector<FieldSpec>& campi,
                 const std::function<QString(const FieldSpec&)>& testo_di,
-                const std::optional<QString>& acquisizione) {
+                const std::optional<QString>& acquisizione,
+                const std::function<QString(const FieldSpec&)>& testo_mostrato) {
     const bool proprieta = acquisizione == QString::fromUtf8(PROPRIETA);
     Row valori;
     for (const FieldSpec& campo : campi) {
@@ -92,10 +123,15 @@ raccogli_valori(const std::vector<FieldSpec>& campi,
         if (testo.isEmpty() && campo.tipo == TipoCampo::text &&
             !contiene(CAMPI_FACOLTATIVI, campo.chiave))
             return campo_vuoto(campo);
+        if (const FieldSpec* vuoto = meta_mancante(campi, campo, testo_di))
+            return campo_vuoto(*vuoto);
         if (campo.tipo == TipoCampo::numeric) {
-            const auto numero = leggi_numero(virgola_in_punto(testo.toStdString()));
-            if (!numero) return errore_formato();
-            valori.set(campo.chiave, Value(*numero));
+            const NumeroDigitato numero = leggi_numero_digitato(
+                testo.toStdString(),
+                testo_mostrato ? testo_mostrato(campo).toStdString() : std::string());
+            if (numero.esito == NumeroDigitato::Esito::ambiguo) return numero_ambiguo(campo, testo);
+            if (!numero.letto()) return errore_formato();
+            valori.set(campo.chiave, Value(numero.valore));
         } else {
             valori.set(campo.chiave, Value(testo.toStdString()));
         }

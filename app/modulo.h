@@ -36,7 +36,9 @@ inline constexpr std::string_view CAMPO_CANONE = "costo_mensile_canone";
 // decimals, a real in its shortest form with at least one decimal, a null as "".
 QString testo_iniziale(const Value& valore);
 
-// The text a combo starts with, or nothing when the box keeps its initial entry.
+// The text a combo starts with: the record's value as it is, whether or not the box offers it
+// (a null shows no entry); nothing when the record has no such key, so that a new record's box
+// keeps its first option.
 std::optional<QString> scelta_iniziale(const Row& record, const FieldSpec& campo);
 
 // A DD/MM/YYYY date, or the empty text.
@@ -54,10 +56,13 @@ struct AvvisoModulo {
 
 // The values mapping, one entry per field in field order, or the first problem found.
 // `testo_di` gives a field's current text; `acquisizione` is the text of the acquisition box
-// when the form has one.
+// when the form has one; `testo_mostrato`, when given, the text a field was filled with, which
+// reads back as the stored number it showed. Numbers are read as Italians type them
+// (numero_digitato.h); a number that could be read two ways stops the save.
 std::variant<Row, AvvisoModulo>
 raccogli_valori(const std::vector<FieldSpec>& campi,
                 const std::function<QString(const FieldSpec&)>& testo_di,
-                const std::optional<QString>& acquisizione);
+                const std::optional<QString>& acquisizione,
+                const std::function<QString(const FieldSpec&)>& testo_mostrato = {});
 
 } // namespace corvello

@@ -105,10 +105,13 @@ QComboBox::drop-down {
     subcontrol-origin: padding; subcontrol-position: center right; width: 28px; border: none;
 }
 QComboBox::down-arrow { image: url(:/corvello/freccia.png); width: 10px; height: 6px; }
-QComboBox QAbstractItemView {
+QComboBox QAbstractItemView, QListView#suggerimenti {
     background: white; border: 1px solid @BORDO; selection-background-color: @SIDEBAR;
     selection-color: @TESTO_SIDEBAR; outline: none;
 }
+QListView#suggerimenti { border-color: @ACCENTO; border-radius: 6px; padding: 2px; }
+QListView#suggerimenti::item { padding: 5px 8px; }
+QListView#suggerimenti::item:hover { background: @SIDEBAR; }
 
 QScrollArea, #campi, #elencoSpese { background: transparent; border: none; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }

@@ -1,6 +1,7 @@
 #include "views/AnalisiGiroWindow.h"
 
 #include "Interazione.h"
+#include "SceltaProtetta.h"
 #include "database.h"
 #include "formato.h"
 #include "giro.h"
@@ -18,9 +19,7 @@ namespace corvello {
 namespace {
 
 QComboBox* scelta(const std::optional<Rows>& righe, const char* colonna, QWidget* genitore) {
-    auto* box = new QComboBox(genitore);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    auto* box = new SceltaProtetta(true, genitore);
     box->setMinimumWidth(170);
     for (const Row& riga : righe.value_or(Rows{}))
         box->addItem(QString::fromStdString(riga.testo(colonna)));

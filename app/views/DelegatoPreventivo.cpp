@@ -1,5 +1,6 @@
 #include "views/DelegatoPreventivo.h"
 
+#include "SceltaProtetta.h"
 #include "tema.h"
 #include "views/ModelloArchivio.h"
 
@@ -176,12 +177,13 @@ bool DelegatoPreventivo::editorEvent(QEvent* evento, QAbstractItemModel*,
 
 QWidget* DelegatoPreventivo::createEditor(QWidget* genitore, const QStyleOptionViewItem&,
                                           const QModelIndex& indice) const {
-    auto* scelta = new QComboBox(genitore);
+    auto* scelta = new SceltaProtetta(false, genitore);
     scelta->addItems(STATI_PREVENTIVO);
     const int riga = indice.row();
-    // A choice is written at once, then the box gives way to the painted one.
-    connect(scelta, &QComboBox::activated, this, [this, scelta, riga] {
-        cambia_stato_(riga, scelta->currentText());
+    // Only a pick from the open list is written, at once; then the box gives way to the painted
+    // one. The wheel, keys on the closed box and leaving it write nothing.
+    connect(scelta, &SceltaProtetta::scelto, this, [this, scelta, riga](const QString& stato) {
+        cambia_stato_(riga, stato);
         emit const_cast<DelegatoPreventivo*>(this)->closeEditor(scelta);
     });
     QTimer::singleShot(0, scelta, &QComboBox::showPopup);
@@ -189,7 +191,7 @@ QWidget* DelegatoPreventivo::createEditor(QWidget* genitore, const QStyleOptionV
 }
 
 void DelegatoPreventivo::setEditorData(QWidget* editor, const QModelIndex& indice) const {
-    static_cast<QComboBox*>(editor)->setCurrentText(modello_.stato(indice.row()));
+    static_cast<SceltaProtetta*>(editor)->mostra_valore(modello_.stato(indice.row()));
 }
 
 // The choice was written when made (createEditor).

@@ -45,8 +45,9 @@ void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& s
         mostra_di_nuovo();
         return {true, {}};
     };
+    const bool memorizzato = riga && (*riga)["id"].is_int();
     EditWindow::DeleteCallback elimina;
-    if (riga)
+    if (memorizzato)
         elimina = [scheda, mostra_di_nuovo](std::int64_t id) -> Esito {
             const Esito esito = scheda.elimina(id);
             if (!esito.ok)
@@ -56,7 +57,7 @@ void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& s
             mostra_di_nuovo();
             return {true, {}};
         };
-    new EditWindow(owner, interazione, riga ? scheda.titolo_modifica : scheda.titolo_nuovo,
+    new EditWindow(owner, interazione, memorizzato ? scheda.titolo_modifica : scheda.titolo_nuovo,
                    riga ? *riga : Row{}, scheda.campi, std::move(salva), std::move(elimina));
 }
 

@@ -29,7 +29,8 @@ struct SchedaRecord {
     std::function<Esito(std::int64_t)> elimina;
 };
 
-// Opens the form for `riga`, or for a new record when it is null. After a write that went
+// Opens the form for `riga`, or for a new record when it is null or has no id (a new record's
+// starting values). After a write that went
 // through, `mostra_di_nuovo` rebuilds the register; a refused write keeps the form open and
 // tells the user why.
 void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& scheda,

@@ -63,11 +63,11 @@ Esito salva_giro(std::optional<std::int64_t> id, const Row& valori) {
 
 void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro,
                       std::function<void()> mostra_di_nuovo) {
-    // The form works on its own copy: the card's row keeps its client for the next opening.
+    // The form works on its own copy: the card's row keeps its client for the next opening. A
+    // route without a client, new ones included, shows no client until the user picks one.
     Row copia = giro ? *giro : Row{};
-    if (giro) copia.set("nome_cliente_combo", (*giro)["nome_cliente"]);
-    apri_scheda(owner, interazione, scheda_giro(), giro ? &copia : nullptr,
-                std::move(mostra_di_nuovo));
+    copia.set("nome_cliente_combo", giro ? (*giro)["nome_cliente"] : Value());
+    apri_scheda(owner, interazione, scheda_giro(), &copia, std::move(mostra_di_nuovo));
 }
 
 VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)

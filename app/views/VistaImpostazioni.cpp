@@ -1,9 +1,11 @@
 #include "views/VistaImpostazioni.h"
 
 #include "App.h"
+#include "SceltaProtetta.h"
 #include "account.h"
 #include "database.h"
 #include "formato.h"
+#include "numero_digitato.h"
 #include "views/ProvaEmail.h"
 
 #include <QComboBox>
@@ -98,6 +100,14 @@ VistaImpostazioni::VistaImpostazioni(App& app, QWidget* genitore) : QWidget(geni
     colonna->addLayout(pulsanti);
     colonna->addStretch(1);
     scorrimento->setWidget(pagina);
+    ricorda_testi();
+}
+
+void VistaImpostazioni::ricorda_testi() {
+    std::vector<QWidget*> campi{giorni_, carburante_};
+    for (const auto& [colonna, campo] : entries_azienda_)
+        campi.push_back(campo);
+    iniziali_.ricorda(campi);
 }
 
 QWidget* VistaImpostazioni::crea_backup(QWidget* genitore) {
@@ -174,16 +184,15 @@ QWidget* VistaImpostazioni::crea_dati(QWidget* genitore) {
         intestazione(QStringLiteral("Configurazione Email (SMTP)"), "titoloSezione", f), r++, 0, 1,
         2);
 
-    provider_combo_ = new QComboBox(f);
-    provider_combo_->setEditable(true);
-    provider_combo_->setInsertPolicy(QComboBox::NoInsert);
+    auto* provider = new SceltaProtetta(true, f);
+    provider_combo_ = provider;
     provider_combo_->setFixedWidth(400);
     for (const PresetSmtp& preset : smtp_presets)
         provider_combo_->addItem(QString::fromUtf8(preset.etichetta));
-    provider_combo_->setCurrentText(QStringLiteral("Altro (Manuale)"));
-    // Only a choice from the list: typing and the start value leave the entries alone.
-    connect(provider_combo_, &QComboBox::activated, this,
-            [this](int i) { _aggiorna_preset_smtp(provider_combo_->itemText(i)); });
+    provider->mostra_valore(QStringLiteral("Altro (Manuale)"));
+    // Only a pick from the open list: typing, focus changes and the start value leave the
+    // server and port alone.
+    connect(provider, &SceltaProtetta::scelto, this, &VistaImpostazioni::_aggiorna_preset_smtp);
     aggiungi(QStringLiteral("Provider Email:"), provider_combo_);
     for (const CampoAzienda& campo : SMTP)
         entry(campo);
@@ -207,25 +216,35 @@ void VistaImpostazioni::_aggiorna_preset_smtp(const QString& provider) {
     }
 }
 
-bool VistaImpostazioni::salva_azienda() {
-    const auto giorni = leggi_numero(giorni_->text().trimmed().toStdString());
+std::optional<double> VistaImpostazioni::leggi_parametro(const QLineEdit* campo,
+                                                         const QString& etichetta,
+                                                         bool intero) const {
+    const std::string scritto = campo->text().trimmed().toStdString();
+    const NumeroDigitato numero =
+        leggi_numero_digitato(scritto, iniziali_.iniziale(campo).trimmed().toStdString());
     // The upper bound only keeps the conversion to an integer defined.
-    if (!giorni || *giorni <= 0 || *giorni != std::floor(*giorni) || *giorni > 1e15) {
-        app_.interazione().errore(
-            &app_, QStringLiteral("Errore"),
-            QStringLiteral("\"Giorni lavorativi annui\" deve essere un numero intero maggiore "
-                           "di 0. Nulla è stato salvato."));
-        return false;
-    }
+    const bool valido =
+        numero.letto() && numero.valore > 0 &&
+        (!intero || (numero.valore == std::floor(numero.valore) && numero.valore <= 1e15));
+    if (valido) return numero.valore;
+    QString testo_errore;
+    if (numero.esito == NumeroDigitato::Esito::ambiguo)
+        testo_errore = testo(spiega_numero_ambiguo(etichetta.toStdString(), scritto)) +
+                       QStringLiteral(" Nulla è stato salvato.");
+    else
+        testo_errore = QStringLiteral("\"%1\" deve essere un numero %2maggiore di 0. Nulla è "
+                                      "stato salvato.")
+                           .arg(etichetta, intero ? QStringLiteral("intero ") : QString());
+    app_.interazione().errore(&app_, QStringLiteral("Errore"), testo_errore);
+    return std::nullopt;
+}
+
+bool VistaImpostazioni::salva_azienda() {
+    const auto giorni = leggi_parametro(giorni_, QStringLiteral("Giorni lavorativi annui"), true);
+    if (!giorni) return false;
     const auto carburante =
-        leggi_numero(virgola_in_punto(carburante_->text().trimmed().toStdString()));
-    if (!carburante || *carburante <= 0) {
-        app_.interazione().errore(
-            &app_, QStringLiteral("Errore"),
-            QStringLiteral("\"Costo carburante (€/L)\" deve essere un numero maggiore di 0. "
-                           "Nulla è stato salvato."));
-        return false;
-    }
+        leggi_parametro(carburante_, QStringLiteral("Costo carburante (€/L)"), false);
+    if (!carburante) return false;
 
     Row dati;
     for (const CampoAzienda& campo : DATI)
@@ -246,6 +265,7 @@ bool VistaImpostazioni::salva_azienda() {
         app_.interazione().errore(&app_, QStringLiteral("Errore"), problemi.join('\n'));
         return false;
     }
+    ricorda_testi();
     app_.interazione().informa(&app_, QStringLiteral("Salvataggio"),
                                QStringLiteral("Dati aggiornati!"));
     return true;
@@ -300,6 +320,8 @@ void VistaImpostazioni::_fai_restore() {
     app_.interazione().informa(
         &app_, QStringLiteral("Fatto"),
         QStringLiteral("Database ripristinato. L'applicazione verrà chiusa."));
+    // What the view still shows belongs to the replaced file: nothing left to save.
+    ricorda_testi();
     app_.close();
 }
 

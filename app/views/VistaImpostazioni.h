@@ -2,8 +2,11 @@
 // company's data with its SMTP account, the provider presets and the test message.
 #pragma once
 
+#include "modifiche.h"
+
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -28,7 +31,7 @@ inline constexpr PresetSmtp smtp_presets[] = {
     {"Altro (Manuale)", "", ""},
 };
 
-class VistaImpostazioni : public QWidget {
+class VistaImpostazioni : public QWidget, public ConModifiche {
     Q_OBJECT
 public:
     VistaImpostazioni(App& app, QWidget* genitore);
@@ -51,10 +54,17 @@ public:
     QPushButton* pulsante_ripristino() const { return ripristino_; }
     QPushButton* pulsante_salva() const { return salva_; }
 
+    // An entry changed since the view was filled or last saved; the provider box is not stored.
+    bool ha_modifiche() const override { return iniziali_.cambiati(); }
+
 private:
     QWidget* crea_backup(QWidget* genitore);
     QWidget* crea_parametri(QWidget* genitore);
     QWidget* crea_dati(QWidget* genitore);
+    // A calculation parameter as typed, or nothing after the box that says what is wrong.
+    std::optional<double> leggi_parametro(const QLineEdit* campo, const QString& etichetta,
+                                          bool intero) const;
+    void ricorda_testi();
 
     App& app_;
     std::map<std::string, QLineEdit*> entries_azienda_;
@@ -65,6 +75,7 @@ private:
     QPushButton* backup_ = nullptr;
     QPushButton* ripristino_ = nullptr;
     QPushButton* salva_ = nullptr;
+    TestiIniziali iniziali_;
 };
 
 } // namespace corvello

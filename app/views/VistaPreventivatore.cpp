@@ -1,6 +1,7 @@
 #include "views/VistaPreventivatore.h"
 
 #include "App.h"
+#include "SceltaProtetta.h"
 #include "database.h"
 #include "tema.h"
 
@@ -32,9 +33,7 @@ QStringList valori_di(const std::optional<Rows>& righe, const char* colonna,
 }
 
 QComboBox* nuova_scelta(QWidget* genitore, const QStringList& valori) {
-    auto* scelta = new QComboBox(genitore);
-    scelta->setEditable(true);
-    scelta->setInsertPolicy(QComboBox::NoInsert);
+    auto* scelta = new SceltaProtetta(true, genitore);
     scelta->addItems(valori);
     scelta->setCurrentIndex(-1);
     return scelta;
@@ -114,7 +113,7 @@ VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidge
     griglia_dati->addWidget(new QLabel(QStringLiteral("Tipo Veicolo (per suggerimento):"), dati), 0,
                             2, Qt::AlignRight);
     tipo_veicolo_ = nuova_scelta(dati, {TIPO_FURGONE, TIPO_CAMION});
-    tipo_veicolo_->setCurrentText(TIPO_CAMION);
+    tipo_veicolo_->setCurrentIndex(tipo_veicolo_->findText(TIPO_CAMION));
     griglia_dati->addWidget(tipo_veicolo_, 0, 3);
     griglia_dati->addWidget(new QLabel(QStringLiteral("Descrizione Lavoro (Cosa fare):"), dati), 1,
                             0, Qt::AlignLeft | Qt::AlignTop);
@@ -193,13 +192,21 @@ VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidge
     colonna->addStretch(1);
 
     if (id) {
-        riempi(campi_da_preventivo(*preventivo));
+        mostrati_ = campi_da_preventivo(*preventivo);
+        riempi(*mostrati_);
         salva_->setText(QStringLiteral("SALVA MODIFICHE"));
         connect(salva_, &QPushButton::clicked, this, [this, id = *id] { aggiorna_preventivo(id); });
     } else {
         salva_->setText(QStringLiteral("SALVA PREVENTIVO DEFINITIVO"));
         connect(salva_, &QPushButton::clicked, this, &VistaPreventivatore::salva_preventivo);
     }
+    iniziali_ = campi();
+}
+
+bool VistaPreventivatore::ha_modifiche() const {
+    CampiPreventivo ora = campi();
+    ora.tipo_veicolo = iniziali_.tipo_veicolo;
+    return ora != iniziali_;
 }
 
 QWidget* VistaPreventivatore::sezione(QWidget* genitore) {
@@ -243,14 +250,14 @@ void VistaPreventivatore::riempi(const CampiPreventivo& c) {
 }
 
 void VistaPreventivatore::_calcola_anteprima() {
-    const Anteprima anteprima = calcola_anteprima(campi());
+    const Anteprima anteprima = calcola_anteprima(campi(), mostrati_);
     anteprima_->setStyleSheet(anteprima.errore ? QStringLiteral("color: %1;").arg(COLORE_ROSSO)
                                                : QStringLiteral("color: black;"));
     anteprima_->setText(da(anteprima.testo));
 }
 
 std::optional<Row> VistaPreventivatore::_raccogli_dati_preventivo() {
-    auto raccolto = raccogli_dati_preventivo(campi());
+    auto raccolto = raccogli_dati_preventivo(campi(), mostrati_);
     if (auto* messaggio = std::get_if<std::string>(&raccolto)) {
         app_.interazione().errore(this, QStringLiteral("Errore"), da(*messaggio));
         return std::nullopt;

@@ -3,6 +3,7 @@
 // rules live in core (preventivo.h); this view moves texts in and out of its widgets.
 #pragma once
 
+#include "modifiche.h"
 #include "preventivo.h"
 #include "valore.h"
 
@@ -24,7 +25,7 @@ namespace corvello {
 
 class App;
 
-class VistaPreventivatore : public QWidget {
+class VistaPreventivatore : public QWidget, public ConModifiche {
     Q_OBJECT
 public:
     // `preventivo` is an archive row to edit, or nothing for a new quote.
@@ -55,12 +56,19 @@ public:
     QPushButton* salva() const { return salva_; }
     QPushButton* calcola() const { return calcola_; }
 
+    // Anything changed since the editor was filled; the vehicle type of the suggestion is not
+    // stored, so it does not count.
+    bool ha_modifiche() const override;
+
 private:
     CampiPreventivo campi() const;
     void riempi(const CampiPreventivo& campi);
     QWidget* sezione(QWidget* genitore);
 
     App& app_;
+    // The texts of an edited quote as it was opened.
+    std::optional<CampiPreventivo> mostrati_;
+    CampiPreventivo iniziali_;
     QComboBox* cliente_ = nullptr;
     QComboBox* tipo_veicolo_ = nullptr;
     QPlainTextEdit* descrizione_ = nullptr;

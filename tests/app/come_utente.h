@@ -4,6 +4,7 @@
 // with its text named.
 #pragma once
 
+#include "App.h"
 #include "aiuti.h"
 
 #include <QAbstractItemView>
@@ -99,6 +100,26 @@ inline void compila(QWidget* dove, const QString& testo_etichetta, const QString
             QTest::sendKeyEvent(QTest::Click, testo_lungo, Qt::Key_unknown, QString(c),
                                 Qt::NoModifier);
     }
+}
+
+// Presses a sidebar entry; the view then shown (the one before, when the user chose to stay).
+inline QWidget* vai(App& app, const QString& voce) {
+    for (const auto& [testo, bottone] : app.btns())
+        if (testo == voce) {
+            clicca(bottone);
+            return app.vista();
+        }
+    qFatal("nessuna voce \"%s\" nella barra laterale", qPrintable(voce));
+}
+
+// Clicks a painted button of card `riga`, where the card's delegate `dove` says it stands.
+template <typename Delegato, typename Dove>
+void clicca_scheda(QWidget* vista, int riga, Dove dove) {
+    auto* l = vista->findChild<QListView*>(QStringLiteral("listaSchede"));
+    const auto* delegato = qobject_cast<Delegato*>(l->itemDelegate());
+    const QRect voce = l->visualRect(l->model()->index(riga, 0));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, dove(*delegato, voce).center());
+    assesta();
 }
 
 // The list of painted cards of a register or of the archive, and the cards' texts.

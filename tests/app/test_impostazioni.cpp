@@ -1,8 +1,8 @@
 #include "App.h"
 #include "InterazioneFinta.h"
 #include "account.h"
-#include "aiuti.h"
 #include "cartella_temporanea.h"
+#include "come_utente.h"
 #include "database.h"
 #include "formato.h"
 #include "mime.h"
@@ -44,10 +44,7 @@ struct Programma {
         test::scrivi(vista()->entry(colonna), testo);
     }
     void scegli_provider(const QString& etichetta) const {
-        QComboBox* box = vista()->provider_combo();
-        const int i = box->findText(etichetta);
-        box->setCurrentIndex(i);
-        emit box->activated(i);
+        test::scegli(vista()->provider_combo(), etichetta);
     }
     QStringList scatole() const {
         QStringList elenco;

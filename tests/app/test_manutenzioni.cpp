@@ -90,14 +90,24 @@ private slots:
         QTest::newRow("km col punto") << "05/03/2024"
                                       << "120.000"
                                       << ""
-                                      << "05/03/2024 | Tagliando | 120.0 km / € 0.00";
-        QTest::newRow("km con virgola") << "05/03/2024"
-                                        << "120,000"
+                                      << "Errore | Il numero \"120.000\" nel campo 'Km' si può "
+                                         "leggere in due modi: per le migliaia scrivi 120000, per "
+                                         "i decimali usa la virgola (120,000).";
+        QTest::newRow("km raggruppati") << "05/03/2024"
+                                        << "1.120.000"
                                         << ""
-                                        << "Errore | Controlla i numeri inseriti";
+                                        << "05/03/2024 | Tagliando | 1120000.0 km / € 0.00";
+        QTest::newRow("km con virgola") << "05/03/2024"
+                                        << "120,5"
+                                        << ""
+                                        << "05/03/2024 | Tagliando | 120.5 km / € 0.00";
         QTest::newRow("costo a migliaia") << "05/03/2024"
                                           << ""
                                           << "1.200,50"
+                                          << "05/03/2024 | Tagliando | 0.0 km / € 1200.50";
+        QTest::newRow("costo non valido") << "05/03/2024"
+                                          << ""
+                                          << "12,50 euro"
                                           << "Errore | Controlla i numeri inseriti";
         QTest::newRow("costo grande") << "05/03/2024"
                                       << ""

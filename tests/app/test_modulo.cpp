@@ -97,9 +97,15 @@ private slots:
         QTest::newRow("vuoto") << ""
                                << "" << 0.0;
         QTest::newRow("migliaia") << "1.200,50"
-                                  << "Errore di Formato | Controlla che tutti i campi numerici "
-                                     "contengano numeri validi."
-                                  << 0.0;
+                                  << "" << 1200.5;
+        QTest::newRow("ambiguo") << "30.000"
+                                 << "Errore di Formato | Il numero \"30.000\" nel campo 'COSTO' "
+                                    "si può leggere in due modi"
+                                 << 0.0;
+        QTest::newRow("non valido") << "1.2,5"
+                                    << "Errore di Formato | Controlla che tutti i campi numerici "
+                                       "contengano numeri validi."
+                                    << 0.0;
         QTest::newRow("lettere") << "dodici"
                                  << "Errore di Formato" << 0.0;
     }
@@ -123,7 +129,7 @@ private slots:
         QTest::addColumn<QStringList>("testi"); // for: km, scadenza_x, nome, data_y
         QTest::addColumn<QString>("atteso");
         QTest::newRow("numero prima della data")
-            << QStringList{"1.200,50", "31/04/2024", "", "x"} << "Errore di Formato";
+            << QStringList{"1.2,50", "31/04/2024", "", "x"} << "Errore di Formato";
         QTest::newRow("data prima del vuoto")
             << QStringList{"1", "31/04/2024", "", "x"}
             << "Errore Data | Il campo 'SCADENZA_X' contiene una data non valida.\nUsa il "
@@ -270,8 +276,8 @@ private slots:
         QCOMPARE(p.riga("note")->text(), QString());
         QCOMPARE(p.riga("assente")->text(), QString());
         QCOMPARE(p.combo("stato")->currentText(), QStringLiteral("Fermo"));
-        // A value not among the options leaves the box on its first entry.
-        QCOMPARE(p.combo("tipo")->currentText(), QStringLiteral("A"));
+        // A stored value not among the options is shown as it is, and saved so.
+        QCOMPARE(p.combo("tipo")->currentText(), QStringLiteral("Sconosciuto"));
         QCOMPARE(p.combo("cliente")->currentText(), QStringLiteral("Beta S.r.l."));
         QVERIFY(p.combo("stato")->isEditable());
     }
@@ -301,12 +307,12 @@ private slots:
     void unControlloFallitoLasciaApertoIlModulo() {
         Prova p;
         p.apri(Row{}, {numero("km"), testo("scadenza_x")});
-        test::scrivi(p.riga("km"), QStringLiteral("1.200,50"));
+        test::scrivi(p.riga("km"), QStringLiteral("1.2,50"));
         test::scrivi(p.riga("scadenza_x"), QStringLiteral("31/04/2024"));
         QTest::mouseClick(p.modulo->pulsante_salva(), Qt::LeftButton);
         QVERIFY(p.salvati.empty());
         QVERIFY(p.modulo->isVisible());
-        QCOMPARE(p.riga("km")->text(), QStringLiteral("1.200,50"));
+        QCOMPARE(p.riga("km")->text(), QStringLiteral("1.2,50"));
         QCOMPARE(p.interazione.chiamate.size(), std::size_t{1});
         QCOMPARE(p.interazione.chiamate[0].tipo, QStringLiteral("errore"));
         QCOMPARE(p.interazione.chiamate[0].titolo, QStringLiteral("Errore di Formato"));
@@ -371,6 +377,7 @@ private slots:
         q.apri(Row{}, {testo("nome")});
         test::scrivi(q.riga("nome"), QStringLiteral("Beta"));
         QPointer<EditWindow> modulo = q.modulo;
+        q.interazione.risposte.push_back(true); // "Uscire senza salvare?"
         QTest::keyClick(q.riga("nome"), Qt::Key_Escape);
         QVERIFY(q.salvati.empty());
         QVERIFY(!q.modulo->isVisible());

@@ -35,6 +35,7 @@ using namespace corvello;
 namespace fs = std::filesystem;
 using test::assesta;
 using test::clicca;
+using test::clicca_scheda;
 using test::compila;
 using test::etichetta;
 using test::lista;
@@ -57,16 +58,6 @@ const QString DESCRIZIONE =
 // A deadline far enough ahead to raise no warning.
 QString fra_due_anni() {
     return QDate::currentDate().addYears(2).toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-// Clicks a painted button of card `riga`, where the card's delegate draws it.
-template <typename Delegato, typename Dove>
-void clicca_scheda(QWidget* vista, int riga, Dove dove) {
-    QListView* l = lista(vista);
-    const auto* delegato = qobject_cast<Delegato*>(l->itemDelegate());
-    const QRect voce = l->visualRect(l->model()->index(riga, 0));
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, dove(*delegato, voce).center());
-    assesta();
 }
 
 void clicca_preventivo(QWidget* archivio, int riga, DelegatoPreventivo::Pulsante p) {
@@ -119,12 +110,7 @@ class TestPercorsoCompleto : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(app_.get()));
     }
 
-    // Presses a sidebar entry; the view it shows.
-    QWidget* vai(const QString& voce) {
-        for (const auto& [testo, bottone] : app_->btns())
-            if (testo == voce) clicca(bottone);
-        return app_->vista();
-    }
+    QWidget* vai(const QString& voce) { return test::vai(*app_, voce); }
 
     QStringList scatole() const {
         QStringList elenco;
