@@ -2,6 +2,7 @@
 
 #include "FinestraManutenzioni.h"
 #include "Interazione.h"
+#include "avvio_database.h"
 #include "database.h"
 #include "file_temporanei.h"
 #include "invio_email.h"
@@ -10,6 +11,7 @@
 #include "stampa_preventivo.h"
 #include "tema.h"
 #include "views/AnalisiGiroWindow.h"
+#include "views/ProvaEmail.h"
 #include "views/VistaArchivio.h"
 #include "views/VistaCostiRicavi.h"
 #include "views/VistaDashboard.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -57,8 +60,8 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
       interazione_(interazione ? std::move(interazione) : std::make_unique<InterazioneQt>()),
       orologio_(orologio ? std::move(orologio) : Orologio(adesso_locale)),
       portachiavi_(std::make_shared<PortachiaviQt>()) {
-    std::error_code ec;
-    if (!std::filesystem::exists(DATABASE_NAME, ec)) setup_database();
+    const DatabaseTrovato database = esamina_database();
+    if (database.da_creare) setup_database();
 
     setWindowTitle(QStringLiteral("Corvello"));
     resize(1500, 950);
@@ -84,11 +87,30 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
     crea_sidebar();
     crea_area_contenuto();
     mostra_dashboard();
+    if (database.problema) segnala_database_inutilizzabile(*database.problema);
+}
+
+void App::segnala_database_inutilizzabile(const std::string& motivo) {
+    std::error_code ec;
+    const QString percorso =
+        QString::fromStdString(std::filesystem::absolute(DATABASE_NAME, ec).string());
+    const QString testo =
+        QStringLiteral("Il file del database «%1» non è utilizzabile: %2.\nIl file non è stato "
+                       "modificato. Puoi ripristinare un backup da «Impostazioni & Backup», "
+                       "oppure spostare il file altrove e riavviare il programma per cominciare "
+                       "con un database nuovo.")
+            .arg(percorso, QString::fromStdString(motivo));
+    // Shown once the window is on screen, above it.
+    QTimer::singleShot(0, this, [this, testo] {
+        interazione_->errore(this, QStringLiteral("Database non utilizzabile"), testo);
+    });
 }
 
 App::~App() {
-    // Running sends end first: their results are dropped, their files removed.
+    // Running sends and test messages end first: their results are dropped, their files
+    // removed.
     invio_email_.reset();
+    ProveEmail::attendi(this);
 }
 
 void App::closeEvent(QCloseEvent* evento) {

@@ -5,6 +5,7 @@
 
 #include "email_sender.h"
 #include "esito.h"
+#include "gruppo_lavori.h"
 #include "portachiavi.h"
 #include "valore.h"
 
@@ -17,7 +18,8 @@ class QThread;
 
 namespace corvello {
 
-class InvioEmail : public QObject {
+// Destroying it waits for the running sends (GruppoLavori); their results are dropped.
+class InvioEmail : public GruppoLavori {
     Q_OBJECT
 public:
     // Boxes shown on the user interface thread: the send's result, or a printing failure.
@@ -26,13 +28,8 @@ public:
 
     InvioEmail(std::unique_ptr<CredentialStore> portachiavi, Risultato risultato,
                ErroreStampa errore_stampa, QObject* genitore = nullptr);
-    // Waits for the running sends, serving the user interface thread's queue meanwhile (the
-    // credential store answers there); their results are dropped.
-    ~InvioEmail() override;
-
     // `opzioni`: how the message is submitted, the same for every send of the program.
     void invia(const Row& preventivo, const OpzioniInvio& opzioni);
-    int in_corso() const;
 
     // Tests point the sends at their own store; only while no send is running.
     void usa_portachiavi(std::unique_ptr<CredentialStore> portachiavi) {
@@ -40,12 +37,9 @@ public:
     }
 
 private:
-    void posta(std::function<void()> azione);
-
     std::unique_ptr<CredentialStore> portachiavi_;
     Risultato risultato_;
     ErroreStampa errore_stampa_;
-    bool chiuso_ = false;
 };
 
 } // namespace corvello

@@ -114,6 +114,10 @@ QListView#suggerimenti::item { padding: 5px 8px; }
 QListView#suggerimenti::item:hover { background: @SIDEBAR; }
 
 QScrollArea, #campi, #elencoSpese { background: transparent; border: none; }
+QLabel#erroreLettura {
+    color: @ROSSO_SCURO; background: #FDECEA; border: 1px solid @ROSSO; border-radius: 8px;
+    padding: 10px 12px; font-weight: 600;
+}
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: @BORDO; border-radius: 3px; min-height: 30px; }
 QScrollBar::handle:vertical:hover { background: @ACCENTO; }

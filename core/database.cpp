@@ -1,29 +1,30 @@
 #include "database.h"
 
+#include "connessione.h"
 #include "schema.h"
 
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <sqlite3.h>
 
 namespace corvello {
 
 namespace {
 
-constexpr int ATTESA_LOCK_MS = 5000;
 // Reads through a memory map instead of copying every page into a fresh cache: each statement
 // has a new connection, so a register of thousands of rows would be copied in again each time.
 constexpr const char* LETTURA_MAPPATA = "PRAGMA mmap_size = 268435456";
 
-struct ChiudiConnessione {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
 struct FinalizzaStatement {
     void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
 };
 
+thread_local std::string ultimo_errore;
+
 void stampa_errore(std::string_view messaggio) {
+    ultimo_errore = messaggio;
     static std::mutex uscita;
     const std::string riga = "Errore Database: " + std::string(messaggio) + "\n";
     std::lock_guard lock(uscita);
@@ -39,10 +40,12 @@ Value leggi_colonna(sqlite3_stmt* st, int i) {
         return Value(sqlite3_column_double(st, i));
     case SQLITE_NULL:
         return Value();
+    case SQLITE_TEXT:
+        return Value(testo_colonna(st, i));
     default: {
-        const auto* testo = static_cast<const char*>(sqlite3_column_blob(st, i));
+        const auto* dati = static_cast<const char*>(sqlite3_column_blob(st, i));
         const int n = sqlite3_column_bytes(st, i);
-        return Value(std::string(testo ? testo : "", static_cast<std::size_t>(n)));
+        return Value(std::string(dati ? dati : "", static_cast<std::size_t>(n)));
     }
     }
 }
@@ -67,6 +70,19 @@ Esito esito_di(const RisultatoQuery& r) {
     return {r.ok, r.errore};
 }
 
+constexpr const char* RECORD_MANCANTE =
+    "Il record non esiste più: è stato eliminato, forse da un'altra finestra o da un altro "
+    "programma. Nulla è stato salvato.";
+
+// An update that changed no row did not happen.
+Esito esito_aggiornamento(const RisultatoQuery& r) {
+    if (r.ok && r.modificate == 0) {
+        stampa_errore("no row to update");
+        return {false, RECORD_MANCANTE, true};
+    }
+    return esito_di(r);
+}
+
 std::optional<Rows> righe_di(RisultatoQuery r) {
     if (!r.ok) return std::nullopt;
     return std::move(r.righe);
@@ -86,18 +102,31 @@ std::optional<std::string> colonna_estranea(Tabella tabella, const Row& dati) {
     return std::nullopt;
 }
 
+// Where rows of other tables point to clients and vehicles.
+struct Riferimento {
+    const char* tabella;
+    const char* colonna;
+};
+constexpr Riferimento RIFERIMENTI_CLIENTE[] = {{"preventivi", "id_cliente"},
+                                               {"giri_fissi", "id_cliente"}};
+constexpr Riferimento RIFERIMENTI_VEICOLO[] = {{"manutenzioni_reali", "id_veicolo"}};
+
 // The new id of a client or vehicle: one more than any id the table has and than any id that
 // rows of other tables still point to, so that a new row never inherits a deleted row's links.
-constexpr std::string_view NUOVO_ID_CLIENTE =
-    "(SELECT COALESCE(MAX(m), 0) + 1 FROM ("
-    "SELECT MAX(id) AS m FROM clienti"
-    " UNION ALL SELECT MAX(id_cliente) FROM preventivi WHERE typeof(id_cliente) = 'integer'"
-    " UNION ALL SELECT MAX(id_cliente) FROM giri_fissi WHERE typeof(id_cliente) = 'integer'))";
-constexpr std::string_view NUOVO_ID_VEICOLO =
-    "(SELECT COALESCE(MAX(m), 0) + 1 FROM ("
-    "SELECT MAX(id) AS m FROM veicoli"
-    " UNION ALL SELECT MAX(id_veicolo) FROM manutenzioni_reali"
-    " WHERE typeof(id_veicolo) = 'integer'))";
+// Only the tables the file has take part: an older file may lack one.
+std::string espressione_nuovo_id(const char* tabella, std::span<const Riferimento> riferimenti) {
+    std::string espressione =
+        "(SELECT COALESCE(MAX(m), 0) + 1 FROM (SELECT MAX(id) AS m FROM " + std::string(tabella);
+    for (const Riferimento& r : riferimenti) {
+        const auto esiste =
+            _execute_query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                           {Value(r.tabella)}, Fetch::uno);
+        if (!esiste.ok || esiste.righe.empty()) continue;
+        espressione += std::string(" UNION ALL SELECT MAX(") + r.colonna + ") FROM " + r.tabella +
+                       " WHERE typeof(" + r.colonna + ") = 'integer'";
+    }
+    return espressione + "))";
+}
 
 std::optional<std::int64_t> inserisci(Tabella tabella, const Row& dati,
                                       std::string_view espressione_id = {}) {
@@ -129,8 +158,11 @@ std::optional<std::int64_t> inserisci(Tabella tabella, const Row& dati,
 
 } // namespace
 
-RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params,
-                              Fetch fetch) {
+namespace {
+
+// One statement on a connection of its own; `flag` says whether a missing file is created.
+RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, Fetch fetch,
+                      int flag) {
     // The statements of this process take turns. With the engine's rollback journal a thread
     // that commits again and again can keep the readers of other threads from ever getting
     // their lock, and they would fail after the lock timeout. Other processes still meet the
@@ -138,14 +170,9 @@ RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& 
     static std::mutex turno;
     std::lock_guard in_turno(turno);
 
-    sqlite3* grezzo = nullptr;
-    const int apertura =
-        sqlite3_open_v2(DATABASE_NAME, &grezzo,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::unique_ptr<sqlite3, ChiudiConnessione> db(grezzo);
-    if (apertura != SQLITE_OK)
-        return fallita(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(apertura));
-    sqlite3_busy_timeout(db.get(), ATTESA_LOCK_MS);
+    std::string errore;
+    const Connessione db = apri_connessione(DATABASE_NAME, flag | SQLITE_OPEN_NOMUTEX, errore);
+    if (!db) return fallita(errore);
     sqlite3_exec(db.get(), LETTURA_MAPPATA, nullptr, nullptr, nullptr);
 
     sqlite3_stmt* st_grezzo = nullptr;
@@ -189,9 +216,25 @@ RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& 
         if (fetch == Fetch::uno) break;
     }
     if (passo != SQLITE_ROW && passo != SQLITE_DONE) return fallita(sqlite3_errmsg(db.get()));
-    if (fetch == Fetch::nessuno) risultato.ultimo_id = sqlite3_last_insert_rowid(db.get());
+    if (fetch == Fetch::nessuno) {
+        risultato.ultimo_id = sqlite3_last_insert_rowid(db.get());
+        risultato.modificate = sqlite3_changes64(db.get());
+    }
     risultato.ok = true;
     return risultato;
+}
+
+} // namespace
+
+RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params,
+                              Fetch fetch) {
+    // A missing file is never made here: a database deleted or moved away under the program
+    // would otherwise come back empty, and a dangling link would get a target.
+    return esegui(query, params, fetch, SQLITE_OPEN_READWRITE);
+}
+
+std::string ultimo_errore_database() {
+    return ultimo_errore;
 }
 
 std::optional<Rows> _get_all(Tabella tabella) {
@@ -213,9 +256,9 @@ Esito _update(Tabella tabella, std::int64_t id, const Row& dati) {
         valori.push_back(valore);
     }
     valori.emplace_back(id);
-    return esito_di(_execute_query("UPDATE " + std::string(nome_tabella(tabella)) + " SET " +
-                                       assegnazioni + " WHERE id = ?",
-                                   valori));
+    return esito_aggiornamento(_execute_query("UPDATE " + std::string(nome_tabella(tabella)) +
+                                                  " SET " + assegnazioni + " WHERE id = ?",
+                                              valori));
 }
 
 Esito _delete(Tabella tabella, std::int64_t id) {
@@ -225,7 +268,7 @@ Esito _delete(Tabella tabella, std::int64_t id) {
 
 // clang-format off
 std::optional<Rows> get_all_veicoli() { return _get_all(Tabella::veicoli); }
-std::optional<std::int64_t> add_veicolo(const Row& d) { return inserisci(Tabella::veicoli, d, NUOVO_ID_VEICOLO); }
+std::optional<std::int64_t> add_veicolo(const Row& d) { return inserisci(Tabella::veicoli, d, espressione_nuovo_id("veicoli", RIFERIMENTI_VEICOLO)); }
 Esito update_veicolo(std::int64_t id, const Row& d) { return _update(Tabella::veicoli, id, d); }
 Esito delete_veicolo(std::int64_t id) { return _delete(Tabella::veicoli, id); }
 
@@ -245,7 +288,7 @@ Esito update_ricavo_fisso(std::int64_t id, const Row& d) { return _update(Tabell
 Esito delete_ricavo_fisso(std::int64_t id) { return _delete(Tabella::ricavi_fissi, id); }
 
 std::optional<Rows> get_all_clienti() { return _get_all(Tabella::clienti); }
-std::optional<std::int64_t> add_cliente(const Row& d) { return inserisci(Tabella::clienti, d, NUOVO_ID_CLIENTE); }
+std::optional<std::int64_t> add_cliente(const Row& d) { return inserisci(Tabella::clienti, d, espressione_nuovo_id("clienti", RIFERIMENTI_CLIENTE)); }
 Esito update_cliente(std::int64_t id, const Row& d) { return _update(Tabella::clienti, id, d); }
 Esito delete_cliente(std::int64_t id) { return _delete(Tabella::clienti, id); }
 
@@ -260,11 +303,21 @@ Esito delete_giro_fisso(std::int64_t id) { return _delete(Tabella::giri_fissi, i
 std::optional<std::int64_t> add_manutenzione(const Row& d) { return _add(Tabella::manutenzioni_reali, d); }
 Esito delete_manutenzione(std::int64_t id) { return _delete(Tabella::manutenzioni_reali, id); }
 
-Esito update_azienda(const Row& d) { return _update(Tabella::azienda_proprietaria, 1, d); }
 // clang-format on
 
+Esito update_azienda(const Row& dati) {
+    const Esito esito = _update(Tabella::azienda_proprietaria, 1, dati);
+    if (!esito.record_mancante) return esito;
+    // A file that lost its company row gets it back with what the user saved.
+    Row con_id{{"id", 1}};
+    for (const auto& [colonna, valore] : dati)
+        con_id.set(colonna, valore);
+    if (!_add(Tabella::azienda_proprietaria, con_id)) return {false, ultimo_errore_database()};
+    return {true, {}};
+}
+
 Esito update_stato_preventivo(std::int64_t id, std::string_view stato) {
-    return esito_di(
+    return esito_aggiornamento(
         _execute_query("UPDATE preventivi SET stato = ? WHERE id = ?", {Value(stato), Value(id)}));
 }
 
@@ -304,24 +357,46 @@ std::optional<Rows> get_manutenzioni_veicolo(std::int64_t id_veicolo) {
                        {Value(id_veicolo)}, Fetch::tutti));
 }
 
+namespace {
+
+LetturaRiga lettura_di(RisultatoQuery r) {
+    if (!r.ok) return {false, std::nullopt, std::move(r.errore)};
+    if (r.righe.empty()) return {true, std::nullopt, {}};
+    return {true, std::move(r.righe.front()), {}};
+}
+
+} // namespace
+
+LetturaRiga leggi_impostazioni() {
+    return lettura_di(_execute_query("SELECT * FROM impostazioni WHERE id = 1", {}, Fetch::uno));
+}
+
 std::optional<Row> get_impostazioni() {
-    return riga_di(_execute_query("SELECT * FROM impostazioni WHERE id = 1", {}, Fetch::uno));
+    return leggi_impostazioni().riga;
 }
 
 Esito update_impostazioni(std::int64_t giorni_lavorativi_annui, double costo_carburante_l) {
-    return esito_di(_execute_query(
-        "UPDATE impostazioni SET giorni_lavorativi_annui = ?, costo_carburante_l = ? WHERE id = 1",
-        {Value(giorni_lavorativi_annui), Value(costo_carburante_l)}));
+    // The row is created when a file lost it.
+    return esito_di(
+        _execute_query("INSERT INTO impostazioni (id, giorni_lavorativi_annui, costo_carburante_l) "
+                       "VALUES (1, ?, ?) ON CONFLICT(id) DO UPDATE SET "
+                       "giorni_lavorativi_annui = excluded.giorni_lavorativi_annui, "
+                       "costo_carburante_l = excluded.costo_carburante_l",
+                       {Value(giorni_lavorativi_annui), Value(costo_carburante_l)}));
+}
+
+LetturaRiga leggi_azienda() {
+    return lettura_di(
+        _execute_query("SELECT * FROM azienda_proprietaria WHERE id = 1", {}, Fetch::uno));
 }
 
 std::optional<Row> get_azienda() {
-    return riga_di(
-        _execute_query("SELECT * FROM azienda_proprietaria WHERE id = 1", {}, Fetch::uno));
+    return leggi_azienda().riga;
 }
 
 void setup_database() {
     for (const auto& tabella : schema())
-        _execute_query(tabella.create_sql);
+        esegui(tabella.create_sql, {}, Fetch::nessuno, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 
     auto impostazioni = _execute_query("SELECT id FROM impostazioni WHERE id = 1", {}, Fetch::uno);
     if (impostazioni.ok && impostazioni.righe.empty())

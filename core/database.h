@@ -38,12 +38,17 @@ struct RisultatoQuery {
     std::string errore;                    // the engine's message, when not ok
     Rows righe;                            // Fetch::uno: at most one row; Fetch::tutti: all rows
     std::optional<std::int64_t> ultimo_id; // Fetch::nessuno: the last inserted row id
+    std::int64_t modificate = 0;           // Fetch::nessuno: rows changed by the statement
 };
 
 // Runs one statement on a fresh connection, values bound to the "?" placeholders. A failure
 // prints "Errore Database: {e}" on standard output and comes back with ok false.
 RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params = {},
                               Fetch fetch = Fetch::nessuno);
+
+// The engine's message of the last statement of this thread that failed, to tell the user why
+// a read gave nothing.
+std::string ultimo_errore_database();
 
 // Generic row operations. `dati` is an ordered column → value mapping whose keys must be
 // columns of the table; any other key refuses the statement.
@@ -53,7 +58,9 @@ Esito _update(Tabella tabella, std::int64_t id, const Row& dati);
 Esito _delete(Tabella tabella, std::int64_t id);
 
 // Named accessors. Reads give nothing on failure; inserts the new id or nothing; updates and
-// deletes whether they succeeded, with the engine's message.
+// deletes whether they succeeded, with the engine's message. An update that finds no row to
+// change fails with `record_mancante`, except for the company row and the settings row, which
+// are created when missing.
 std::optional<Rows> get_all_veicoli();
 std::optional<std::int64_t> add_veicolo(const Row& dati);
 Esito update_veicolo(std::int64_t id, const Row& dati);
@@ -103,10 +110,20 @@ std::optional<Rows> get_manutenzioni_veicolo(std::int64_t id_veicolo);
 std::optional<std::int64_t> add_manutenzione(const Row& dati);
 Esito delete_manutenzione(std::int64_t id);
 
+// A row that a file may lack: `ok` false when the read failed (`errore` says why), otherwise the
+// row or nothing.
+struct LetturaRiga {
+    bool ok = false;
+    std::optional<Row> riga;
+    std::string errore;
+};
+
 std::optional<Row> get_impostazioni();
+LetturaRiga leggi_impostazioni();
 Esito update_impostazioni(std::int64_t giorni_lavorativi_annui, double costo_carburante_l);
 
 std::optional<Row> get_azienda();
+LetturaRiga leggi_azienda();
 Esito update_azienda(const Row& dati);
 
 // Creates the ten tables and the seed rows in the file of the working directory.
@@ -114,14 +131,20 @@ void setup_database();
 
 // A consistent copy of the database, "backup_trasporti_{YYYYmmdd_HHMMSS}.db" in the working
 // directory; the stamp is `adesso` in local time. The temporary copies of earlier backups that
-// were killed part-way are deleted first.
+// were killed part-way are deleted first. Another process's lock is waited for as long as a
+// statement waits; then the backup fails and leaves no file.
 Esito esegui_backup(std::chrono::system_clock::time_point adesso);
 Esito esegui_backup();
 
 inline constexpr const char* COPIA_PRIMA_DEL_RIPRISTINO = "trasporti_be.db.prima_del_ripristino";
 
-// Puts the chosen copy in place of the database after checking that it is one of the
-// program's databases; the current file is kept as COPIA_PRIMA_DEL_RIPRISTINO first.
+// Puts the content of the chosen copy in place of the database's, after checking that it is one
+// of the program's databases and nothing else (no triggers, views or foreign tables, UTF-8).
+// The chosen file is read before anything is written, so choosing the safety copy undoes the
+// last restore. The current file's bytes are kept as COPIA_PRIMA_DEL_RIPRISTINO, under the
+// database's exclusive lock until the restore is complete; a damaged database is kept the same
+// way and replaced. A database that is a link is restored into its target. On success `testo`
+// is the absolute path of the safety copy (empty when there was no database).
 Esito ripristina_backup(const std::filesystem::path& file_path);
 
 } // namespace corvello

@@ -9,6 +9,8 @@ namespace corvello {
 struct Esito {
     bool ok = true;
     std::string testo;
+    // A failed update found no row to change: the record was deleted meanwhile.
+    bool record_mancante = false;
 };
 
 } // namespace corvello

@@ -44,16 +44,24 @@ FileTemporaneo::FileTemporaneo(const fs::path& destinazione) : destinazione_(des
     nascosto += destinazione_.filename().string();
     nascosto += ".tmp-XXXXXX";
     const std::string modello = (cartella / nascosto).string();
-    std::vector<char> nome(modello.begin(), modello.end());
-    nome.push_back('\0');
-    fd_ = ::mkstemp(nome.data());
-    if (fd_ < 0) {
-        fallisci(errno, "creazione");
-        return;
+    // Another run's start-up clean-up may delete the new file before it is locked: then a new
+    // one. Close-on-exec, so that a viewer started meanwhile does not inherit the lock.
+    for (;;) {
+        std::string nome = modello;
+        fd_ = ::mkostemp(nome.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            fallisci(errno, "creazione");
+            return;
+        }
+        ::flock(fd_, LOCK_EX);
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) {
+            temporaneo_ = std::move(nome);
+            break;
+        }
+        ::close(fd_);
     }
-    temporaneo_ = nome.data();
     ::fchmod(fd_, 0644);
-    ::flock(fd_, LOCK_EX);
     blocco_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
 }
 

@@ -1,6 +1,10 @@
 #include "file_temporanei.h"
 
+#include "cartella_di_lavoro.h"
+#include "file_atomico.h"
+
 #include <fnmatch.h>
+#include <string>
 #include <vector>
 
 namespace corvello {
@@ -19,6 +23,9 @@ void pulisci_file_temporanei(const fs::path& cartella) {
         for (const auto& file : trovati)
             fs::remove(file, ec);
     }
+    for (const std::string_view prefisso : {PREFISSO_INVIO_PREVENTIVO, PREFISSO_PROVA_EMAIL})
+        rimuovi_cartelle_abbandonate(cartella, std::string(prefisso) + "??????");
+    rimuovi_temporanei_abbandonati(cartella, "*");
 }
 
 } // namespace corvello

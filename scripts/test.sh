@@ -6,6 +6,8 @@ set -euo pipefail
 radice="$(cd "$(dirname "$0")/.." && pwd)"
 # CORVELLO_SANITIZE=ON runs the same tests on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a folder of its own.
+# CORVELLO_TEST_PACCHETTO=1 also installs the .deb on this machine (as root) and starts it; like
+# every variable exported here, it reaches ctest through the session bus's shell.
 sanitizzato="${CORVELLO_SANITIZE:-OFF}"
 if [[ "$sanitizzato" == ON ]]; then
     build="${CORVELLO_BUILD:-$radice/build-sanitize}"

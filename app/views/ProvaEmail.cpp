@@ -1,12 +1,10 @@
 #include "views/ProvaEmail.h"
 
 #include "account.h"
+#include "cartella_di_lavoro.h"
 #include "database.h"
+#include "file_temporanei.h"
 
-#include <QMetaObject>
-#include <QPointer>
-#include <QThread>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -22,27 +20,6 @@ Esito imprevisto(const std::string& descrizione) {
     return {false, "Errore imprevisto:\n" + descrizione};
 }
 
-// A new folder in the working directory, removed with everything in it when left.
-class CartellaProva {
-public:
-    CartellaProva() {
-        std::string modello = (fs::current_path() / ".prova_email_XXXXXX").string();
-        if (!::mkdtemp(modello.data()))
-            throw std::runtime_error("impossibile creare la cartella per il file di prova");
-        percorso_ = modello;
-    }
-    ~CartellaProva() {
-        std::error_code ec;
-        fs::remove_all(percorso_, ec);
-    }
-    CartellaProva(const CartellaProva&) = delete;
-    CartellaProva& operator=(const CartellaProva&) = delete;
-    const fs::path& percorso() const { return percorso_; }
-
-private:
-    fs::path percorso_;
-};
-
 Esito invia(CredentialStore& portachiavi, const OpzioniInvio& opzioni) {
     const auto azienda = get_azienda();
     if (!azienda) return imprevisto("impossibile leggere i dati dell'azienda");
@@ -51,7 +28,9 @@ Esito invia(CredentialStore& portachiavi, const OpzioniInvio& opzioni) {
     const SmtpConfig config = smtp_config(*azienda, std::move(*lettura.password));
     if (!account_completo(config)) return {false, "Compila tutti i campi SMTP."};
 
-    const CartellaProva cartella;
+    const CartellaDiLavoro cartella(fs::current_path(), PREFISSO_PROVA_EMAIL);
+    if (!cartella.valida())
+        throw std::runtime_error("impossibile creare la cartella per il file di prova");
     const fs::path file = cartella.percorso() / "test_email.txt";
     {
         std::ofstream uscita(file, std::ios::binary | std::ios::trunc);
@@ -72,22 +51,26 @@ Esito invia_email_di_prova(CredentialStore& portachiavi, const OpzioniInvio& opz
     }
 }
 
+ProveEmail& ProveEmail::di(QObject* contesto) {
+    auto* prove = contesto->findChild<ProveEmail*>(QString(), Qt::FindDirectChildrenOnly);
+    return prove ? *prove : *new ProveEmail(contesto);
+}
+
+void ProveEmail::attendi(QObject* contesto) {
+    delete contesto->findChild<ProveEmail*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void avvia_prova_email(QObject* contesto, std::shared_ptr<CredentialStore> portachiavi,
                        OpzioniInvio opzioni, std::function<void(const Esito&)> esito,
                        std::function<void()> fine) {
-    QThread* _test_email_thread = QThread::create(
-        [contesto = QPointer<QObject>(contesto), portachiavi = std::move(portachiavi),
-         opzioni = std::move(opzioni), esito = std::move(esito), fine = std::move(fine)] {
-            const Esito risultato = invia_email_di_prova(*portachiavi, opzioni);
-            if (!contesto) return;
-            // Posted, never run here: only the user interface thread touches widgets.
-            QMetaObject::invokeMethod(
-                contesto, [esito, risultato] { esito(risultato); }, Qt::QueuedConnection);
-            QMetaObject::invokeMethod(contesto, fine, Qt::QueuedConnection);
-        });
-    QObject::connect(_test_email_thread, &QThread::finished, _test_email_thread,
-                     &QObject::deleteLater);
-    _test_email_thread->start();
+    ProveEmail* prove = &ProveEmail::di(contesto);
+    prove->avvia([prove, portachiavi = std::move(portachiavi), opzioni = std::move(opzioni),
+                  esito = std::move(esito), fine = std::move(fine)] {
+        const Esito risultato = invia_email_di_prova(*portachiavi, opzioni);
+        // Posted, never run here: only the user interface thread touches widgets.
+        prove->posta([esito, risultato] { esito(risultato); });
+        prove->posta(fine);
+    });
 }
 
 } // namespace corvello

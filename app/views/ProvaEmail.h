@@ -4,6 +4,7 @@
 
 #include "email_sender.h"
 #include "esito.h"
+#include "gruppo_lavori.h"
 #include "portachiavi.h"
 
 #include <QObject>
@@ -17,8 +18,25 @@ namespace corvello {
 // never share it), sends it to the account's own address and removes the folder again.
 Esito invia_email_di_prova(CredentialStore& portachiavi, const OpzioniInvio& opzioni);
 
+// The test messages started for one context object, each on a thread that is a child of this
+// object, itself a child of the context. Destroying it waits for them, serving the user
+// interface thread's queue meanwhile (the credential store answers there); their results are
+// dropped.
+class ProveEmail : public GruppoLavori {
+    Q_OBJECT
+public:
+    // The one of `contesto`, made at its first test message.
+    static ProveEmail& di(QObject* contesto);
+    // Waits for the test messages of `contesto`, if it started any; the owner of a context
+    // calls it before taking apart what their results would reach.
+    static void attendi(QObject* contesto);
+
+private:
+    explicit ProveEmail(QObject* contesto) : GruppoLavori(contesto) {}
+};
+
 // Starts `_test_email_thread`: `esito` and then `fine` run on the thread of `contesto`, in that
-// order, and not at all when `contesto` is gone by then.
+// order, and not at all when `contesto` is gone or waiting for it by then (`ProveEmail`).
 void avvia_prova_email(QObject* contesto, std::shared_ptr<CredentialStore> portachiavi,
                        OpzioniInvio opzioni, std::function<void(const Esito&)> esito,
                        std::function<void()> fine);

@@ -38,6 +38,7 @@ void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& s
                                            const Row& valori) -> Esito {
         if (id) {
             const Esito esito = scheda.aggiorna(*id, valori);
+            if (esito.record_mancante) return esito;
             if (!esito.ok) return salvataggio_rifiutato(scheda, id, valori, esito.testo);
         } else if (!scheda.inserisci(valori)) {
             return salvataggio_rifiutato(scheda, id, valori, {});

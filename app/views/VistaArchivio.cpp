@@ -4,6 +4,7 @@
 #include "database.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
+#include "views/avviso_lettura.h"
 #include "views/impalcatura.h"
 #include "views/puntatore_schede.h"
 
@@ -43,9 +44,13 @@ VistaArchivio::VistaArchivio(App& app, QWidget* genitore) : QWidget(genitore), a
         [this](int riga, const QString& stato) { _cambia_stato_preventivo(riga, stato); }, this);
     lista_ = crea_lista_schede(contenitore, modello_, delegato_, this);
     connect(delegato_, &DelegatoPreventivo::pulsante_premuto, this, &VistaArchivio::premi);
+    auto* avviso = crea_avviso_lettura(contenitore);
+    interno->addWidget(avviso);
     interno->addWidget(lista_, 1);
 
-    modello_->imposta(get_elenco_preventivi().value_or(Rows{}));
+    auto preventivi = get_elenco_preventivi();
+    aggiorna_avviso_lettura(avviso, preventivi.has_value());
+    modello_->imposta(std::move(preventivi).value_or(Rows{}));
 }
 
 void VistaArchivio::refresh_list(const QString& filtro) {

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "formato.h"
 #include "views/SchedaRecord.h"
+#include "views/avviso_lettura.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -72,6 +73,13 @@ VistaCostiRicavi::VistaCostiRicavi(Apri popup_costo, Apri popup_ricavo, QWidget*
     titolo->setObjectName(QStringLiteral("titoloVista"));
     colonna->addWidget(titolo);
 
+    const auto costi = get_all_costi_strutturali();
+    auto* avviso = crea_avviso_lettura(this);
+    aggiorna_avviso_lettura(avviso, costi.has_value());
+    const auto ricavi = get_all_ricavi_fissi();
+    if (costi) aggiorna_avviso_lettura(avviso, ricavi.has_value());
+    colonna->addWidget(avviso);
+
     auto* corpo = new QWidget(this);
     auto* griglia = new QGridLayout(corpo);
     griglia->setContentsMargins(0, 0, 0, 0);
@@ -81,14 +89,13 @@ VistaCostiRicavi::VistaCostiRicavi(Apri popup_costo, Apri popup_ricavo, QWidget*
     griglia->setRowStretch(0, 1);
     griglia->addWidget(crea_colonna(QStringLiteral("Costi Fissi Strutturali"),
                                     QStringLiteral("+ Aggiungi Costo"), "primario",
-                                    get_all_costi_strutturali().value_or(Rows{}), "voce_costo",
-                                    "costo_annuale", popup_costo_, nuovo_costo_, elenco_costi_),
+                                    costi.value_or(Rows{}), "voce_costo", "costo_annuale",
+                                    popup_costo_, nuovo_costo_, elenco_costi_),
                        0, 0);
     griglia->addWidget(crea_colonna(QStringLiteral("Ricavi Fissi (Contratti)"),
                                     QStringLiteral("+ Aggiungi Ricavo"), "successo",
-                                    get_all_ricavi_fissi().value_or(Rows{}), "voce_ricavo",
-                                    "importo_annuale", popup_ricavo_, nuovo_ricavo_,
-                                    elenco_ricavi_),
+                                    ricavi.value_or(Rows{}), "voce_ricavo", "importo_annuale",
+                                    popup_ricavo_, nuovo_ricavo_, elenco_ricavi_),
                        0, 1);
     colonna->addWidget(corpo, 1);
 }

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "giro.h"
 #include "views/SchedaRecord.h"
+#include "views/avviso_lettura.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -85,6 +86,8 @@ VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)
     nuovo_ = pulsante(QStringLiteral("+ Nuovo Giro Fisso"), "primario", contenitore);
     connect(nuovo_, &QPushButton::clicked, this, [this] { azioni_.modifica(nullptr); });
     dentro->addWidget(nuovo_, 0, Qt::AlignLeft);
+    auto* avviso = crea_avviso_lettura(contenitore);
+    dentro->addWidget(avviso);
 
     auto* scorrimento = new QScrollArea(contenitore);
     scorrimento->setWidgetResizable(true);
@@ -93,10 +96,12 @@ VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)
     auto* righe = new QVBoxLayout(elenco_);
     righe->setContentsMargins(0, 5, 0, 5);
     righe->setSpacing(5);
-    for (const Row& giro : get_giri_fissi_completi().value_or(Rows{}))
+    const auto giri = get_giri_fissi_completi();
+    for (const Row& giro : giri.value_or(Rows{}))
         righe->addWidget(crea_scheda(giro, elenco_));
     righe->addStretch(1);
     scorrimento->setWidget(elenco_);
+    aggiorna_avviso_lettura(avviso, giri.has_value());
     dentro->addWidget(scorrimento, 1);
     colonna->addWidget(contenitore, 1);
 }

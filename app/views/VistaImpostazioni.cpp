@@ -7,6 +7,7 @@
 #include "formato.h"
 #include "numero_digitato.h"
 #include "views/ProvaEmail.h"
+#include "views/avviso_lettura.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -86,8 +87,11 @@ VistaImpostazioni::VistaImpostazioni(App& app, QWidget* genitore) : QWidget(geni
     colonna->addWidget(crea_backup(pagina));
     colonna->addWidget(
         intestazione(QStringLiteral("Dati Aziendali & Email"), "titoloVista", pagina));
-    colonna->addWidget(crea_parametri(pagina));
-    colonna->addWidget(crea_dati(pagina));
+    QWidget* parametri = crea_parametri(pagina);
+    QWidget* dati = crea_dati(pagina);
+    if (!errore_lettura_.isEmpty()) colonna->addWidget(avviso_lettura(pagina));
+    colonna->addWidget(parametri);
+    colonna->addWidget(dati);
 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->setSpacing(12);
@@ -101,6 +105,28 @@ VistaImpostazioni::VistaImpostazioni(App& app, QWidget* genitore) : QWidget(geni
     colonna->addStretch(1);
     scorrimento->setWidget(pagina);
     ricorda_testi();
+    // What could not be read is not offered for saving: a save would write empty entries over
+    // the stored data. Backup and restore stay available.
+    if (!errore_lettura_.isEmpty())
+        for (QWidget* w : std::initializer_list<QWidget*>{parametri, dati, salva_, test_email_btn_})
+            w->setEnabled(false);
+}
+
+QWidget* VistaImpostazioni::avviso_lettura(QWidget* genitore) {
+    QLabel* avviso = crea_avviso_lettura(genitore);
+    avviso->setText(
+        QStringLiteral("Impossibile leggere i dati: %1\nI dati aziendali e i parametri non si "
+                       "possono modificare finché il database non è leggibile; puoi ripristinare "
+                       "un backup.")
+            .arg(errore_lettura_));
+    avviso->show();
+    return avviso;
+}
+
+// The row read, or an empty one after noting why it could not be read.
+Row VistaImpostazioni::riga_letta(const LetturaRiga& lettura) {
+    if (!lettura.ok && errore_lettura_.isEmpty()) errore_lettura_ = testo(lettura.errore);
+    return lettura.riga.value_or(Row{});
 }
 
 void VistaImpostazioni::ricorda_testi() {
@@ -136,9 +162,7 @@ QWidget* VistaImpostazioni::crea_parametri(QWidget* genitore) {
     griglia->setHorizontalSpacing(16);
     griglia->addWidget(intestazione(QStringLiteral("Parametri di Calcolo"), "titoloSezione", f), 0,
                        0, 1, 2);
-    const auto impostazioni = get_impostazioni();
-    const Row vuota;
-    const Row& riga = impostazioni ? *impostazioni : vuota;
+    const Row riga = riga_letta(leggi_impostazioni());
     giorni_ = new QLineEdit(testo(riga.testo("giorni_lavorativi_annui")), f);
     carburante_ = new QLineEdit(testo(riga.testo("costo_carburante_l")), f);
     int r = 1;
@@ -161,9 +185,8 @@ QWidget* VistaImpostazioni::crea_dati(QWidget* genitore) {
     auto* griglia = new QGridLayout(f);
     griglia->setContentsMargins(16, 16, 16, 16);
     griglia->setHorizontalSpacing(16);
-    const auto azienda = get_azienda();
-    const Row vuota;
-    const Row& riga = azienda ? *azienda : vuota;
+    const LetturaRiga azienda = leggi_azienda();
+    const Row riga = riga_letta(azienda);
     int r = 0;
     auto aggiungi = [&](const QString& etichetta, QWidget* campo) {
         auto* l = new QLabel(etichetta, f);
@@ -200,9 +223,9 @@ QWidget* VistaImpostazioni::crea_dati(QWidget* genitore) {
     QLineEdit* password = entries_azienda_.at("email_password");
     password->setEchoMode(QLineEdit::Password);
     password->setText(QString());
-    if (azienda)
-        password->setText(
-            testo(leggi_password_account(*azienda, *app_.portachiavi()).password.value_or("")));
+    if (azienda.riga)
+        password->setText(testo(
+            leggi_password_account(*azienda.riga, *app_.portachiavi()).password.value_or("")));
     griglia->setColumnStretch(1, 1);
     return f;
 }
@@ -306,7 +329,7 @@ void VistaImpostazioni::_fai_backup() {
 void VistaImpostazioni::_fai_restore() {
     const QString file =
         app_.interazione().scegli_file(&app_, QStringLiteral("Seleziona il backup da ripristinare"),
-                                       QStringLiteral("Database (*.db)"));
+                                       QStringLiteral("Database (*.db *.prima_del_ripristino)"));
     if (file.isEmpty()) return;
     if (!app_.interazione().chiedi(
             &app_, QStringLiteral("Attenzione"),
@@ -317,9 +340,13 @@ void VistaImpostazioni::_fai_restore() {
         app_.interazione().errore(&app_, QStringLiteral("Errore"), testo(esito.testo));
         return;
     }
-    app_.interazione().informa(
-        &app_, QStringLiteral("Fatto"),
-        QStringLiteral("Database ripristinato. L'applicazione verrà chiusa."));
+    QString fatto = QStringLiteral("Database ripristinato.");
+    if (!esito.testo.empty())
+        fatto += QStringLiteral("\nIl database sostituito è stato conservato in:\n%1\n"
+                                "Per annullare il ripristino, ripristina quel file.")
+                     .arg(testo(esito.testo));
+    app_.interazione().informa(&app_, QStringLiteral("Fatto"),
+                               fatto + QStringLiteral("\nL'applicazione verrà chiusa."));
     // What the view still shows belongs to the replaced file: nothing left to save.
     ricorda_testi();
     app_.close();

@@ -2,6 +2,7 @@
 // company's data with its SMTP account, the provider presets and the test message.
 #pragma once
 
+#include "database.h"
 #include "modifiche.h"
 
 #include <QWidget>
@@ -65,6 +66,8 @@ private:
     std::optional<double> leggi_parametro(const QLineEdit* campo, const QString& etichetta,
                                           bool intero) const;
     void ricorda_testi();
+    QWidget* avviso_lettura(QWidget* genitore);
+    Row riga_letta(const LetturaRiga& lettura);
 
     App& app_;
     std::map<std::string, QLineEdit*> entries_azienda_;
@@ -76,6 +79,8 @@ private:
     QPushButton* ripristino_ = nullptr;
     QPushButton* salva_ = nullptr;
     TestiIniziali iniziali_;
+    // Why the stored data could not be read, when they could not.
+    QString errore_lettura_;
 };
 
 } // namespace corvello

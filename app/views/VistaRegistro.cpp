@@ -2,6 +2,7 @@
 
 #include "tema.h"
 #include "views/ModelloRegistro.h"
+#include "views/avviso_lettura.h"
 #include "views/impalcatura.h"
 #include "views/puntatore_schede.h"
 
@@ -62,13 +63,17 @@ VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitor
     connect(lista_, &QListView::doubleClicked, this, [this](const QModelIndex& indice) {
         premi(indice.row(), static_cast<int>(impostazioni_.extra.size()));
     });
+    avviso_ = crea_avviso_lettura(contenitore);
+    interno->addWidget(avviso_);
     interno->addWidget(lista_, 1);
 
     riempi(QString());
 }
 
 void VistaRegistro::riempi(const QString& filtro) {
-    Rows righe = impostazioni_.get_func().value_or(Rows{});
+    auto lette = impostazioni_.get_func();
+    aggiorna_avviso_lettura(avviso_, lette.has_value());
+    Rows righe = std::move(lette).value_or(Rows{});
     if (!filtro.isEmpty()) {
         const QString cercato = filtro.toLower();
         std::erase_if(righe, [&](const Row& riga) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -58,6 +59,7 @@ private:
     QLineEdit* ricerca_ = nullptr;
     QListView* lista_ = nullptr;
     ModelloRegistro* modello_ = nullptr;
+    QLabel* avviso_ = nullptr;
     DelegatoScheda* delegato_ = nullptr;
     QPushButton* nuovo_ = nullptr;
 };

@@ -1,16 +1,25 @@
 #include "App.h"
 #include "InterazioneFinta.h"
+#include "account.h"
 #include "aiuti.h"
+#include "cartella_di_lavoro.h"
 #include "cartella_temporanea.h"
 #include "database.h"
+#include "file_temporanei.h"
+#include "portachiavi_finto.h"
 #include "principale.h"
 #include "views/ModelloRegistro.h"
+#include "views/ProvaEmail.h"
 #include "views/VistaRegistro.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <arpa/inet.h>
 #include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace corvello;
 namespace fs = std::filesystem;
@@ -33,6 +42,36 @@ QString titolo_vista(const App& app) {
     return app.vista()->findChild<QLabel*>(QStringLiteral("titoloVista"))->text();
 }
 
+// A mail server on 127.0.0.1 that takes connections and never says a word.
+class ServerMuto {
+public:
+    ServerMuto() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in indirizzo{};
+        indirizzo.sin_family = AF_INET;
+        indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t lunghezza = sizeof indirizzo;
+        auto* generico = reinterpret_cast<sockaddr*>(&indirizzo);
+        if (::bind(fd_, generico, lunghezza) != 0 || ::listen(fd_, 4) != 0 ||
+            ::getsockname(fd_, generico, &lunghezza) != 0)
+            throw std::runtime_error("server muto non avviato");
+        porta_ = ntohs(indirizzo.sin_port);
+    }
+    ~ServerMuto() { ::close(fd_); }
+    ServerMuto(const ServerMuto&) = delete;
+    ServerMuto& operator=(const ServerMuto&) = delete;
+    int porta() const { return porta_; }
+
+private:
+    int fd_;
+    int porta_ = 0;
+};
+
+bool cartella_di_prova_presente() {
+    for (const auto& voce : fs::directory_iterator("."))
+        if (voce.path().filename().string().starts_with(PREFISSO_PROVA_EMAIL)) return true;
+    return false;
+}
+
 } // namespace
 
 class TestAvvio : public QObject {
@@ -50,6 +89,7 @@ private slots:
 
     void unFileEsistenteResta() {
         test::CartellaTemporanea cartella;
+        std::ofstream{DATABASE_NAME};
         _execute_query("CREATE TABLE altro (x)");
         const std::string prima = test::leggi_file(DATABASE_NAME);
         auto app = nuova_app();
@@ -72,6 +112,53 @@ private slots:
         QVERIFY(fs::exists("preventivo_7_cliente.pdf.bak"));
         QVERIFY(fs::exists("sotto/preventivo_1_cliente.pdf"));
         QVERIFY(fs::exists("Preventivo_1.pdf"));
+    }
+
+    // What a run killed part-way left: working folders and temporary files nobody holds.
+    void toglieIResiDiUnaChiusuraForzata() {
+        test::CartellaTemporanea cartella;
+        fs::create_directory("invio_preventivo_ABC123");
+        std::ofstream("invio_preventivo_ABC123/preventivo_1_1700000000.pdf") << "%PDF-";
+        fs::create_directory(".prova_email_XYZ789");
+        std::ofstream(".preventivo_1.pdf.tmp-QWERTY") << "%PDF-";
+        for (const char* nome : {"invio_preventivo_ABC", "documenti"})
+            fs::create_directory(nome);
+        // A send of another window of the program, still running.
+        const CartellaDiLavoro in_uso(".", PREFISSO_INVIO_PREVENTIVO);
+        auto app = nuova_app();
+        QVERIFY(!fs::exists("invio_preventivo_ABC123"));
+        QVERIFY(!fs::exists(".prova_email_XYZ789"));
+        QVERIFY(!fs::exists(".preventivo_1.pdf.tmp-QWERTY"));
+        QVERIFY(fs::is_directory("invio_preventivo_ABC"));
+        QVERIFY(fs::is_directory("documenti"));
+        QVERIFY(fs::is_directory(in_uso.percorso()));
+    }
+
+    // Closing the window while a test message waits for its server: the close waits for it,
+    // its folder goes and its result reaches nobody.
+    void laChiusuraAttendeLaProvaEmail() {
+        test::CartellaTemporanea cartella;
+        auto app = nuova_app();
+        const ServerMuto server;
+        QVERIFY(update_azienda(Row{{"email_smtp_server", "127.0.0.1"},
+                                   {"email_smtp_port", std::to_string(server.porta())},
+                                   {"email_username", "prova@example.it"}})
+                    .ok);
+        auto portachiavi = std::make_shared<test::PortachiaviFinto>();
+        portachiavi->voci.emplace(VOCE_PASSWORD_SMTP, "segreta");
+        OpzioniInvio opzioni;
+        opzioni.attesa_risposta = std::chrono::seconds(1);
+        bool risposto = false;
+        bool finito = false;
+        avvia_prova_email(
+            app.get(), portachiavi, opzioni, [&risposto](const Esito&) { risposto = true; },
+            [&finito] { finito = true; });
+        QTRY_VERIFY(cartella_di_prova_presente());
+        app.reset();
+        QVERIFY(!cartella_di_prova_presente());
+        QTest::qWait(50);
+        QVERIFY(!risposto);
+        QVERIFY(!finito);
     }
 
     void laSidebarHaLeNoveVociInOrdine() {

@@ -217,8 +217,10 @@ private slots:
         p.interazione->risposte = {false};
         QTest::mouseClick(p.vista()->pulsante_ripristino(), Qt::LeftButton);
         QCOMPARE(p.scatole(),
-                 (QStringList{"scegli_file|Seleziona il backup da ripristinare|Database (*.db)",
-                              "scegli_file|Seleziona il backup da ripristinare|Database (*.db)",
+                 (QStringList{"scegli_file|Seleziona il backup da ripristinare|Database (*.db "
+                              "*.prima_del_ripristino)",
+                              "scegli_file|Seleziona il backup da ripristinare|Database (*.db "
+                              "*.prima_del_ripristino)",
                               "chiedi|Attenzione|Il ripristino sovrascriverà TUTTI i dati "
                               "attuali.\nContinuare?"}));
 
@@ -240,9 +242,12 @@ private slots:
         p.interazione->file_scelti = {QString::fromStdString(copia.testo)};
         p.interazione->risposte = {true};
         p.vista()->_fai_restore();
-        QCOMPARE(
-            p.scatole().back(),
-            QStringLiteral("informa|Fatto|Database ripristinato. L'applicazione verrà chiusa."));
+        QCOMPARE(p.scatole().back(),
+                 QStringLiteral("informa|Fatto|Database ripristinato.\nIl database sostituito è "
+                                "stato conservato in:\n%1\nPer annullare il ripristino, "
+                                "ripristina quel file.\nL'applicazione verrà chiusa.")
+                     .arg(QString::fromStdString(
+                         std::filesystem::absolute(COPIA_PRIMA_DEL_RIPRISTINO).string())));
         QVERIFY(!p.app->isVisible());
         QCOMPARE(get_azienda()->testo("ragione_sociale"), std::string("Prima del Backup"));
     }

@@ -440,12 +440,17 @@ private slots:
         interazione_->risposte = {true};
         impostazioni = vai(QStringLiteral("Impostazioni & Backup"));
         clicca(pulsante(impostazioni, QStringLiteral("♻️ RIPRISTINA DA FILE")));
-        QCOMPARE(
-            scatole(),
-            (QStringList{"scegli_file|Seleziona il backup da ripristinare|Database (*.db)",
-                         "chiedi|Attenzione|Il ripristino sovrascriverà TUTTI i dati attuali.\n"
-                         "Continuare?",
-                         "informa|Fatto|Database ripristinato. L'applicazione verrà chiusa."}));
+        QCOMPARE(scatole(),
+                 (QStringList{
+                     "scegli_file|Seleziona il backup da ripristinare|Database (*.db "
+                     "*.prima_del_ripristino)",
+                     "chiedi|Attenzione|Il ripristino sovrascriverà TUTTI i dati attuali.\n"
+                     "Continuare?",
+                     "informa|Fatto|Database ripristinato.\nIl database sostituito è stato "
+                     "conservato in:\n" +
+                         QString::fromStdString(fs::absolute(COPIA_PRIMA_DEL_RIPRISTINO).string()) +
+                         "\nPer annullare il ripristino, ripristina quel file.\n"
+                         "L'applicazione verrà chiusa."}));
         QVERIFY(!app_->isVisible());
 
         // Started again: the data as they were at the backup.

@@ -56,7 +56,7 @@ TEST_F(Backup, CopiaConsistenteConNomeDatatoEPoiRipristino) {
     ASSERT_EQ(clienti(), 2u);
     const Esito ripristino = ripristina_backup(backup.testo);
     ASSERT_TRUE(ripristino.ok) << ripristino.testo;
-    EXPECT_EQ(ripristino.testo, "Ripristino completato");
+    EXPECT_EQ(ripristino.testo, fs::absolute(COPIA_PRIMA_DEL_RIPRISTINO).string());
     EXPECT_EQ(clienti(), 1u);
 
     // The database as it was before the restore is kept beside it.
@@ -94,6 +94,7 @@ TEST_F(Backup, RipristinoRifiutato) {
     }
     {
         test::CartellaTemporanea altra;
+        std::ofstream{DATABASE_NAME};
         _execute_query("CREATE TABLE estranea (x)");
         fs::copy_file("trasporti_be.db", cartella.percorso() / "estraneo.db");
     }
@@ -108,8 +109,8 @@ TEST_F(Backup, RipristinoRifiutato) {
         {"./trasporti_be.db", "Il file scelto è il database in uso"},
         {"testo.db", "Il file scelto non è un database SQLite valido"},
         {"troncato.db", "Il file scelto"},
-        {"estraneo.db",
-         "Il file scelto non è un backup di questo programma: mancano le tabelle veicoli"},
+        {"estraneo.db", "Il file scelto non è un backup di questo programma: contiene la tabella "
+                        "estranea «estranea», mancano le tabelle veicoli"},
         {"mancante.db", "Il file scelto non esiste"},
         {"cartella", "Il file scelto non esiste o non è un file"},
     };

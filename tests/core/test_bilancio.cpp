@@ -146,5 +146,5 @@ TEST(BilancioSenzaTabelle, UnaLetturaFallitaContaComeVuota) {
         EXPECT_TRUE(b.costi.empty());
         EXPECT_TRUE(b.ricavi.empty());
     });
-    EXPECT_NE(uscita.find("Errore Database: no such table"), std::string::npos);
+    EXPECT_NE(uscita.find("Errore Database: unable to open database file"), std::string::npos);
 }

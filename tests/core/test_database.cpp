@@ -281,10 +281,12 @@ TEST_F(Database, ImpostazioniEAzienda) {
     EXPECT_FALSE(letta);
 }
 
-TEST(DatabaseSenzaFile, UnaLetturaCreaIlFileVuotoEFallisce) {
+// A database deleted or moved away under the program does not come back empty.
+TEST(DatabaseSenzaFile, UnaLetturaFallisceSenzaCreareIlFile) {
     test::CartellaTemporanea cartella;
     std::optional<Rows> righe = Rows{};
     const auto uscita = cattura_stdout([&] { righe = get_all_clienti(); });
     EXPECT_FALSE(righe);
-    EXPECT_EQ(uscita, "Errore Database: no such table: clienti\n");
+    EXPECT_EQ(uscita, "Errore Database: unable to open database file\n");
+    EXPECT_FALSE(std::filesystem::exists(DATABASE_NAME));
 }

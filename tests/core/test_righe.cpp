@@ -19,6 +19,7 @@ std::vector<std::string> colonne(const Row& r) {
 // The rows of one result share their names: a column added to one row stays in that row.
 TEST(Righe, UnaColonnaNuovaRestaNellaSuaRiga) {
     test::CartellaTemporanea cartella;
+    setup_database();
     auto r = _execute_query("SELECT 1 AS a, 'x' AS b UNION ALL SELECT 2, 'y'", {}, Fetch::tutti);
     ASSERT_TRUE(r.ok);
     Row prima = r.righe.at(0);
@@ -33,6 +34,7 @@ TEST(Righe, UnaColonnaNuovaRestaNellaSuaRiga) {
 // A name repeated in a result keeps its first place and takes the last value, as set does.
 TEST(Righe, UnNomeRipetutoTieneIlPrimoPostoEIlValoreUltimo) {
     test::CartellaTemporanea cartella;
+    setup_database();
     auto r = _execute_query("SELECT 1 AS a, 2 AS b, 3 AS a", {}, Fetch::uno);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.righe.at(0), (Row{{"a", 3}, {"b", 2}}));

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it on this machine, starts the installed program the way
 # its menu entry does (offscreen), checks that it created its database in the user's data
-# folder, and removes the package again.
+# folder, and removes the package again unless it was installed before. It changes the
+# machine, so it runs only when asked: CORVELLO_TEST_PACCHETTO=1.
 set -euo pipefail
 build="$1"
 sorgenti="$2"
+if [[ "${CORVELLO_TEST_PACCHETTO:-}" != 1 ]]; then
+    echo "Prova del pacchetto saltata: installa il pacchetto su questa macchina." \
+        "Per eseguirla: CORVELLO_TEST_PACCHETTO=1."
+    exit 77
+fi
 if [[ $(id -u) -ne 0 ]]; then
     echo "Serve root per installare il pacchetto: prova saltata."
     exit 77
@@ -12,8 +18,19 @@ fi
 
 desktop-file-validate "$sorgenti/pacchetto/corvello.desktop"
 
+# A copy installed before stays installed at the end, though in the version built here.
+gia_installato=no
+if [[ $(dpkg-query -W -f='${Status}' corvello 2>/dev/null) == "install ok installed" ]]; then
+    gia_installato=si
+fi
 lavoro=$(mktemp -d)
-trap 'dpkg -r corvello >/dev/null 2>&1 || true; rm -rf "$lavoro"' EXIT
+pulisci() {
+    if [[ "$gia_installato" == no ]]; then
+        dpkg -r corvello >/dev/null 2>&1 || true
+    fi
+    rm -rf "$lavoro"
+}
+trap pulisci EXIT
 (cd "$build" && cpack -G DEB -B "$lavoro" >/dev/null)
 pacchetto=$(ls "$lavoro"/corvello_*.deb)
 dpkg-deb -f "$pacchetto" Depends | grep -q 'libsecret-1-0'

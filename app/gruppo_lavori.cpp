@@ -1,0 +1,42 @@
+#include "gruppo_lavori.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace corvello {
+
+GruppoLavori::~GruppoLavori() {
+    chiuso_ = true;
+    while (in_corso() > 0) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(5);
+    }
+    for (QThread* t : findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly))
+        t->wait();
+}
+
+void GruppoLavori::avvia(std::function<void()> lavoro) {
+    QThread* filo = QThread::create(std::move(lavoro));
+    filo->setParent(this);
+    connect(filo, &QThread::finished, filo, &QObject::deleteLater);
+    filo->start();
+}
+
+int GruppoLavori::in_corso() const {
+    int n = 0;
+    for (const QThread* t : findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!t->isFinished()) ++n;
+    return n;
+}
+
+// `this` outlives every worker.
+void GruppoLavori::posta(std::function<void()> azione) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, azione = std::move(azione)] {
+            if (!chiuso_) azione();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace corvello

@@ -1,0 +1,19 @@
+// What start-up finds under the database's name, before the program uses it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace corvello {
+
+struct DatabaseTrovato {
+    // Nothing is there, or an empty file (the engine's empty database): the tables and the
+    // initial rows are to be made.
+    bool da_creare = false;
+    // Why the file there cannot be used, in Italian; the file is left as it is.
+    std::optional<std::string> problema;
+};
+
+DatabaseTrovato esamina_database();
+
+} // namespace corvello

@@ -1,0 +1,29 @@
+// A connection to a database file, opened the way every connection of the program is opened:
+// with a bounded wait for another process's lock, and a defensive configuration under which a
+// file's own schema (triggers, views, functions in it) cannot run anything inside the
+// program's statements, whatever file was put in place of the database.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+
+namespace corvello {
+
+// How long a statement, a backup or a restore waits for another process's lock.
+inline constexpr int ATTESA_LOCK_MS = 5000;
+
+struct ChiudiConnessione {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connessione = std::unique_ptr<sqlite3, ChiudiConnessione>;
+
+// Opens `percorso` with the `flag` of sqlite3_open_v2; nothing, with the reason in `errore`,
+// when it cannot.
+Connessione apri_connessione(const std::filesystem::path& percorso, int flag, std::string& errore);
+
+// The text of a TEXT value as UTF-8, whatever the file's encoding.
+std::string testo_colonna(sqlite3_stmt* st, int colonna);
+
+} // namespace corvello

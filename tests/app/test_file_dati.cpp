@@ -1,0 +1,200 @@
+// The program over a data file it cannot read or use: what start-up says about it, what the
+// views show instead of empty lists, and a record deleted while its form was open.
+#include "App.h"
+#include "EditWindow.h"
+#include "InterazioneFinta.h"
+#include "cartella_temporanea.h"
+#include "come_utente.h"
+#include "database.h"
+#include "portachiavi_finto.h"
+#include "principale.h"
+#include "processo_figlio.h"
+#include "views/DelegatoScheda.h"
+
+#include <QLabel>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+using namespace corvello;
+namespace fs = std::filesystem;
+using test::clicca;
+using test::pulsante;
+
+namespace {
+
+struct Programma {
+    test::InterazioneFinta* interazione = nullptr;
+    std::unique_ptr<App> app;
+
+    Programma() {
+        auto finta = std::make_unique<test::InterazioneFinta>();
+        interazione = finta.get();
+        app = std::make_unique<App>(std::move(finta));
+        app->show();
+        if (!QTest::qWaitForWindowExposed(app.get())) qFatal("finestra non esposta");
+        test::assesta();
+    }
+    QStringList scatole() const {
+        QStringList elenco;
+        for (const auto& c : interazione->chiamate)
+            elenco << QStringLiteral("%1|%2|%3").arg(c.tipo, c.titolo, c.testo);
+        return elenco;
+    }
+};
+
+// The line that replaces a view's content when its data could not be read.
+QString avviso_lettura(QWidget* vista) {
+    auto* avviso = vista->findChild<QLabel*>(QStringLiteral("erroreLettura"));
+    return avviso && avviso->isVisible() ? avviso->text() : QString();
+}
+
+// Every file under the working folder with its bytes, links as links.
+std::map<std::string, std::string> contenuto() {
+    std::map<std::string, std::string> file;
+    for (const auto& voce : fs::recursive_directory_iterator(".")) {
+        const std::string nome = voce.path().string();
+        if (voce.is_symlink())
+            file[nome] = "-> " + fs::read_symlink(voce.path()).string();
+        else if (voce.is_regular_file())
+            file[nome] = test::leggi_file(voce.path());
+        else
+            file[nome] = "<cartella>";
+    }
+    return file;
+}
+
+} // namespace
+
+class TestFileDati : public QObject {
+    Q_OBJECT
+private slots:
+    // A file the program cannot use is named at start-up with the reason, and left untouched.
+    void avvioSuUnFileInutilizzabile_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("testo") << "testo"
+                               << "non è un database SQLite";
+        QTest::newRow("troncato") << "troncato"
+                                  << "è troppo corto";
+        QTest::newRow("cartella") << "cartella"
+                                  << "è una cartella";
+        QTest::newRow("collegamento") << "collegamento"
+                                      << "è un collegamento a un file che non esiste";
+        QTest::newRow("colonna mancante") << "colonna"
+                                          << "nella tabella «clienti» mancano le colonne telefono";
+    }
+    void avvioSuUnFileInutilizzabile() {
+        QFETCH(QString, caso);
+        QFETCH(QString, motivo);
+        test::CartellaTemporanea cartella;
+        if (caso == "testo") {
+            std::ofstream(DATABASE_NAME) << std::string(200, 'x');
+        } else if (caso == "troncato") {
+            std::ofstream(DATABASE_NAME) << "SQLite format 3";
+        } else if (caso == "cartella") {
+            fs::create_directory(DATABASE_NAME);
+        } else if (caso == "collegamento") {
+            fs::create_symlink("altrove/dati.db", DATABASE_NAME);
+        } else {
+            setup_database();
+            _execute_query("ALTER TABLE clienti DROP COLUMN telefono");
+        }
+        const auto prima = contenuto();
+        Programma p;
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+        const auto& box = p.interazione->chiamate.front();
+        QCOMPARE(box.tipo, QStringLiteral("errore"));
+        QCOMPARE(box.titolo, QStringLiteral("Database non utilizzabile"));
+        QVERIFY2(box.testo.contains(QString::fromStdString(fs::absolute(DATABASE_NAME).string())) &&
+                     box.testo.contains(motivo),
+                 qPrintable(box.testo));
+        p.app.reset();
+        QCOMPARE(contenuto(), prima);
+    }
+
+    // An empty file is an empty database: it gets the tables and the first rows, silently.
+    void unFileVuotoSiPrepara() {
+        test::CartellaTemporanea cartella;
+        std::ofstream{DATABASE_NAME};
+        Programma p;
+        QVERIFY(p.scatole().isEmpty());
+        QCOMPARE(get_azienda()->testo("ragione_sociale"), std::string("La Mia Azienda"));
+    }
+
+    // A register and the archive whose table cannot be read say so instead of looking empty.
+    void unaLetturaFallitaSiVede() {
+        test::CartellaTemporanea cartella;
+        setup_database();
+        Programma p;
+        _execute_query("DROP TABLE clienti");
+        _execute_query("DROP TABLE preventivi");
+        QCOMPARE(avviso_lettura(test::vai(*p.app, QStringLiteral("Clienti"))),
+                 QStringLiteral("Impossibile leggere i dati: no such table: clienti"));
+        QVERIFY(avviso_lettura(test::vai(*p.app, QStringLiteral("Autisti"))).isEmpty());
+        QVERIFY(avviso_lettura(test::vai(*p.app, QStringLiteral("Archivio Preventivi")))
+                    .startsWith(QStringLiteral("Impossibile leggere i dati: no such table")));
+    }
+
+    // Settings that could not be read offer no save: the save would write empty entries over the
+    // company row and drop the stored password.
+    void impostazioniIlleggibiliNonSiSalvano() {
+        test::CartellaTemporanea cartella;
+        setup_database();
+        update_azienda(Row{{"ragione_sociale", "Trasporti Verdi"},
+                           {"email_smtp_server", "smtp.verdi.it"},
+                           {"email_username", "ufficio@verdi.it"}});
+        Programma p;
+        auto portachiavi = std::make_shared<test::PortachiaviFinto>();
+        portachiavi->voci["ufficio@verdi.it"] = "segreta";
+        const auto voci = portachiavi->voci;
+        p.app->imposta_portachiavi(portachiavi);
+        const std::string prima = test::leggi_file(DATABASE_NAME);
+
+        test::ProcessoFiglio altro({CORVELLO_ALTRO_PROGRAMMA, "blocca", DATABASE_NAME, "60"});
+        QCOMPARE(altro.leggi_riga(std::chrono::seconds(10)),
+                 std::optional<std::string>("bloccato"));
+        QWidget* vista = test::vai(*p.app, QStringLiteral("Impostazioni & Backup"));
+        QVERIFY2(avviso_lettura(vista).startsWith(
+                     QStringLiteral("Impossibile leggere i dati: database is locked")),
+                 qPrintable(avviso_lettura(vista)));
+        QPushButton* salva = pulsante(vista, QStringLiteral("Salva Dati"));
+        QVERIFY(!salva->isEnabled());
+        QVERIFY(pulsante(vista, QStringLiteral("💾 ESEGUI BACKUP ORA"))->isEnabled());
+        clicca(salva);
+        altro.termina(SIGTERM);
+        QCOMPARE(test::leggi_file(DATABASE_NAME), prima);
+        QCOMPARE(portachiavi->voci, voci);
+    }
+
+    // A record deleted by another program while its form was open: the save says so and the
+    // form stays open with what was typed.
+    void unRecordEliminatoNelFrattempo() {
+        test::CartellaTemporanea cartella;
+        setup_database();
+        add_cliente(Row{{"ragione_sociale", "Rossi"},
+                        {"indirizzo", "Via Roma 1"},
+                        {"piva", "01234567890"},
+                        {"email", "rossi@esempio.it"},
+                        {"telefono", "02 1"}});
+        Programma p;
+        test::clicca_scheda<DelegatoScheda>(
+            test::vai(*p.app, QStringLiteral("Clienti")), 0,
+            [](const DelegatoScheda& d, const QRect& r) { return d.rettangolo_pulsante(r, 0); });
+        auto* modulo = test::finestra_aperta<EditWindow>();
+        QVERIFY(modulo);
+        test::compila(modulo, QStringLiteral("Telefono"), QStringLiteral("02 555"));
+        _execute_query("DELETE FROM clienti");
+        clicca(pulsante(modulo, QStringLiteral("Aggiorna")));
+        QVERIFY(modulo->isVisible());
+        QVERIFY2(
+            p.scatole().last().startsWith(QStringLiteral("errore|Errore|Il record non esiste più")),
+            qPrintable(p.scatole().join(" ## ")));
+        QVERIFY(get_all_clienti()->empty());
+        p.interazione->risposte = {true};
+        modulo->close();
+    }
+};
+
+CORVELLO_TEST_MAIN(TestFileDati)
+#include "test_file_dati.moc"
