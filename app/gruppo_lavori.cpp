@@ -6,6 +6,10 @@
 namespace corvello {
 
 GruppoLavori::~GruppoLavori() {
+    attendi_lavori();
+}
+
+void GruppoLavori::attendi_lavori() {
     chiuso_ = true;
     while (in_corso() > 0) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);

@@ -16,6 +16,9 @@ public:
 
     // Runs `lavoro` on a thread of its own, a child of this object.
     void avvia(std::function<void()> lavoro);
+    // Drops the results still to come and waits for the workers. A derived class whose members
+    // the workers use calls it in its own destructor, before those members go.
+    void attendi_lavori();
     // Runs `azione` on this object's thread, in the order posted, unless closing has begun.
     void posta(std::function<void()> azione);
     int in_corso() const;

@@ -18,7 +18,7 @@ class QThread;
 
 namespace corvello {
 
-// Destroying it waits for the running sends (GruppoLavori); their results are dropped.
+// Destroying it waits for the running sends; their results are dropped.
 class InvioEmail : public GruppoLavori {
     Q_OBJECT
 public:
@@ -28,6 +28,7 @@ public:
 
     InvioEmail(std::unique_ptr<CredentialStore> portachiavi, Risultato risultato,
                ErroreStampa errore_stampa, QObject* genitore = nullptr);
+    ~InvioEmail() override { attendi_lavori(); }
     // `opzioni`: how the message is submitted, the same for every send of the program.
     void invia(const Row& preventivo, const OpzioniInvio& opzioni);
 
