@@ -359,6 +359,8 @@ std::optional<std::filesystem::path> App::stampa_prev(const Row& preventivo, con
         interazione_->errore(this, esito.titolo, esito.testo);
         return std::nullopt;
     }
+    // Written but not opened: the user is told where the file is.
+    if (!esito.testo.isEmpty()) interazione_->avvisa(this, esito.titolo, esito.testo);
     if (!vuole_percorso) return std::nullopt;
     return esito.percorso;
 }

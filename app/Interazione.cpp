@@ -40,14 +40,13 @@ Esito InterazioneQt::apri_file(const QString& percorso) {
     const QString assoluto = QFileInfo(percorso).absoluteFilePath();
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(assoluto))) return {true, {}};
     // Where the desktop offers no opener, the system command "open" takes the file; it is
-    // started directly, without a shell, so the file name is never interpreted.
-    const int codice = QProcess::execute(QStringLiteral("open"), {assoluto});
-    if (codice == 0) return {true, {}};
-    const QString motivo = codice == -2 ? QStringLiteral("il comando \"open\" non è disponibile")
-                                        : QStringLiteral("il comando \"open\" non è riuscito");
-    return {
-        false,
-        QStringLiteral("Impossibile aprire il file %1: %2.").arg(assoluto, motivo).toStdString()};
+    // started directly, without a shell, so the file name is never interpreted, and detached:
+    // a viewer that stays open never holds the window, and its exit status is not awaited.
+    if (QProcess::startDetached(QStringLiteral("open"), {assoluto})) return {true, {}};
+    return {false, QStringLiteral("Impossibile aprire il file %1: il comando \"open\" non è "
+                                  "disponibile.")
+                       .arg(assoluto)
+                       .toStdString()};
 }
 
 } // namespace corvello

@@ -23,7 +23,8 @@ public:
     // The chosen file's path, or an empty text when the user cancels. `filtro` names the file
     // type, e.g. "Database SQLite (*.db)".
     virtual QString scegli_file(QWidget* padre, const QString& titolo, const QString& filtro) = 0;
-    // Opens the file with the desktop's default viewer.
+    // Opens the file with the desktop's default viewer, without waiting for the viewer: only a
+    // viewer that cannot be started is a failure.
     virtual Esito apri_file(const QString& percorso) = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "portachiavi_qt.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QEventLoop>
 #include <QThread>
 #include <qt6keychain/keychain.h>
@@ -32,6 +35,30 @@ void esegui(QKeychain::Job& job) {
     if (!finito) ciclo.exec();
 }
 
+constexpr const char* SERVIZIO_SEGRETI = "org.freedesktop.secrets";
+
+bool servizio_presente() {
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus) return false;
+    if (bus->isServiceRegistered(QString::fromLatin1(SERVIZIO_SEGRETI))) return true;
+    const QStringList attivabili = bus->activatableServiceNames();
+    return attivabili.contains(QString::fromLatin1(SERVIZIO_SEGRETI));
+}
+
+// The store keeps its entries in the default collection: while it is locked, an entry reads as
+// missing and a removal finds nothing to remove, both without an error.
+bool collezione_bloccata() {
+    QDBusInterface collezione(QString::fromLatin1(SERVIZIO_SEGRETI),
+                              QStringLiteral("/org/freedesktop/secrets/aliases/default"),
+                              QStringLiteral("org.freedesktop.Secret.Collection"),
+                              QDBusConnection::sessionBus());
+    return collezione.isValid() && collezione.property("Locked").toBool();
+}
+
+Risposta bloccata() {
+    return {Stato::errore, {}, "il portachiavi del desktop è bloccato"};
+}
+
 Risposta risposta_di(const QKeychain::Job& job) {
     const std::string errore = job.errorString().toStdString();
     switch (job.error()) {
@@ -39,10 +66,16 @@ Risposta risposta_di(const QKeychain::Job& job) {
         return {};
     case QKeychain::EntryNotFound:
         return {Stato::voce_assente, {}, errore};
-    // What a desktop without a Secret Service yields.
+    case QKeychain::AccessDeniedByUser:
+        return {Stato::annullato, {}, errore};
+    // What a desktop without a Secret Service yields; with one, a dismissed prompt.
     case QKeychain::NoBackendAvailable:
     case QKeychain::OtherError:
-        return {Stato::non_disponibile, {}, errore};
+        if (!servizio_presente()) return {Stato::non_disponibile, {}, errore};
+        if (job.errorString().contains(QStringLiteral("cancel"), Qt::CaseInsensitive) ||
+            job.errorString().contains(QStringLiteral("dismiss"), Qt::CaseInsensitive))
+            return {Stato::annullato, {}, errore};
+        return {Stato::errore, {}, errore};
     default:
         return {Stato::errore, {}, errore};
     }
@@ -73,6 +106,7 @@ CredentialStore::Risposta PortachiaviQt::leggi(std::string_view voce) {
         esegui(job);
         Risposta risposta = risposta_di(job);
         if (risposta.stato == Stato::ok) risposta.valore = job.textData().toStdString();
+        if (risposta.stato == Stato::voce_assente && collezione_bloccata()) return bloccata();
         return risposta;
     });
 }
@@ -93,7 +127,8 @@ CredentialStore::Risposta PortachiaviQt::rimuovi(std::string_view voce) {
         job.setKey(da_utf8(voce));
         esegui(job);
         Risposta risposta = risposta_di(job);
-        if (risposta.stato == Stato::voce_assente) return Risposta{};
+        if (risposta.stato == Stato::voce_assente) risposta = Risposta{};
+        if (risposta.stato == Stato::ok && collezione_bloccata()) return bloccata();
         return risposta;
     });
 }

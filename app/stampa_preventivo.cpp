@@ -34,6 +34,12 @@ QString nome_allegato(const Row& preventivo, std::chrono::system_clock::time_poi
         .arg(id_di(preventivo), QString::fromStdString(formatta_intero(secondi)));
 }
 
+QString testo_pdf_non_aperto(const std::filesystem::path& percorso, const std::string& motivo) {
+    return QStringLiteral("Il PDF è stato salvato in:\n%1\n\nNon è stato possibile aprirlo con un "
+                          "visualizzatore:\n%2")
+        .arg(QString::fromStdString(percorso.string()), QString::fromStdString(motivo));
+}
+
 EsitoStampa stampa_preventivo(const Row& preventivo, std::string_view tipo,
                               const std::filesystem::path& file, const QString& nome,
                               const ApriFile& apri) {
@@ -55,8 +61,12 @@ EsitoStampa stampa_preventivo(const Row& preventivo, std::string_view tipo,
                 QStringLiteral("Impossibile creare il file '%1'.\n\nAssicurati che non sia già "
                                "aperto.")
                     .arg(nome)};
+    case EsitoPdf::Stato::apertura_fallita: {
+        auto assoluto = std::filesystem::absolute(file);
+        QString testo = testo_pdf_non_aperto(assoluto, esito.errore);
+        return {std::move(assoluto), QStringLiteral("Errore PDF"), std::move(testo)};
+    }
     case EsitoPdf::Stato::errore:
-    case EsitoPdf::Stato::apertura_fallita:
         break;
     }
     return errore_pdf(esito.errore);

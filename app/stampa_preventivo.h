@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace corvello {
@@ -21,9 +22,12 @@ QString nome_allegato(const Row& preventivo, std::chrono::system_clock::time_poi
 
 struct EsitoStampa {
     std::optional<std::filesystem::path> percorso; // absolute, when written
-    QString titolo;                                // of the error box, on failure
-    QString testo;
+    QString titolo; // of the box to show: nothing written, or written but not opened
+    QString testo;  // empty when there is nothing to tell
 };
+
+// The box's text for a PDF written to `percorso` that no viewer could open, for `motivo`.
+QString testo_pdf_non_aperto(const std::filesystem::path& percorso, const std::string& motivo);
 
 // Writes the quote `tipo` ("cliente" or "interno") to `file`, reading the company and the
 // client now, and opens it with `apri` when that is given. `nome` is the file's name as the

@@ -114,7 +114,7 @@ QListView#suggerimenti::item { padding: 5px 8px; }
 QListView#suggerimenti::item:hover { background: @SIDEBAR; }
 
 QScrollArea, #campi, #elencoSpese { background: transparent; border: none; }
-QLabel#erroreLettura {
+QLabel#erroreLettura, QLabel#notaPassword {
     color: @ROSSO_SCURO; background: #FDECEA; border: 1px solid @ROSSO; border-radius: 8px;
     padding: 10px 12px; font-weight: 600;
 }

@@ -19,7 +19,7 @@ LetturaPassword leggi_password_account(const Row& azienda, CredentialStore& port
         if (!byte) return {std::nullopt, "la password salvata nel database non è Base64 valido"};
         if (!utf8_valido(*byte))
             return {std::nullopt, "la password salvata nel database non è testo UTF-8"};
-        return {std::move(*byte), {}};
+        return {std::move(*byte), {}, true};
     }
     auto risposta = portachiavi.leggi(VOCE_PASSWORD_SMTP);
     switch (risposta.stato) {
@@ -29,6 +29,8 @@ LetturaPassword leggi_password_account(const Row& azienda, CredentialStore& port
     case CredentialStore::Stato::voce_assente:
     case CredentialStore::Stato::non_disponibile:
         return {std::string(), {}};
+    case CredentialStore::Stato::annullato:
+        return {std::nullopt, "lettura della password dal portachiavi del desktop annullata"};
     case CredentialStore::Stato::errore:
         break;
     }
@@ -36,32 +38,61 @@ LetturaPassword leggi_password_account(const Row& azienda, CredentialStore& port
                               tra_parentesi(risposta.errore)};
 }
 
-Esito applica_password_account(Row& dati, CredentialStore& portachiavi) {
-    const std::string password = dati.testo("email_password");
-    dati.set("email_password", "");
-    if (password.empty()) {
-        const auto risposta = portachiavi.rimuovi(VOCE_PASSWORD_SMTP);
-        if (risposta.stato == CredentialStore::Stato::errore)
-            return {false, "La password precedente non è stata rimossa dal portachiavi del "
-                           "desktop" +
-                               tra_parentesi(risposta.errore) + "."};
-        return {true, {}};
-    }
-    const auto risposta = portachiavi.imposta(VOCE_PASSWORD_SMTP, password);
+namespace {
+
+Row senza_colonna(const Row& dati, std::string_view colonna) {
+    Row resto;
+    for (const auto& [nome, valore] : dati)
+        if (nome != colonna) resto.set(nome, valore);
+    return resto;
+}
+
+std::string non_salvata(const CredentialStore::Risposta& risposta) {
     switch (risposta.stato) {
-    case CredentialStore::Stato::ok:
-        return {true, {}};
     case CredentialStore::Stato::non_disponibile:
-        return {false, "La password non è stata salvata: il desktop non offre un portachiavi in "
-                       "cui conservarla" +
-                           tra_parentesi(risposta.errore) +
-                           ". Per sicurezza non viene scritta nel database né altrove."};
-    case CredentialStore::Stato::voce_assente:
-    case CredentialStore::Stato::errore:
-        break;
+        return "La password non è stata salvata: il desktop non offre un portachiavi in cui "
+               "conservarla" +
+               tra_parentesi(risposta.errore) +
+               ". Per sicurezza non viene scritta nel database né altrove.";
+    case CredentialStore::Stato::annullato:
+        return "La password non è stata salvata nel portachiavi del desktop: operazione "
+               "annullata.";
+    default:
+        return "La password non è stata salvata nel portachiavi del desktop" +
+               tra_parentesi(risposta.errore) + ".";
     }
-    return {false, "La password non è stata salvata nel portachiavi del desktop" +
-                       tra_parentesi(risposta.errore) + "."};
+}
+
+} // namespace
+
+Esito applica_password_account(Row& dati, CredentialStore& portachiavi,
+                               const LetturaPassword& mostrata) {
+    const std::string digitata = dati.testo("email_password");
+    const bool invariata = digitata == mostrata.password.value_or("");
+    // The column is emptied only on the store's word; until then it keeps what it has.
+    const Row senza = senza_colonna(dati, "email_password");
+    dati = senza;
+    if (invariata && !mostrata.dal_database) return {true, {}};
+    const std::string resta =
+        mostrata.dal_database
+            ? " La password salvata finora resta nel database e continua a essere usata."
+            : "";
+    if (digitata.empty()) {
+        const auto risposta = portachiavi.rimuovi(VOCE_PASSWORD_SMTP);
+        // Without a store nothing was there to remove.
+        if (risposta.stato == CredentialStore::Stato::ok ||
+            risposta.stato == CredentialStore::Stato::non_disponibile) {
+            dati.set("email_password", "");
+            return {true, {}};
+        }
+        return {false, "La password precedente non è stata rimossa dal portachiavi del "
+                       "desktop" +
+                           tra_parentesi(risposta.errore) + "." + resta};
+    }
+    const auto risposta = portachiavi.imposta(VOCE_PASSWORD_SMTP, digitata);
+    if (risposta.stato != CredentialStore::Stato::ok) return {false, non_salvata(risposta) + resta};
+    dati.set("email_password", "");
+    return {true, {}};
 }
 
 SmtpConfig smtp_config(const Row& azienda, std::string password) {

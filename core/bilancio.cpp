@@ -95,6 +95,16 @@ BilancioAnnuale calcola_bilancio_annuale(const Registri& r) {
     return b;
 }
 
+std::optional<std::string> giri_non_conteggiati(const Registri& r) {
+    if (r.giri_fissi.empty()) return std::nullopt;
+    const auto [veicolo, autista] = _get_default_veicolo_autista(r);
+    if (veicolo && autista) return std::nullopt;
+    const std::string motivo = !veicolo && !autista ? "nessun veicolo Produttivo e nessun autista"
+                               : !veicolo           ? "nessun veicolo Produttivo"
+                                                    : "nessun autista";
+    return "Giri fissi non conteggiati nel bilancio: " + motivo;
+}
+
 BilancioAnnuale calcola_bilancio_annuale() {
     return calcola_bilancio_annuale(leggi_registri());
 }

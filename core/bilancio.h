@@ -3,6 +3,7 @@
 
 #include "valore.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,11 @@ std::pair<std::optional<Row>, std::optional<Row>> _get_default_veicolo_autista()
 
 BilancioAnnuale calcola_bilancio_annuale(const Registri& registri);
 BilancioAnnuale calcola_bilancio_annuale();
+
+// The warning that the fixed routes are left out of the balance, income included, and why: a
+// route is costed with the first "Produttivo" vehicle and the first driver. Nothing when there
+// is no route or they are counted.
+std::optional<std::string> giri_non_conteggiati(const Registri& registri);
 
 // "Mensile" divides every yearly amount by 12; any other mode keeps the yearly amounts.
 VistaBilancio calcola_vista_bilancio(const BilancioAnnuale& annuale, std::string_view modo);

@@ -2,7 +2,9 @@
 
 #include "connessione.h"
 #include "schema.h"
+#include "utils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -352,9 +354,34 @@ std::optional<Rows> get_giri_fissi_completi() {
 }
 
 std::optional<Rows> get_manutenzioni_veicolo(std::int64_t id_veicolo) {
-    return righe_di(
-        _execute_query("SELECT * FROM manutenzioni_reali WHERE id_veicolo = ? ORDER BY data DESC",
+    // The dates are DD/MM/YYYY texts, whose text order is not the calendar's: the rows come in
+    // id order (newest entry first on equal dates) and are sorted on the day each one names.
+    auto righe = righe_di(
+        _execute_query("SELECT * FROM manutenzioni_reali WHERE id_veicolo = ? ORDER BY id DESC",
                        {Value(id_veicolo)}, Fetch::tutti));
+    if (!righe) return righe;
+    struct Chiave {
+        std::optional<std::chrono::year_month_day> giorno;
+        std::string testo;
+        std::size_t posizione;
+    };
+    std::vector<Chiave> chiavi;
+    chiavi.reserve(righe->size());
+    for (std::size_t i = 0; i < righe->size(); ++i) {
+        std::string testo = (*righe)[i].testo("data");
+        chiavi.push_back({leggi_data(testo), std::move(testo), i});
+    }
+    // Newest day first; dates that cannot be read last, in text order.
+    std::stable_sort(chiavi.begin(), chiavi.end(), [](const Chiave& a, const Chiave& b) {
+        if (a.giorno && b.giorno) return *a.giorno > *b.giorno;
+        if (a.giorno || b.giorno) return a.giorno.has_value();
+        return a.testo < b.testo;
+    });
+    Rows ordinate;
+    ordinate.reserve(righe->size());
+    for (const Chiave& c : chiavi)
+        ordinate.push_back(std::move((*righe)[c.posizione]));
+    return ordinate;
 }
 
 namespace {

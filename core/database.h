@@ -105,7 +105,8 @@ std::optional<std::int64_t> add_giro_fisso(const Row& dati);
 Esito update_giro_fisso(std::int64_t id, const Row& dati);
 Esito delete_giro_fisso(std::int64_t id);
 
-// One vehicle's maintenance rows, by the date text descending in byte order.
+// One vehicle's maintenance rows, newest day first (the newer entry first on the same day);
+// dates that cannot be read come last, in text order.
 std::optional<Rows> get_manutenzioni_veicolo(std::int64_t id_veicolo);
 std::optional<std::int64_t> add_manutenzione(const Row& dati);
 Esito delete_manutenzione(std::int64_t id);

@@ -76,19 +76,6 @@ std::string tra_parentesi(std::string_view testo, char apertura, char chiusura) 
     return uscita;
 }
 
-// The name sent in EHLO: the sender's domain when it is a plain host name.
-std::string nome_di_saluto(std::string_view mittente) {
-    const auto chiocciola = mittente.rfind('@');
-    const std::string_view dominio =
-        chiocciola == std::string_view::npos ? std::string_view{} : mittente.substr(chiocciola + 1);
-    if (dominio.empty()) return "localhost";
-    for (char c : dominio) {
-        const bool lettera = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!lettera && !(c >= '0' && c <= '9') && c != '-' && c != '.') return "localhost";
-    }
-    return std::string(dominio);
-}
-
 // The file's bytes, or the reason they cannot be read.
 std::optional<std::string> leggi_allegato(const fs::path& percorso, std::string& errore) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(percorso.c_str(), "rb"),
@@ -183,8 +170,9 @@ struct Invio {
     const FunzioniPosta& curl;
     CURLU* indirizzo;
     const SmtpConfig& config;
-    std::string mittente;    // "<username>"
-    curl_slist* destinatari; // "<to_email>"
+    const std::string& utente; // the sender's address without a name: the login
+    std::string mittente;      // "<sender's address>"
+    curl_slist* destinatari;   // "<recipient's address>"
     std::string_view messaggio;
     const OpzioniInvio& opzioni;
 };
@@ -242,7 +230,7 @@ Tentativo tenta(const Invio& invio, const char* meccanismo) {
     curl.curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!invio.opzioni.certificati_ca.empty())
         curl.curl_easy_setopt(c, CURLOPT_CAINFO, invio.opzioni.certificati_ca.c_str());
-    curl.curl_easy_setopt(c, CURLOPT_USERNAME, invio.config.username.c_str());
+    curl.curl_easy_setopt(c, CURLOPT_USERNAME, invio.utente.c_str());
     curl.curl_easy_setopt(c, CURLOPT_PASSWORD, invio.config.password.c_str());
     curl.curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, opzioni_login.c_str());
     curl.curl_easy_setopt(c, CURLOPT_MAIL_FROM, invio.mittente.c_str());
@@ -290,7 +278,10 @@ Esito invia(const Invio& invio) {
     return errore_tecnico(rifiuto ? descrivi(invio.curl, *rifiuto) : non_offerta);
 }
 
-Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, std::string_view to_email,
+// `mittente` and `destinatario` are the addresses alone, for the envelope; the headers show
+// the texts as given.
+Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, const std::string& mittente,
+                      const std::string& destinatario, std::string_view to_email,
                       std::string_view subject, std::string_view body,
                       const fs::path& attachment_path, const OpzioniInvio& opzioni) {
     if (porta < 1 || porta > 65535) return errore_tecnico(descrivi_porta(config.port));
@@ -322,7 +313,7 @@ Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, std::string_
     const bool ipv6 = host.find(':') != std::string::npos && host.front() != '[';
     if (ipv6) host = tra_parentesi(host, '[', ']');
     const std::string porta_testo = std::to_string(porta);
-    const std::string percorso = std::string("/").append(nome_di_saluto(config.username));
+    const std::string percorso = std::string("/").append(dominio_mittente(mittente));
     CURLUcode uc = curl.curl_url_set(indirizzo.get(), CURLUPART_SCHEME,
                                      porta == PORTA_TLS_IMPLICITO ? "smtps" : "smtp", 0);
     if (!uc) uc = curl.curl_url_set(indirizzo.get(), CURLUPART_HOST, host.c_str(), 0);
@@ -334,8 +325,8 @@ Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, std::string_
     if (uc) return errore_tecnico(curl.curl_url_strerror(uc));
 
     const CurlPtr<curl_slist> destinatari(
-        curl.curl_slist_append(nullptr, tra_parentesi(to_email, '<', '>').c_str()), {&curl});
-    return invia({curl, indirizzo.get(), config, tra_parentesi(config.username, '<', '>'),
+        curl.curl_slist_append(nullptr, tra_parentesi(destinatario, '<', '>').c_str()), {&curl});
+    return invia({curl, indirizzo.get(), config, mittente, tra_parentesi(mittente, '<', '>'),
                   destinatari.get(), testo, opzioni});
 }
 
@@ -347,12 +338,14 @@ Esito send_email_with_attachment(const SmtpConfig& smtp_config, std::string_view
     try {
         const auto porta = porta_numerica(smtp_config.port);
         if (!porta) return errore_tecnico(descrivi_porta(smtp_config.port));
-        const std::string& mittente = smtp_config.username;
-        if (mittente.find('@') == std::string::npos || to_email.find('@') == std::string::npos)
-            return {false, "Indirizzo email non valido. Mittente: " + mittente +
+        // "Nome <indirizzo>" is accepted on both sides: only the address goes in the envelope.
+        const std::string mittente = scomponi_indirizzo(smtp_config.username).casella;
+        const std::string destinatario = scomponi_indirizzo(to_email).casella;
+        if (mittente.find('@') == std::string::npos || destinatario.find('@') == std::string::npos)
+            return {false, "Indirizzo email non valido. Mittente: " + smtp_config.username +
                                ", Destinatario: " + std::string(to_email)};
-        return invia_messaggio(smtp_config, *porta, to_email, subject, body, attachment_path,
-                               opzioni);
+        return invia_messaggio(smtp_config, *porta, mittente, destinatario, to_email, subject, body,
+                               attachment_path, opzioni);
     } catch (const std::exception& e) {
         return errore_tecnico(e.what());
     }

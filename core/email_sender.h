@@ -13,7 +13,8 @@
 
 namespace corvello {
 
-// The account used for one submission; `username` is also the sender address.
+// The account used for one submission; `username` is also the sender address, which may come
+// with a name ("Ditta Rossi <info@rossi.it>": the login and the envelope use the address).
 struct SmtpConfig {
     std::string server;
     Value port; // an integer, or a text holding one
@@ -36,7 +37,8 @@ struct OpzioniInvio {
 
 // Port 465: TLS from the first byte; any other port: STARTTLS, required. The certificate chain
 // and host name are always verified. Login tries CRAM-MD5, PLAIN and LOGIN in that order.
-// An `attachment_path` that is empty or names no existing file sends the body alone.
+// `to_email` may be "Nome <indirizzo>": the envelope takes the address, the To header the
+// whole. An `attachment_path` that is empty or names no existing file sends the body alone.
 // Results: (true, "Email inviata con successo!"), (false, "Indirizzo email non valido. ...")
 // or (false, "Errore tecnico invio: {description}").
 Esito send_email_with_attachment(const SmtpConfig& smtp_config, std::string_view to_email,

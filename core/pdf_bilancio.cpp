@@ -41,11 +41,19 @@ std::string importo(double euro) {
     return in_windows_1252(formatta_importo_raggruppato(euro));
 }
 
-// A label from `x` and its amount ending at `fine`, on the baseline `y`; the label is shortened
-// rather than reach the amount.
+// `voce` from `x` as drawn before `cifra`, which ends at `fine`: whole when it ends before the
+// amount, shortened only when it would touch it, that is come nearer than a blank, the least
+// room that still reads as two words; the columns are narrow, and a wider margin would cut
+// labels that fit.
+std::string voce_che_entra(const DocumentoPdf& doc, std::string_view voce, float x,
+                           std::string_view cifra, Carattere c, float fine) {
+    return accorcia(doc, voce, c, fine - doc.larghezza(cifra, c) - doc.larghezza(" ", c) - x);
+}
+
+// A label from `x` and its amount ending at `fine`, on the baseline `y`.
 void voce_e_importo(DocumentoPdf& doc, float x, float fine, float y, std::string_view voce,
                     const std::string& cifra, Carattere c) {
-    doc.scrivi(x, y, voce_prima_di(doc, voce, x, c, cifra, c, fine));
+    doc.scrivi(x, y, voce_che_entra(doc, voce, x, cifra, c, fine));
     doc.scrivi(fine, y, cifra, Allinea::destra);
 }
 
@@ -68,8 +76,8 @@ void riepilogo(DocumentoPdf& doc, const BalanceTotals& totali, std::string_view 
     doc.carattere(RISULTATO);
     const std::string risultato = importo(totali.risultato);
     doc.scrivi(2 * CM, 3 * CM,
-               voce_prima_di(doc, "UTILE / PERDITA OPERATIVA:", 2 * CM, RISULTATO, risultato,
-                             RISULTATO, w - 2 * CM));
+               voce_che_entra(doc, "UTILE / PERDITA OPERATIVA:", 2 * CM, risultato, RISULTATO,
+                              w - 2 * CM));
     doc.riempimento(totali.risultato >= 0 ? VERDE : ROSSO);
     doc.scrivi(w - 2 * CM, 3 * CM, risultato, Allinea::destra);
 }

@@ -32,8 +32,9 @@ struct EsitoPdf {
 // the client (an empty row when the client no longer exists). `tipo` "interno" gives the
 // internal cost sheet, anything else the client quote. A key missing from a row takes its
 // default; a key present with a null value is drawn as an empty text. The quote's `id` and a
-// `data_creazione` of the form YYYY-MM-DD HH:MM:SS are required. When `auto_open` is set the
-// file is then opened with `apri`, whose failure is reported.
+// `data_creazione` of the form YYYY-MM-DD HH:MM:SS (UTC, printed as its local day) are
+// required. When `auto_open` is set the file is then opened with `apri`, whose failure is
+// reported.
 EsitoPdf genera_pdf_preventivo(const Row& preventivo, const DocumentoLetto& dati_calcolo,
                                const Row& azienda, const Row& cliente,
                                std::string_view tipo = "cliente",

@@ -3,9 +3,11 @@
 #include "formato.h"
 #include "pdf_generator.h"
 #include "pdf_intestazione.h"
+#include "utils.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 
 namespace corvello {
@@ -146,28 +148,14 @@ void disegna_piede(DocumentoPdf& doc, const std::vector<std::string>& piede) {
     }
 }
 
-// "YYYY-MM-DD HH:MM:SS" (the first 19 characters) as DD/MM/YYYY.
+// The local day of the creation instant, stored in UTC, as DD/MM/YYYY.
 std::optional<std::string> data_italiana(std::string_view t) {
-    constexpr std::string_view forma = "9999-99-99 99:99:99";
-    if (t.size() < forma.size()) return std::nullopt;
-    t = t.substr(0, forma.size());
-    for (std::size_t i = 0; i < forma.size(); ++i) {
-        const bool cifra = t[i] >= '0' && t[i] <= '9';
-        if (forma[i] == '9' ? !cifra : t[i] != forma[i]) return std::nullopt;
-    }
-    const auto n = [&](std::size_t da, std::size_t quante) {
-        int v = 0;
-        for (std::size_t i = da; i < da + quante; ++i)
-            v = v * 10 + (t[i] - '0');
-        return v;
-    };
-    const std::chrono::year_month_day giorno{std::chrono::year{n(0, 4)},
-                                             std::chrono::month{static_cast<unsigned>(n(5, 2))},
-                                             std::chrono::day{static_cast<unsigned>(n(8, 2))}};
-    if (n(0, 4) == 0 || !giorno.ok() || n(11, 2) > 23 || n(14, 2) > 59 || n(17, 2) > 59)
-        return std::nullopt;
-    return std::string(t.substr(8, 2)) + "/" + std::string(t.substr(5, 2)) + "/" +
-           std::string(t.substr(0, 4));
+    const auto giorno = giorno_locale_di_utc(t);
+    if (!giorno) return std::nullopt;
+    char testo[16];
+    std::snprintf(testo, sizeof testo, "%02u/%02u/%04d", static_cast<unsigned>(giorno->day()),
+                  static_cast<unsigned>(giorno->month()), static_cast<int>(giorno->year()));
+    return testo;
 }
 
 // An amount as drawn: 0 when the key is missing, nothing when its value is not a number.

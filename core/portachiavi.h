@@ -13,6 +13,7 @@ public:
         ok,
         voce_assente,    // reading an entry that does not exist
         non_disponibile, // the desktop offers no credential store
+        annullato,       // the user cancelled the store's prompt
         errore,          // any other failure, for example a locked store
     };
     struct Risposta {

@@ -117,6 +117,30 @@ bool validare_data(std::string_view data_str) {
     return leggi_data(data_str).has_value();
 }
 
+std::optional<year_month_day> giorno_locale_di_utc(std::string_view t) {
+    constexpr std::string_view forma = "9999-99-99 99:99:99";
+    if (t.size() < forma.size()) return std::nullopt;
+    for (std::size_t i = 0; i < forma.size(); ++i)
+        if (forma[i] == '9' ? !cifra(t[i]) : t[i] != forma[i]) return std::nullopt;
+    const auto n = [&](std::size_t da, std::size_t quante) {
+        int v = 0;
+        for (std::size_t i = da; i < da + quante; ++i)
+            v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    const year_month_day giorno{year{n(0, 4)}, month{static_cast<unsigned>(n(5, 2))},
+                                day{static_cast<unsigned>(n(8, 2))}};
+    if (n(0, 4) == 0 || !giorno.ok() || n(11, 2) > 23 || n(14, 2) > 59 || n(17, 2) > 59)
+        return std::nullopt;
+    // Counted in seconds: the system clock's own unit would not reach the years 1 to 9999.
+    const sys_seconds istante =
+        sys_days(giorno) + hours(n(11, 2)) + minutes(n(14, 2)) + seconds(n(17, 2));
+    const auto secondi = static_cast<std::time_t>(istante.time_since_epoch().count());
+    std::tm locale{};
+    if (!localtime_r(&secondi, &locale)) return std::nullopt;
+    return year{locale.tm_year + 1900} / (locale.tm_mon + 1) / locale.tm_mday;
+}
+
 std::vector<std::string> controlla_scadenze(const Rows& veicoli, const Rows& dipendenti,
                                             IstanteLocale adesso) {
     std::vector<std::string> avvisi;

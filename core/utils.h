@@ -21,6 +21,11 @@ IstanteLocale adesso_locale();
 std::optional<std::chrono::year_month_day> leggi_data(std::string_view testo);
 bool validare_data(std::string_view data_str);
 
+// The local calendar day (the process's time zone) of an instant the engine stored in UTC as
+// "YYYY-MM-DD HH:MM:SS" (anything after it ignored), or nothing when the text is not such an
+// instant.
+std::optional<std::chrono::year_month_day> giorno_locale_di_utc(std::string_view istante);
+
 inline constexpr int GIORNI_PREAVVISO = 30;
 
 // The warnings for expired deadlines and those due within 30 days, vehicles first, each

@@ -1,6 +1,7 @@
 #include "views/ModelloArchivio.h"
 
 #include "formato.h"
+#include "utils.h"
 
 namespace corvello {
 
@@ -8,6 +9,18 @@ namespace {
 
 QString da(const std::string& t) {
     return QString::fromStdString(t);
+}
+
+// The local day of the creation instant, stored in UTC, as YYYY-MM-DD; a text that is not such
+// an instant is shown by its first 10 characters.
+QString data_locale(const std::string& creazione) {
+    const auto giorno = giorno_locale_di_utc(creazione);
+    if (!giorno) return da(creazione).left(10);
+    const QChar zero(u'0');
+    return QStringLiteral("%1-%2-%3")
+        .arg(static_cast<int>(giorno->year()), 4, 10, zero)
+        .arg(static_cast<unsigned>(giorno->month()), 2, 10, zero)
+        .arg(static_cast<unsigned>(giorno->day()), 2, 10, zero);
 }
 
 } // namespace
@@ -72,7 +85,7 @@ std::int64_t ModelloArchivio::id(int i) const {
 QString ModelloArchivio::intestazione(int i) const {
     const Row& r = riga(i);
     return QStringLiteral("#%1 | %2 | %3")
-        .arg(da(r.testo("id")), da(r.testo("data_creazione")).left(10),
+        .arg(da(r.testo("id")), data_locale(r.testo("data_creazione")),
              da(r.testo("nome_cliente")));
 }
 

@@ -29,8 +29,8 @@ public:
 
     const Row& riga(int i) const;
     std::int64_t id(int i) const;
-    // The card's texts: "#{id} | {date} | {client}", the description cut to 80 characters
-    // followed by "...", the price "€ 1234.50" and the state.
+    // The card's texts: "#{id} | {date} | {client}" (the local day of creation, YYYY-MM-DD), the
+    // description cut to 80 characters followed by "...", the price "€ 1234.50" and the state.
     QString intestazione(int i) const;
     QString descrizione(int i) const;
     QString prezzo(int i) const;

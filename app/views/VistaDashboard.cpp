@@ -4,6 +4,7 @@
 #include "database.h"
 #include "formato.h"
 #include "pdf_generator.h"
+#include "stampa_preventivo.h"
 #include "tema.h"
 #include "utils.h"
 
@@ -17,6 +18,7 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 namespace corvello {
@@ -26,9 +28,15 @@ VistaDashboard::VistaDashboard(App& app, QWidget* genitore) : QWidget(genitore),
     colonna->setContentsMargins(0, 0, 0, 0);
     colonna->setSpacing(0);
 
-    // One read of the registers serves the deadlines and the balance.
+    // One read of the registers serves the warnings and the balance. Routes left out of the
+    // balance come first: the totals below are wrong without them.
     const Registri registri = leggi_registri();
-    crea_avvisi(controlla_scadenze(registri.veicoli, registri.dipendenti, app_.adesso()), colonna);
+    std::vector<std::string> avvisi;
+    if (auto giri = giri_non_conteggiati(registri)) avvisi.push_back(std::move(*giri));
+    for (std::string& scadenza :
+         controlla_scadenze(registri.veicoli, registri.dipendenti, app_.adesso()))
+        avvisi.push_back(std::move(scadenza));
+    crea_avvisi(avvisi, colonna);
     crea_intestazione(colonna);
     annuale_ = calcola_bilancio_annuale(registri);
 
@@ -196,13 +204,21 @@ void VistaDashboard::stampa_bilancio() {
                 .arg(QStringLiteral("impossibile leggere i dati dell'azienda")));
         return;
     }
-    const EsitoPdf esito = genera_pdf_bilancio(
-        dati_correnti_stampa_.first, dati_correnti_stampa_.second, totali_correnti_, *azienda,
-        view_mode_.toStdString(), file, app_.apri_documento());
-    if (!esito.ok() && esito.stato != EsitoPdf::Stato::apertura_fallita)
+    const EsitoPdf esito =
+        genera_pdf_bilancio(dati_correnti_stampa_.first, dati_correnti_stampa_.second,
+                            totali_correnti_, *azienda, view_mode_.toStdString(), file, {});
+    if (!esito.ok()) {
         app_.interazione().errore(
             &app_, QStringLiteral("Errore Stampa"),
             QStringLiteral("Errore:\n%1").arg(QString::fromStdString(esito.errore)));
+        return;
+    }
+    // Written but not opened: the user is told where the file is.
+    const std::filesystem::path percorso = std::filesystem::absolute(file);
+    const Esito aperto = app_.apri_documento()(percorso);
+    if (!aperto.ok)
+        app_.interazione().avvisa(&app_, QStringLiteral("Errore Stampa"),
+                                  testo_pdf_non_aperto(percorso, aperto.testo));
 }
 
 } // namespace corvello

@@ -26,7 +26,7 @@ public:
 
     // Renders `modo` ("Mensile" or "Annuale") from the yearly lines read when built.
     void aggiorna_vista_bilancio(const QString& modo);
-    // Writes the view on screen as a PDF and opens it.
+    // Writes the view on screen as a PDF and opens it; a file no viewer opened is told where.
     void stampa_bilancio();
 
     QString view_mode() const { return view_mode_; }

@@ -223,9 +223,22 @@ QWidget* VistaImpostazioni::crea_dati(QWidget* genitore) {
     QLineEdit* password = entries_azienda_.at("email_password");
     password->setEchoMode(QLineEdit::Password);
     password->setText(QString());
-    if (azienda.riga)
-        password->setText(testo(
-            leggi_password_account(*azienda.riga, *app_.portachiavi()).password.value_or("")));
+    if (azienda.riga) {
+        password_mostrata_ = leggi_password_account(*azienda.riga, *app_.portachiavi());
+        password->setText(testo(password_mostrata_.password.value_or("")));
+    }
+    // A password that could not be read is not the same as none: the user is told, and an
+    // entry left empty keeps the stored one.
+    if (!password_mostrata_.password) {
+        QLabel* nota = crea_avviso_lettura(f);
+        nota->setObjectName(QStringLiteral("notaPassword"));
+        nota->setText(QStringLiteral("Impossibile leggere la password: %1. Lasciando il campo "
+                                     "vuoto, la password salvata resta com'è.")
+                          .arg(testo(password_mostrata_.errore)));
+        nota->show();
+        nota->setFixedWidth(400);
+        aggiungi(QString(), nota);
+    }
     griglia->setColumnStretch(1, 1);
     return f;
 }
@@ -275,8 +288,11 @@ bool VistaImpostazioni::salva_azienda() {
     for (const CampoAzienda& campo : SMTP)
         dati.set(campo.colonna, entry(campo.colonna)->text().toStdString());
     QStringList problemi;
-    const Esito password = applica_password_account(dati, *app_.portachiavi());
-    if (!password.ok) problemi << testo(password.testo);
+    const Esito password = applica_password_account(dati, *app_.portachiavi(), password_mostrata_);
+    if (password.ok)
+        password_mostrata_ = {entry("email_password")->text().toStdString(), {}, false};
+    else
+        problemi << testo(password.testo);
     const Esito azienda = update_azienda(dati);
     if (!azienda.ok)
         problemi << QStringLiteral("Dati aziendali non salvati: %1").arg(testo(azienda.testo));

@@ -2,6 +2,7 @@
 // company's data with its SMTP account, the provider presets and the test message.
 #pragma once
 
+#include "account.h"
 #include "database.h"
 #include "modifiche.h"
 
@@ -81,6 +82,8 @@ private:
     TestiIniziali iniziali_;
     // Why the stored data could not be read, when they could not.
     QString errore_lettura_;
+    // What the password entry showed when it was filled or last saved.
+    LetturaPassword password_mostrata_{std::string(), {}, false};
 };
 
 } // namespace corvello

@@ -3,16 +3,19 @@
 #include "aiuti.h"
 #include "cartella_temporanea.h"
 #include "database.h"
+#include "pdf_letto.h"
 #include "principale.h"
 #include "tema.h"
 #include "views/VistaDashboard.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <filesystem>
+#include <fstream>
 
 using namespace corvello;
 namespace fs = std::filesystem;
@@ -125,6 +128,54 @@ private slots:
         QVERIFY(elenco->model()->index(0, 0).data().toString().contains(QStringLiteral("Mezzo 0")));
     }
 
+    // Without a vehicle "Produttivo" or a driver the routes cannot be costed: the figures leave
+    // them out, income included, and one line of the warnings says so, before the deadlines.
+    void giriNonConteggiati_data() {
+        QTest::addColumn<bool>("veicolo");
+        QTest::addColumn<bool>("autista");
+        QTest::addColumn<QString>("avviso");
+        QTest::newRow("senza veicolo") << false << true
+                                       << "Giri fissi non conteggiati nel bilancio: nessun "
+                                          "veicolo Produttivo";
+        QTest::newRow("senza autista")
+            << true << false << "Giri fissi non conteggiati nel bilancio: nessun autista";
+        QTest::newRow("senza entrambi") << false << false
+                                        << "Giri fissi non conteggiati nel bilancio: nessun "
+                                           "veicolo Produttivo e nessun autista";
+    }
+    void giriNonConteggiati() {
+        QFETCH(bool, veicolo);
+        QFETCH(bool, autista);
+        QFETCH(QString, avviso);
+        Programma p([&] {
+            add_veicolo(Row{{"nome_profilo", "EF456GH"},
+                            {"stato", veicolo ? "Produttivo" : "Fermo"},
+                            {"scadenza_bollo", "10/03/2025"}});
+            if (autista)
+                add_dipendente(
+                    Row{{"nome_dipendente", "Autista A"}, {"costo_aziendale_annuale", 12000.0}});
+            add_giro_fisso(
+                Row{{"nome_giro", "Giro Nord"}, {"prezzo_cliente", 400.0}, {"giri_mensili", 4}});
+        });
+        QListView* elenco = p.dashboard()->elenco_avvisi();
+        QVERIFY(elenco);
+        QCOMPARE(elenco->model()->rowCount(), 2);
+        QCOMPARE(elenco->model()->index(0, 0).data().toString(), avviso);
+        QVERIFY(elenco->model()->index(1, 0).data().toString().contains(QStringLiteral("Bollo")));
+        QCOMPARE(p.carte().at(1), QStringLiteral("€ 0.00"));
+        QCOMPARE(p.carte().at(0),
+                 autista ? QStringLiteral("€ 1,000.00") : QStringLiteral("€ 0.00"));
+    }
+
+    void giriConteggiatiNessunAvviso() {
+        {
+            Programma p(esempio);
+            QVERIFY(!p.dashboard()->avvisi());
+        }
+        Programma senza_giri([] { add_veicolo(Row{{"nome_profilo", "AB123CD"}}); });
+        QVERIFY(!senza_giri.dashboard()->avvisi());
+    }
+
     // Cards and charts of the worked example, in both modes: a loss, so the result is red and
     // the pie sets costs against revenues.
     void lEsempioNeiDueModi() {
@@ -206,6 +257,62 @@ private slots:
             QRegularExpression(QStringLiteral("^bilancio_\\d{10}\\.pdf$")).match(nome).hasMatch(),
             qPrintable(nome));
         QVERIFY(fs::exists(nome.toStdString()));
+    }
+
+    // No viewer: the file is written all the same and one box says where, and why it was not
+    // opened.
+    void laStampaSenzaVisualizzatore() {
+        Programma p(esempio);
+        p.interazione->esito_apertura = {false, "nessun visualizzatore sul desktop"};
+        QTest::mouseClick(p.dashboard()->pulsante_stampa(), Qt::LeftButton);
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{2});
+        const fs::path percorso = p.interazione->chiamate.at(0).testo.toStdString();
+        QCOMPARE(p.interazione->chiamate.at(0).tipo, QStringLiteral("apri_file"));
+        QCOMPARE(percorso.parent_path(), fs::current_path());
+        const test::Chiamata& box = p.interazione->chiamate.at(1);
+        QCOMPARE(box.tipo, QStringLiteral("avvisa"));
+        QCOMPARE(box.titolo, QStringLiteral("Errore Stampa"));
+        QVERIFY2(box.testo.contains(QStringLiteral("salvato")), qPrintable(box.testo));
+        QVERIFY2(box.testo.contains(QString::fromStdString(percorso.string())),
+                 qPrintable(box.testo));
+        QVERIFY2(box.testo.contains(QStringLiteral("nessun visualizzatore sul desktop")),
+                 qPrintable(box.testo));
+        const test::PdfLetto pdf(percorso);
+        QCOMPARE(pdf.trova(0, "Totale Ricavi Mensile:").size(), std::size_t{1});
+    }
+
+    // The desktop's opener does not wait for the viewer, so the window stays responsive while
+    // it runs; a missing "open" command is told.
+    void lApritoreNonAspettaIlVisualizzatore() {
+        const test::CartellaTemporanea cartella;
+        fs::create_directories("comandi/lento");
+        fs::create_directories("comandi/nessuno");
+        std::ofstream("comandi/lento/open")
+            << "#!/bin/sh\necho \"$1\" > aperto\nexec sleep 5 >/dev/null 2>&1\n";
+        fs::permissions("comandi/lento/open", fs::perms::owner_all);
+        std::ofstream("prova.pdf") << "%PDF-1.4\n";
+        const QByteArray path = qgetenv("PATH");
+        InterazioneQt interazione;
+
+        qputenv("PATH", QByteArray::fromStdString(fs::absolute("comandi/lento").string()));
+        QElapsedTimer tempo;
+        tempo.start();
+        const Esito lento = interazione.apri_file(QStringLiteral("prova.pdf"));
+        const qint64 trascorsi = tempo.elapsed();
+
+        qputenv("PATH", QByteArray::fromStdString(fs::absolute("comandi/nessuno").string()));
+        const Esito mancante = interazione.apri_file(QStringLiteral("prova.pdf"));
+        qputenv("PATH", path);
+
+        QVERIFY(lento.ok);
+        QVERIFY2(trascorsi < 2000, qPrintable(QString::number(trascorsi)));
+        const std::string atteso = fs::absolute("prova.pdf").string() + "\n";
+        QTRY_COMPARE(test::leggi_file("aperto"), atteso);
+        QVERIFY(!mancante.ok);
+        const QString motivo = QString::fromStdString(mancante.testo);
+        QVERIFY2(motivo.contains(QStringLiteral("\"open\"")), qPrintable(motivo));
+        QVERIFY2(motivo.contains(QString::fromStdString(fs::absolute("prova.pdf").string())),
+                 qPrintable(motivo));
     }
 
     void laStampaSenzaAzienda() {

@@ -12,6 +12,7 @@
 #include "views/VistaImpostazioni.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -155,6 +156,53 @@ private slots:
         // The rest was written, the password never reached the database.
         QCOMPARE(get_azienda()->testo("ragione_sociale"), std::string("Rossi Trasporti"));
         QCOMPARE(get_azienda()->testo("email_password"), std::string());
+    }
+
+    // A store that cannot take the password leaves an older file's password where it is, still
+    // in use, and says why; a cancelled prompt is told apart from a desktop without a store.
+    void laVecchiaPasswordRestaFinoAllaConferma_data() {
+        QTest::addColumn<int>("guasto");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("nessun portachiavi") << int(CredentialStore::Stato::non_disponibile)
+                                            << "il desktop non offre un portachiavi";
+        QTest::newRow("richiesta annullata")
+            << int(CredentialStore::Stato::annullato) << "operazione annullata";
+        QTest::newRow("portachiavi bloccato")
+            << int(CredentialStore::Stato::errore) << "guasto simulato";
+    }
+    void laVecchiaPasswordRestaFinoAllaConferma() {
+        QFETCH(int, guasto);
+        QFETCH(QString, motivo);
+        Programma p;
+        const std::string vecchia = base64_codifica("vecchia");
+        update_azienda(Row{{"email_password", vecchia}});
+        p.app->mostra_azienda();
+        p.portachiavi->guasto = static_cast<CredentialStore::Stato>(guasto);
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+        const QString testo = p.interazione->chiamate[0].testo;
+        QVERIFY2(testo.contains(motivo) && testo.contains(QStringLiteral("resta nel database")),
+                 qPrintable(testo));
+        QCOMPARE(get_azienda()->testo("email_password"), vecchia);
+    }
+
+    // A password the store could not read is shown as such, and a save with the entry left
+    // empty keeps the stored one.
+    void unaPasswordIlleggibileNonSiCancella() {
+        Programma p;
+        p.portachiavi->voci[VOCE_PASSWORD_SMTP] = "nel portachiavi";
+        p.portachiavi->guasto = CredentialStore::Stato::errore;
+        p.app->mostra_azienda();
+        auto* nota = p.vista()->findChild<QLabel*>(QStringLiteral("notaPassword"));
+        QVERIFY(nota && !nota->isHidden());
+        QVERIFY2(nota->text().startsWith(QStringLiteral("Impossibile leggere la password: ")),
+                 qPrintable(nota->text()));
+        QCOMPARE(p.testo("email_password"), QString());
+        p.portachiavi->guasto.reset();
+        p.scrivi("telefono", QStringLiteral("0331"));
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.scatole(), QStringList{"informa|Salvataggio|Dati aggiornati!"});
+        QCOMPARE(p.portachiavi->voci.at(VOCE_PASSWORD_SMTP), std::string("nel portachiavi"));
     }
 
     void iParametriDiCalcolo_data() {

@@ -145,13 +145,15 @@ private slots:
         QCOMPARE(p.campi(), (QStringList{data, "Tagliando", km, costo}));
     }
 
-    void ordineComeLoDaIlRegistro() {
+    void dalGiornoPiuRecente() {
         Prova p;
         p.apri();
         p.aggiungi("05/03/2024", "Freni", "1000", "10");
         p.aggiungi("20/01/2023", "Gomme", "900", "20");
-        QCOMPARE(p.righe(), (QStringList{"20/01/2023 | Gomme | 900.0 km / € 20.00",
-                                         "05/03/2024 | Freni | 1000.0 km / € 10.00"}));
+        p.aggiungi("31/12/2023", "Olio", "950", "30");
+        QCOMPARE(p.righe(), (QStringList{"05/03/2024 | Freni | 1000.0 km / € 10.00",
+                                         "31/12/2023 | Olio | 950.0 km / € 30.00",
+                                         "20/01/2023 | Gomme | 900.0 km / € 20.00"}));
     }
 
     void laXEliminaSubito() {

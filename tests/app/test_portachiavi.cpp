@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -19,6 +20,16 @@ using Stato = CredentialStore::Stato;
 namespace {
 
 const QString SERVIZIO_PROVA = QStringLiteral("Corvello-prova");
+
+// Locks the store's default collection, as the desktop does after a while or at the user's
+// request. Only on a keyring of the test's own (tests/servizi/portachiavi_proprio.sh): locked,
+// it stays so, and there is no one to type its password.
+void blocca_portachiavi() {
+    ASSERT_EQ(std::system("dbus-send --session --print-reply --dest=org.freedesktop.secrets "
+                          "/org/freedesktop/secrets org.freedesktop.Secret.Service.Lock "
+                          "array:objpath:/org/freedesktop/secrets/aliases/default >/dev/null"),
+              0);
+}
 
 // Runs each job on a worker thread of its own, all at once, while this thread runs its event
 // loop as the user interface thread of the program does.
@@ -84,14 +95,40 @@ TEST_F(Portachiavi, LaPasswordDelVecchioDatabasePassaNelPortachiavi) {
     ASSERT_EQ(letta.password, "segreta è");
 
     Row dati{{"email_password", *letta.password}};
-    EXPECT_TRUE(applica_password_account(dati, account_store).ok);
+    EXPECT_TRUE(applica_password_account(dati, account_store, letta).ok);
     EXPECT_EQ(dati["email_password"], Value(""));
-    EXPECT_EQ(leggi_password_account(dati, account_store).password, "segreta è");
+    const auto spostata = leggi_password_account(dati, account_store);
+    EXPECT_EQ(spostata.password, "segreta è");
 
     dati.set("email_password", "");
-    EXPECT_TRUE(applica_password_account(dati, account_store).ok);
+    EXPECT_TRUE(applica_password_account(dati, account_store, spostata).ok);
     EXPECT_EQ(leggi_password_account(dati, account_store).password, "");
     account_store.rimuovi(VOCE_PASSWORD_SMTP);
+}
+
+// A locked store: the entry it holds does not read as missing, a removal does not pass for done,
+// and a save that cannot reach it keeps the old column's password where it is.
+TEST(PortachiaviBloccato, NonSembraVuoto) {
+    PortachiaviQt store{SERVIZIO_PROVA};
+    ASSERT_EQ(store.imposta(VOCE_PASSWORD_SMTP, "nel portachiavi").stato, Stato::ok);
+    blocca_portachiavi();
+    const auto letta = store.leggi(VOCE_PASSWORD_SMTP);
+    EXPECT_EQ(letta.stato, Stato::errore);
+    EXPECT_EQ(letta.errore, "il portachiavi del desktop è bloccato");
+    EXPECT_EQ(store.rimuovi(VOCE_PASSWORD_SMTP).stato, Stato::errore);
+    EXPECT_EQ(store.imposta(VOCE_PASSWORD_SMTP, "x").stato, Stato::errore);
+
+    const auto mostrata = leggi_password_account({}, store);
+    EXPECT_EQ(mostrata.password, std::nullopt);
+    Row dati{{"email_password", ""}};
+    EXPECT_TRUE(applica_password_account(dati, store, mostrata).ok);
+    EXPECT_FALSE(dati.has("email_password"));
+
+    const Row vecchio{{"email_password", "c2VncmV0YQ=="}}; // "segreta"
+    const auto dal_database = leggi_password_account(vecchio, store);
+    Row salvataggio{{"email_password", "segreta"}};
+    EXPECT_FALSE(applica_password_account(salvataggio, store, dal_database).ok);
+    EXPECT_FALSE(salvataggio.has("email_password"));
 }
 
 TEST(SenzaPortachiavi, LaPasswordNonSiSalvaEDiceIlPerche) {
@@ -102,7 +139,7 @@ TEST(SenzaPortachiavi, LaPasswordNonSiSalvaEDiceIlPerche) {
     EXPECT_EQ(store.leggi("voce").stato, Stato::non_disponibile);
 
     Row dati{{"ragione_sociale", "Rossi"}, {"email_password", "segreta"}};
-    const Esito esito = applica_password_account(dati, store);
+    const Esito esito = applica_password_account(dati, store, {"", {}, false});
     EXPECT_FALSE(esito.ok);
     EXPECT_EQ(esito.testo.rfind("La password non è stata salvata: il desktop non offre un "
                                 "portachiavi in cui conservarla (",
@@ -110,11 +147,11 @@ TEST(SenzaPortachiavi, LaPasswordNonSiSalvaEDiceIlPerche) {
               0u)
         << esito.testo;
     EXPECT_EQ(esito.testo.find("segreta"), std::string::npos);
-    EXPECT_EQ(dati, (Row{{"ragione_sociale", "Rossi"}, {"email_password", ""}}));
+    EXPECT_EQ(dati, (Row{{"ragione_sociale", "Rossi"}}));
     // Nothing can be stored, so nothing is there to read or remove.
     EXPECT_EQ(leggi_password_account(dati, store).password, "");
     dati.set("email_password", "");
-    EXPECT_TRUE(applica_password_account(dati, store).ok);
+    EXPECT_TRUE(applica_password_account(dati, store, {"segreta", {}, false}).ok);
 
     std::vector<CredentialStore::Risposta> risposte(2);
     in_thread_di_lavoro({[&] { risposte[0] = store.leggi("voce"); },

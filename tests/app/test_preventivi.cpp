@@ -4,6 +4,7 @@
 #include "aiuti.h"
 #include "cartella_temporanea.h"
 #include "database.h"
+#include "pdf_letto.h"
 #include "principale.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
@@ -320,6 +321,20 @@ private slots:
         QCOMPARE(p.intestazioni(), QStringList{"#12 | 2024-03-12 | Bianchi Spa"});
     }
 
+    // Stored in UTC, shown as the local day: past midnight in Italy is the next day.
+    void laDataDellaSchedaELocale() {
+        Programma p;
+        Programma::preventivo(1, "Inverno", 10.0, "2026-01-15 23:30:00");
+        Programma::preventivo(1, "Estate", 20.0, "2026-07-15 22:30:00");
+        Programma::preventivo(1, "Prima di mezzanotte", 30.0, "2026-07-15 21:59:59");
+        Programma::preventivo(2, "Illeggibile", 40.0, "15/07/2026 alle 10");
+        p.app->mostra_archivio();
+        QCOMPARE(p.intestazioni(), (QStringList{"#2 | 2026-07-16 | Logistica Esempio",
+                                                "#3 | 2026-07-15 | Logistica Esempio",
+                                                "#1 | 2026-01-16 | Logistica Esempio",
+                                                "#4 | 15/07/2026 | Bianchi Spa"}));
+    }
+
     void statoEdEliminazione() {
         Programma p;
         for (int i = 1; i <= 3; ++i)
@@ -392,6 +407,30 @@ private slots:
         QVERIFY(QString::fromStdString(percorso->filename().string())
                     .contains(QRegularExpression("^preventivo_1_\\d{10}\\.pdf$")));
         QCOMPARE(p.interazione->chiamate.size(), chiamate);
+    }
+
+    // No viewer: the file is written all the same and one box says where, and why it was not
+    // opened.
+    void stampaSenzaVisualizzatore() {
+        Programma p;
+        Programma::preventivo(1, "Viaggio", 100.0, "2024-03-05 14:22:10",
+                              DOCUMENTO_ESEMPIO.toStdString());
+        p.app->mostra_archivio();
+        p.interazione->esito_apertura = {false, "nessun visualizzatore sul desktop"};
+        p.premi(0, DelegatoPreventivo::stampa_cliente);
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{2});
+        QCOMPARE(p.interazione->chiamate.at(0).tipo, QStringLiteral("apri_file"));
+        const test::Chiamata& box = p.interazione->chiamate.at(1);
+        QCOMPARE(box.tipo, QStringLiteral("avvisa"));
+        QCOMPARE(box.titolo, QStringLiteral("Errore PDF"));
+        const fs::path percorso = fs::current_path() / "preventivo_1_cliente.pdf";
+        QVERIFY2(box.testo.contains(QStringLiteral("salvato")), qPrintable(box.testo));
+        QVERIFY2(box.testo.contains(QString::fromStdString(percorso.string())),
+                 qPrintable(box.testo));
+        QVERIFY2(box.testo.contains(QStringLiteral("nessun visualizzatore sul desktop")),
+                 qPrintable(box.testo));
+        const test::PdfLetto pdf(percorso);
+        QCOMPARE(pdf.trova(0, "Preventivo N. 1 del 05/03/2024").size(), std::size_t{1});
     }
 };
 

@@ -33,7 +33,7 @@ inline const Row CLIENTE{{"id", 3},
 
 inline Row preventivo() {
     return Row{{"id", 12},
-               {"data_creazione", "2026-03-05 23:30:00"},
+               {"data_creazione", "2026-03-05 10:00:00"}, // the same day in Europe's zones
                {"id_cliente", 3},
                {"descrizione_lavoro", "Trasporto di 12 bancali.\nCarico entro le 8:00."},
                {"note_interne", "solo per noi"},

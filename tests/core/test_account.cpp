@@ -44,49 +44,104 @@ TEST(PasswordAccount, SenzaVoceOSenzaPortachiaviLaPasswordEVuota) {
                             "(guasto simulato)");
 }
 
-TEST(PasswordAccount, IlSalvataggioLaSpostaNelPortachiavi) {
-    PortachiaviFinto portachiavi;
-    portachiavi.voci[VOCE_PASSWORD_SMTP] = "vecchia";
-    Row dati{{"email_username", "a@b.it"}, {"email_password", "nuova è"}, {"telefono", "1"}};
-    EXPECT_TRUE(applica_password_account(dati, portachiavi).ok);
-    EXPECT_EQ(portachiavi.voci.at(VOCE_PASSWORD_SMTP), "nuova è");
-    EXPECT_EQ(dati, (Row{{"email_username", "a@b.it"}, {"email_password", ""}, {"telefono", "1"}}));
-
-    dati.set("email_password", "");
-    EXPECT_TRUE(applica_password_account(dati, portachiavi).ok);
-    EXPECT_TRUE(portachiavi.voci.empty());
-    EXPECT_EQ(dati["email_password"], Value(""));
-}
-
-TEST(PasswordAccount, SenzaPortachiaviLaPasswordNonVaDaNessunaParte) {
+// What a save does with the password entry, given what it showed: the store changes only when
+// the user changed the entry (or an old column's password moves there), and the old column is
+// emptied only on the store's word.
+TEST(PasswordAccount, IlSalvataggioTieneLaPasswordFinchéIlPortachiaviNonConferma) {
+    const std::string RESTA =
+        " La password salvata finora resta nel database e continua a essere usata.";
     struct Caso {
-        std::string password;
-        Stato guasto;
-        bool ok;
-        std::string testo;
+        const char* nome;
+        LetturaPassword mostrata;
+        std::string digitata;
+        std::optional<Stato> guasto;
+        std::optional<std::string> nel_portachiavi; // after the save
+        std::optional<std::string> colonna;         // email_password handed to the update
+        std::string testo;                          // empty when the save went through
     };
+    const LetturaPassword dal_portachiavi{"vecchia", {}, false};
+    const LetturaPassword dal_database{"vecchia", {}, true};
+    const LetturaPassword illeggibile{std::nullopt, "guasto", false};
     const std::vector<Caso> casi = {
-        {"segreta", Stato::non_disponibile, false,
-         "La password non è stata salvata: il desktop non offre un portachiavi in cui "
-         "conservarla (guasto simulato). Per sicurezza non viene scritta nel database né "
-         "altrove."},
-        {"segreta", Stato::errore, false,
-         "La password non è stata salvata nel portachiavi del desktop (guasto simulato)."},
-        // Without a store there is nothing to remove.
-        {"", Stato::non_disponibile, true, ""},
-        {"", Stato::errore, false,
+        {"invariata", dal_portachiavi, "vecchia", {}, "vecchia", {}, ""},
+        {"invariata, portachiavi guasto",
+         dal_portachiavi,
+         "vecchia",
+         Stato::errore,
+         "vecchia",
+         {},
+         ""},
+        {"nuova", dal_portachiavi, "nuova è", {}, "nuova è", "", ""},
+        {"svuotata", dal_portachiavi, "", {}, std::nullopt, "", ""},
+        {"svuotata, portachiavi guasto",
+         dal_portachiavi,
+         "",
+         Stato::errore,
+         "vecchia",
+         {},
          "La password precedente non è stata rimossa dal portachiavi del desktop (guasto "
          "simulato)."},
+        {"dal database", dal_database, "vecchia", {}, "vecchia", "", ""},
+        {"dal database, nessun portachiavi",
+         dal_database,
+         "vecchia",
+         Stato::non_disponibile,
+         std::nullopt,
+         {},
+         "La password non è stata salvata: il desktop non offre un portachiavi in cui "
+         "conservarla (guasto simulato). Per sicurezza non viene scritta nel database né "
+         "altrove." +
+             RESTA},
+        {"dal database, richiesta annullata",
+         dal_database,
+         "vecchia",
+         Stato::annullato,
+         std::nullopt,
+         {},
+         "La password non è stata salvata nel portachiavi del desktop: operazione annullata." +
+             RESTA},
+        {"dal database, portachiavi bloccato",
+         dal_database,
+         "nuova",
+         Stato::errore,
+         std::nullopt,
+         {},
+         "La password non è stata salvata nel portachiavi del desktop (guasto simulato)." + RESTA},
+        {"dal database, svuotata senza portachiavi", dal_database, "", Stato::non_disponibile,
+         std::nullopt, "", ""},
+        {"illeggibile, lasciata vuota", illeggibile, "", {}, "vecchia", {}, ""},
+        {"illeggibile, nuova", illeggibile, "nuova", {}, "nuova", "", ""},
     };
-    for (const auto& caso : casi) {
+    for (const Caso& caso : casi) {
         PortachiaviFinto portachiavi;
+        // Before the save the store holds the password, unless it is still in the old column.
+        if (!caso.mostrata.dal_database) portachiavi.voci[VOCE_PASSWORD_SMTP] = "vecchia";
         portachiavi.guasto = caso.guasto;
-        Row dati{{"ragione_sociale", "Rossi"}, {"email_password", caso.password}};
-        const Esito esito = applica_password_account(dati, portachiavi);
-        EXPECT_EQ(esito.ok, caso.ok);
-        EXPECT_EQ(esito.testo, caso.testo);
-        EXPECT_EQ(dati, (Row{{"ragione_sociale", "Rossi"}, {"email_password", ""}}));
+        Row dati{{"ragione_sociale", "Rossi"}, {"email_password", caso.digitata}};
+        const Esito esito = applica_password_account(dati, portachiavi, caso.mostrata);
+        EXPECT_EQ(esito.ok, caso.testo.empty()) << caso.nome;
+        EXPECT_EQ(esito.testo, caso.testo) << caso.nome;
+        EXPECT_EQ(dati.find("email_password") ? std::optional(dati.testo("email_password"))
+                                              : std::nullopt,
+                  caso.colonna)
+            << caso.nome;
+        EXPECT_EQ(dati["ragione_sociale"], Value("Rossi")) << caso.nome;
+        portachiavi.guasto.reset();
+        const auto voce = portachiavi.voci.find(VOCE_PASSWORD_SMTP);
+        EXPECT_EQ(voce == portachiavi.voci.end() ? std::nullopt : std::optional(voce->second),
+                  caso.nel_portachiavi)
+            << caso.nome;
     }
+}
+
+TEST(PasswordAccount, UnaRichiestaAnnullataNonEUnPortachiaviAssente) {
+    PortachiaviFinto portachiavi;
+    portachiavi.guasto = Stato::annullato;
+    const auto letta = leggi_password_account({}, portachiavi);
+    EXPECT_EQ(letta.password, std::nullopt);
+    EXPECT_EQ(letta.errore, "lettura della password dal portachiavi del desktop annullata");
+    EXPECT_TRUE(
+        leggi_password_account({{"email_password", "cGFzc3dvcmQ="}}, portachiavi).dal_database);
 }
 
 TEST(Account, CompletoConServerPortaUtenteEPassword) {

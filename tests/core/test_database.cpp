@@ -225,13 +225,44 @@ TEST_F(Database, GiriPerNomeNellOrdineDeiByte) {
               (std::vector<Value>{"Beta", "Zeta", "alfa", "beta", "Ècole"}));
 }
 
-TEST_F(Database, ManutenzioniPerTestoDellaDataDecrescente) {
-    for (const char* data : {"05/03/2024", "20/01/2023", "02/12/2024", "31/01/2023", "15/06/2024"})
-        add_manutenzione(Row{{"id_veicolo", 7}, {"data", data}});
-    add_manutenzione(Row{{"id_veicolo", 8}, {"data", "01/01/2020"}});
-    EXPECT_EQ(
-        valori_di(*get_manutenzioni_veicolo(7), "data"),
-        (std::vector<Value>{"31/01/2023", "20/01/2023", "15/06/2024", "05/03/2024", "02/12/2024"}));
+TEST_F(Database, ManutenzioniDalGiornoPiuRecente) {
+    struct Caso {
+        std::vector<const char*> inserite;
+        std::vector<Value> attese;
+    };
+    const std::vector<Caso> casi = {
+        {{"05/03/2024", "20/01/2023", "02/12/2024", "31/01/2023", "15/06/2024"},
+         {"02/12/2024", "15/06/2024", "05/03/2024", "31/01/2023", "20/01/2023"}},
+        // One-digit day and month, and a blank before a one-digit day.
+        {{"5/3/2024", "10/2/2024", "9/12/2023", " 7/03/2024", "28/02/2024"},
+         {" 7/03/2024", "5/3/2024", "28/02/2024", "10/2/2024", "9/12/2023"}},
+        // Across years the year counts first.
+        {{"01/01/2025", "31/12/2024", "01/01/1999"}, {"01/01/2025", "31/12/2024", "01/01/1999"}},
+        // What is not a date comes last, in text order.
+        {{"2024-03-05", "01/01/2020", "", "31/04/2024", "boh"},
+         {"01/01/2020", "", "2024-03-05", "31/04/2024", "boh"}},
+    };
+    std::int64_t veicolo = 100;
+    for (const Caso& caso : casi) {
+        ++veicolo;
+        for (const char* data : caso.inserite)
+            add_manutenzione(Row{{"id_veicolo", veicolo}, {"data", data}});
+        add_manutenzione(Row{{"id_veicolo", veicolo + 1000}, {"data", "01/01/2030"}});
+        EXPECT_EQ(valori_di(*get_manutenzioni_veicolo(veicolo), "data"), caso.attese)
+            << "veicolo " << veicolo;
+    }
+}
+
+TEST_F(Database, ManutenzioniDelloStessoGiornoDallaPiuNuova) {
+    for (const char* descrizione : {"Prima", "Seconda", "Terza"})
+        add_manutenzione(
+            Row{{"id_veicolo", 7}, {"data", "05/03/2024"}, {"descrizione", descrizione}});
+    add_manutenzione(Row{{"id_veicolo", 7}, {"data", "5/3/2024"}, {"descrizione", "Quarta"}});
+    add_manutenzione(Row{{"id_veicolo", 7}, {"data", "xx"}, {"descrizione", "Illeggibile 1"}});
+    add_manutenzione(Row{{"id_veicolo", 7}, {"data", "xx"}, {"descrizione", "Illeggibile 2"}});
+    EXPECT_EQ(valori_di(*get_manutenzioni_veicolo(7), "descrizione"),
+              (std::vector<Value>{"Quarta", "Terza", "Seconda", "Prima", "Illeggibile 2",
+                                  "Illeggibile 1"}));
 }
 
 TEST_F(Database, ClienteNelleLettureUnite) {

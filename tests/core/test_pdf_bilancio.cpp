@@ -2,6 +2,8 @@
 #include "pdf_generator.h"
 #include "pdf_letto.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -190,6 +192,50 @@ TEST_F(PdfBilancio, UnaVoceLungaVieneAccorciataPrimaDelSuoImporto) {
         EXPECT_TRUE(voce.back().testo.ends_with("…")) << voce.back().testo;
         EXPECT_LT(voce.back().x1, importo->x0);
     }
+}
+
+// A label that ends before its amount comes out whole, however little room is left.
+TEST_F(PdfBilancio, UnaVoceCheEntraNonVieneAccorciata) {
+    const std::string incasso = "Incasso: Bergamo - Rovigo 69 (x20/mese)";
+    const std::string lunga = "Incasso: Bergamo - Rovigo 69 bis (x20/mese)";
+    ASSERT_TRUE(
+        genera({}, {{incasso, 165600.0}, {lunga, 165600.0}}, {0, 1234567.0, 1234567.0}, "Annuale")
+            .ok());
+    const PdfLetto pdf("bilancio.pdf");
+    EXPECT_EQ(sovrapposizioni(pdf, 0), std::vector<std::string>{});
+    const auto importi = pdf.trova(0, "€ 165,600.00");
+    ASSERT_EQ(importi.size(), 2u);
+
+    const auto intera = pdf.trova(0, incasso);
+    ASSERT_EQ(intera.size(), 1u);
+    EXPECT_NEAR(intera[0].x0, 11 * CM, 0.5);
+    EXPECT_NEAR(intera[0].base, importi[0].base, 0.5);
+    EXPECT_LT(intera[0].x1, importi[0].x0);
+
+    const auto totale = pdf.trova(0, "Totale Ricavi Annuale:");
+    ASSERT_EQ(totale.size(), 1u);
+    const auto cifra = pdf.trova(0, "€ 1,234,567.00");
+    ASSERT_FALSE(cifra.empty());
+    const auto prima = std::find_if(cifra.begin(), cifra.end(), [&](const Parola& p) {
+        return std::abs(p.base - totale[0].base) < 0.5;
+    });
+    ASSERT_NE(prima, cifra.end());
+    EXPECT_LT(totale[0].x1, prima->x0);
+
+    // One that would reach its amount is still shortened.
+    EXPECT_TRUE(pdf.trova(0, lunga).empty());
+    const auto accorciata = pdf.sulla_riga(0, importi[1].base);
+    std::string testo;
+    const Parola* ultima = nullptr;
+    for (const auto& w : accorciata) {
+        if (w.x0 < 11 * CM - 1 || w.x1 > importi[1].x0) continue;
+        testo += (testo.empty() ? "" : " ") + w.testo;
+        ultima = &w;
+    }
+    ASSERT_TRUE(ultima);
+    EXPECT_TRUE(testo.starts_with("Incasso: Bergamo - Rovigo 69 bis")) << testo;
+    EXPECT_TRUE(testo.ends_with("…")) << testo;
+    EXPECT_LT(ultima->x1, importi[1].x0);
 }
 
 TEST_F(PdfBilancio, AperturaEScrittura) {

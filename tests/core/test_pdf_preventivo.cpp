@@ -1,5 +1,6 @@
 #include "cartella_temporanea.h"
 #include "database.h"
+#include "fuso_orario.h"
 #include "pdf_esempi.h"
 #include "pdf_generator.h"
 #include "pdf_letto.h"
@@ -201,13 +202,18 @@ TEST_F(PdfPreventivo, ImportiNegativiENumeriNonValidi) {
 }
 
 TEST_F(PdfPreventivo, DataDiCreazione) {
+    const FusoOrario roma("Europe/Rome");
     struct Caso {
         Value data;
         const char* attesa; // nullptr: the document is refused
     };
+    // Stored in UTC, printed as the local day.
     const Caso casi[] = {
-        {"2026-03-05 23:30:00", "05/03/2026"},
-        {"2026-03-05 00:30:00", "05/03/2026"}, // the stored UTC date, not the local one
+        {"2026-03-05 23:30:00", "06/03/2026"},
+        {"2026-03-05 22:59:59", "05/03/2026"},
+        {"2026-03-05 00:30:00", "05/03/2026"},
+        {"2026-07-15 22:30:00", "16/07/2026"},
+        {"2026-07-15 21:59:59", "15/07/2026"},
         {"2024-02-29 12:00:00.123456", "29/02/2024"},
         {"2026-02-29 12:00:00", nullptr},
         {"2026-13-01 12:00:00", nullptr},

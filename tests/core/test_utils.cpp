@@ -1,6 +1,8 @@
+#include "fuso_orario.h"
 #include "utils.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace corvello;
 using namespace std::chrono;
@@ -17,6 +19,44 @@ TEST(Date, Validazione) {
         "+5/3/2024",  "05/03/２０２４"};
     for (const char* d : non_valide)
         EXPECT_FALSE(validare_data(d)) << '"' << d << '"';
+}
+
+TEST(Date, GiornoLocaleDiUnIstanteUtc) {
+    const test::FusoOrario roma("Europe/Rome");
+    struct Caso {
+        const char* utc;
+        std::optional<year_month_day> locale;
+    };
+    const Caso casi[] = {
+        {"2026-01-15 23:30:00", 2026y / January / 16},
+        {"2026-01-15 22:59:59", 2026y / January / 15}, // winter: UTC+1
+        {"2026-01-15 23:00:00", 2026y / January / 16},
+        {"2026-07-15 22:30:00", 2026y / July / 16},
+        {"2026-07-15 21:59:59", 2026y / July / 15}, // summer: UTC+2
+        {"2026-07-15 22:00:00", 2026y / July / 16},
+        {"2026-03-28 23:00:00", 2026y / March / 29}, // the night summer time begins
+        {"2026-03-29 21:59:59", 2026y / March / 29},
+        {"2026-03-29 22:00:00", 2026y / March / 30},
+        {"2026-12-31 23:00:00", 2027y / January / 1},
+        {"2024-02-28 23:30:00", 2024y / February / 29},
+        {"2026-01-15 10:00:00.123456", 2026y / January / 15}, // what follows is ignored
+        {"2026-02-29 12:00:00", std::nullopt},
+        {"2026-13-01 12:00:00", std::nullopt},
+        {"2026-01-15 24:00:00", std::nullopt},
+        {"2026-01-15 12:60:00", std::nullopt},
+        {"2026-01-15 12:00:60", std::nullopt},
+        {"0000-01-15 12:00:00", std::nullopt},
+        {"2026-01-15T12:00:00", std::nullopt},
+        {"2026-1-15 12:00:00", std::nullopt},
+        {"2026-01-15", std::nullopt},
+        {"15/01/2026 12:00:00", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(giorno_locale_di_utc(c.utc), c.locale) << '"' << c.utc << '"';
+
+    const test::FusoOrario utc("UTC");
+    EXPECT_EQ(giorno_locale_di_utc("2026-01-15 23:30:00"), 2026y / January / 15);
 }
 
 namespace {

@@ -78,6 +78,30 @@ TEST_F(EmailPreventivoInviato, ArrivaAlClienteConIlPdfChePoiSparisce) {
         EXPECT_NE(messaggio.find(atteso), std::string::npos) << atteso;
 }
 
+TEST_F(EmailPreventivoInviato, UnClienteColNomeNellIndirizzoRiceveAllaSuaCasella) {
+    update_cliente(id_cliente, {{"email", "Ufficio Bianchi <ufficio@bianchi.it>"}});
+    const auto esito = invia();
+    ASSERT_TRUE(esito);
+    EXPECT_EQ(esito->testo, "Email inviata con successo!");
+
+    std::string messaggio;
+    std::vector<std::string> destinatari;
+    for (const auto& e : server.eventi("starttls")) {
+        if (e.at("evento") == "RCPT") destinatari.push_back(e.at("indirizzo"));
+        if (e.at("evento") == "DATA")
+            messaggio = base64_decodifica(e.at("contenuto").get<std::string>()).value();
+    }
+    EXPECT_EQ(destinatari, std::vector<std::string>{"ufficio@bianchi.it"});
+    EXPECT_NE(messaggio.find("\r\nTo: Ufficio Bianchi <ufficio@bianchi.it>\r\nSubject: " +
+                             valore_intestazione("Preventivo N.1 - Società Rossi") + "\r\nDate: "),
+              std::string::npos)
+        << messaggio;
+    const auto identificativo = messaggio.find("\r\nMessage-ID: <");
+    EXPECT_EQ(messaggio.find("@corvello.test>\r\n\r\n", identificativo),
+              messaggio.find("\r\n\r\n") - 15)
+        << messaggio;
+}
+
 TEST_F(EmailPreventivoInviato, UnaVecchiaPasswordNelDatabaseBastaPerInviare) {
     portachiavi.voci.clear();
     update_azienda({{"email_password", base64_codifica(PASSWORD_PROVA)}});

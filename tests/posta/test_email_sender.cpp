@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 
 using namespace corvello;
 using namespace corvello::test;
@@ -39,6 +40,23 @@ protected:
     static std::string separatore(const std::string& messaggio) {
         const auto inizio = messaggio.find("boundary=\"") + 10;
         return messaggio.substr(inizio, messaggio.find('"', inizio) - inizio);
+    }
+
+    // The Date and Message-ID lines after Subject, when they have their form.
+    static std::string data_e_identificativo(const std::string& messaggio) {
+        static const std::regex righe(
+            "\r\nDate: [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} "
+            "[+-][0-9]{4}\r\nMessage-ID: <[0-9a-f]+\\.[0-9a-f]{32}@corvello\\.test>\r\n\r\n");
+        std::smatch trovate;
+        if (!std::regex_search(messaggio, trovate, righe)) return "(Date e Message-ID mancanti)";
+        return trovate.str().substr(2, trovate.length() - 4);
+    }
+
+    // The recipient of the envelope, as the server recorded it.
+    std::string busta_destinatario(const std::string& nome) const {
+        for (const auto& e : server.eventi(nome))
+            if (e.at("evento") == "RCPT") return e.at("indirizzo");
+        return {};
     }
 
     ServerPosta& server = ServerPosta::avviato();
@@ -90,7 +108,8 @@ TEST_F(Invio, ConsegnaIlMessaggioEsattoSuEntrambiITrasporti) {
             "\"\r\n"
             "From: mittente@corvello.test\r\n"
             "To: cliente@esempio.it\r\n"
-            "Subject: Preventivo N.7 - Trasporti Rossi\r\n"
+            "Subject: Preventivo N.7 - Trasporti Rossi\r\n" +
+            data_e_identificativo(messaggio) +
             "\r\n"
             "--" +
             b +
@@ -132,7 +151,8 @@ TEST_F(Invio, IlTestoNonAsciiVaInUtf8EIlSoggettoInParoleCodificate) {
         "\"\r\n"
         "From: mittente@corvello.test\r\n"
         "To: cliente@esempio.it\r\n"
-        "Subject: =?utf-8?b?UHJldmVudGl2byBOLjMgLSBTb2NpZXTDoCBUcmFzcG9ydGkgU3Js?=\r\n"
+        "Subject: =?utf-8?b?UHJldmVudGl2byBOLjMgLSBTb2NpZXTDoCBUcmFzcG9ydGkgU3Js?=\r\n" +
+        data_e_identificativo(messaggio) +
         "\r\n"
         "--" +
         b +
@@ -144,6 +164,95 @@ TEST_F(Invio, IlTestoNonAsciiVaInUtf8EIlSoggettoInParoleCodificate) {
         "--" +
         b + "--\r\n";
     EXPECT_EQ(messaggio, atteso);
+}
+
+TEST_F(Invio, OgniMessaggioHaLaDataDellInvioEUnIdentificativoSuo) {
+    std::vector<std::string> identificativi;
+    for (int i = 0; i < 2; ++i) {
+        server.azzera();
+        const auto prima = std::chrono::system_clock::now();
+        ASSERT_EQ(invia("starttls").testo, SUCCESSO);
+        const auto dopo = std::chrono::system_clock::now();
+        const std::string righe = data_e_identificativo(ricevuto("starttls"));
+        ASSERT_EQ(righe.rfind("Date: ", 0), 0u) << righe;
+        const std::string data = righe.substr(6, righe.find("\r\n") - 6);
+        EXPECT_TRUE(data == data_intestazione(prima) || data == data_intestazione(dopo)) << data;
+        identificativi.push_back(righe.substr(righe.find("Message-ID: ")));
+    }
+    EXPECT_NE(identificativi[0], identificativi[1]);
+}
+
+TEST_F(Invio, UnaRigaDiCinquemilaCaratteriArrivaInBase64ERigheBrevi) {
+    std::string descrizione;
+    for (int i = 0; descrizione.size() < 5000; ++i)
+        descrizione += "tratta " + std::to_string(i) + " Milano-Roma; ";
+    descrizione.resize(5000);
+    const std::string corpo = "Spett.le Cliente,\n" + descrizione + "\nCordiali saluti";
+    ASSERT_EQ(invia("starttls", "Prova", corpo).testo, SUCCESSO);
+
+    const std::string messaggio = ricevuto("starttls");
+    for (std::size_t inizio = 0; inizio < messaggio.size();) {
+        const auto fine = messaggio.find("\r\n", inizio);
+        ASSERT_NE(fine, std::string::npos);
+        EXPECT_LE(fine - inizio, 998u);
+        inizio = fine + 2;
+    }
+    const std::string b = separatore(messaggio);
+    const std::string testa = "--" + b +
+                              "\r\n"
+                              "Content-Type: text/plain; charset=\"utf-8\"\r\n"
+                              "Content-Transfer-Encoding: base64\r\n"
+                              "\r\n";
+    const auto inizio = messaggio.find(testa);
+    ASSERT_NE(inizio, std::string::npos);
+    const auto fine = messaggio.find("--" + b + "--\r\n");
+    EXPECT_EQ(
+        base64_decodifica(messaggio.substr(inizio + testa.size(), fine - inizio - testa.size())),
+        "Spett.le Cliente,\r\n" + descrizione + "\r\nCordiali saluti");
+}
+
+TEST_F(Invio, UnIndirizzoColNomeVaNellaBustaSenzaNome) {
+    struct Caso {
+        std::string destinatario;
+        std::string intestazione;
+    };
+    const std::vector<Caso> casi = {
+        {"Nome Cliente <cliente@ditta.it>", "To: Nome Cliente <cliente@ditta.it>\r\n"},
+        {"Società Bianchi <cliente@ditta.it>",
+         "To: =?utf-8?b?U29jaWV0w6AgQmlhbmNoaQ==?= <cliente@ditta.it>\r\n"},
+        {"cliente@ditta.it", "To: cliente@ditta.it\r\n"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.destinatario);
+        server.azzera();
+        const Esito esito =
+            send_email_with_attachment(server.account("starttls"), caso.destinatario, "Prova",
+                                       "Corpo", {}, server.opzioni("starttls"));
+        EXPECT_EQ(esito.testo, SUCCESSO);
+        EXPECT_EQ(busta_destinatario("starttls"), "cliente@ditta.it");
+        EXPECT_NE(ricevuto("starttls").find("\r\n" + caso.intestazione), std::string::npos)
+            << ricevuto("starttls");
+    }
+}
+
+TEST_F(Invio, UnMittenteColNomeAccedeEFirmaConLaSolaCasella) {
+    SmtpConfig config = server.account("tls");
+    config.username = std::string("Trasporti Rossi <") + UTENTE_PROVA + ">";
+    // The settings' test message goes to the account itself.
+    const Esito esito = send_email_with_attachment(config, config.username, "Prova", "Corpo", {},
+                                                   server.opzioni("tls"));
+    ASSERT_EQ(esito.testo, SUCCESSO);
+    const auto eventi = server.eventi("tls");
+    EXPECT_EQ(eventi.at(1).at("nome"), "corvello.test");
+    EXPECT_TRUE(eventi.at(3).at("riuscito").get<bool>());
+    EXPECT_EQ(eventi.at(4).at("indirizzo"), UTENTE_PROVA);
+    EXPECT_EQ(busta_destinatario("tls"), UTENTE_PROVA);
+    const std::string messaggio = ricevuto("tls");
+    EXPECT_NE(messaggio.find("\r\nFrom: Trasporti Rossi <mittente@corvello.test>\r\n"
+                             "To: Trasporti Rossi <mittente@corvello.test>\r\n"),
+              std::string::npos)
+        << messaggio;
+    EXPECT_EQ(data_e_identificativo(messaggio).rfind("Date: ", 0), 0u) << messaggio;
 }
 
 TEST_F(Invio, UnAllegatoCheNonEsisteLasciaIlSoloTesto) {
@@ -261,6 +370,11 @@ TEST_F(Invio, LaPortaSiConverteCPrimaDelControlloDegliIndirizzi) {
                                    "Corpo", {}, server.opzioni("starttls"));
     EXPECT_EQ(destinatario.testo, "Indirizzo email non valido. Mittente: "
                                   "mittente@corvello.test, Destinatario: cliente.esempio.it");
+    const Esito senza_casella =
+        send_email_with_attachment(server.account("starttls"), "Cliente <esempio.it>", "Prova",
+                                   "Corpo", {}, server.opzioni("starttls"));
+    EXPECT_EQ(senza_casella.testo, "Indirizzo email non valido. Mittente: "
+                                   "mittente@corvello.test, Destinatario: Cliente <esempio.it>");
     EXPECT_TRUE(server.eventi("starttls").empty());
 }
 
