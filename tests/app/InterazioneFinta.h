@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <deque>
+#include <filesystem>
 #include <vector>
 
 namespace corvello::test {
@@ -54,5 +55,15 @@ private:
         return primo;
     }
 };
+
+// The warning after a print whose viewer could not be opened: it says where the PDF was saved
+// and why it was not shown.
+inline bool dice_pdf_salvato(const Chiamata& box, const QString& titolo,
+                             const std::filesystem::path& pdf) {
+    return box.tipo == QStringLiteral("avvisa") && box.titolo == titolo &&
+           box.testo.contains(QStringLiteral("salvato")) &&
+           box.testo.contains(QString::fromStdString(pdf.string())) &&
+           box.testo.contains(QStringLiteral("nessun visualizzatore sul desktop"));
+}
 
 } // namespace corvello::test

@@ -270,13 +270,8 @@ private slots:
         QCOMPARE(p.interazione->chiamate.at(0).tipo, QStringLiteral("apri_file"));
         QCOMPARE(percorso.parent_path(), fs::current_path());
         const test::Chiamata& box = p.interazione->chiamate.at(1);
-        QCOMPARE(box.tipo, QStringLiteral("avvisa"));
-        QCOMPARE(box.titolo, QStringLiteral("Errore Stampa"));
-        QVERIFY2(box.testo.contains(QStringLiteral("salvato")), qPrintable(box.testo));
-        QVERIFY2(box.testo.contains(QString::fromStdString(percorso.string())),
-                 qPrintable(box.testo));
-        QVERIFY2(box.testo.contains(QStringLiteral("nessun visualizzatore sul desktop")),
-                 qPrintable(box.testo));
+        QVERIFY2(test::dice_pdf_salvato(box, QStringLiteral("Errore Stampa"), percorso),
+                 qPrintable(box.titolo + " | " + box.testo));
         const test::PdfLetto pdf(percorso);
         QCOMPARE(pdf.trova(0, "Totale Ricavi Mensile:").size(), std::size_t{1});
     }

@@ -421,14 +421,9 @@ private slots:
         QCOMPARE(p.interazione->chiamate.size(), std::size_t{2});
         QCOMPARE(p.interazione->chiamate.at(0).tipo, QStringLiteral("apri_file"));
         const test::Chiamata& box = p.interazione->chiamate.at(1);
-        QCOMPARE(box.tipo, QStringLiteral("avvisa"));
-        QCOMPARE(box.titolo, QStringLiteral("Errore PDF"));
         const fs::path percorso = fs::current_path() / "preventivo_1_cliente.pdf";
-        QVERIFY2(box.testo.contains(QStringLiteral("salvato")), qPrintable(box.testo));
-        QVERIFY2(box.testo.contains(QString::fromStdString(percorso.string())),
-                 qPrintable(box.testo));
-        QVERIFY2(box.testo.contains(QStringLiteral("nessun visualizzatore sul desktop")),
-                 qPrintable(box.testo));
+        QVERIFY2(test::dice_pdf_salvato(box, QStringLiteral("Errore PDF"), percorso),
+                 qPrintable(box.titolo + " | " + box.testo));
         const test::PdfLetto pdf(percorso);
         QCOMPARE(pdf.trova(0, "Preventivo N. 1 del 05/03/2024").size(), std::size_t{1});
     }
