@@ -56,6 +56,7 @@ FinestraManutenzioni::FinestraManutenzioni(QWidget* owner, Interazione& interazi
 
     auto* intestazione = new QLabel(windowTitle(), this);
     intestazione->setObjectName(QStringLiteral("titoloModulo"));
+    intestazione->setTextFormat(Qt::PlainText);
     colonna->addWidget(intestazione);
 
     auto* barra = new QFrame(this);
@@ -192,6 +193,7 @@ void FinestraManutenzioni::refresh_list() {
                                                         spesa.testo("descrizione") + " | " +
                                                         spesa.testo("km_al_momento") + " km"),
                                  riga);
+        testo->setTextFormat(Qt::PlainText);
         testo->setFixedWidth(400);
         disposizione->addWidget(testo);
         auto* costo = new QLabel(testo_costo(spesa["costo"]), riga);

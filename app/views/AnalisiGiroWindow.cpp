@@ -55,6 +55,7 @@ AnalisiGiroWindow::AnalisiGiroWindow(QWidget* owner, Interazione& interazione, R
     colonna->setContentsMargins(20, 20, 20, 20);
     auto* titolo = new QLabel(QStringLiteral("Analisi Costi per %1").arg(nome), this);
     titolo->setObjectName(QStringLiteral("titoloAnalisi"));
+    titolo->setTextFormat(Qt::PlainText);
     colonna->addWidget(titolo);
 
     auto* scelte = new QHBoxLayout;

@@ -131,6 +131,7 @@ QWidget* VistaCostiRicavi::crea_colonna(const QString& titolo, const QString& te
         disposizione->setContentsMargins(12, 6, 6, 6);
         auto* testo = new QLabel(testo_importo_annuo(riga, voce, importo), scheda);
         testo->setObjectName(QStringLiteral("testoScheda"));
+        testo->setTextFormat(Qt::PlainText);
         disposizione->addWidget(testo, 1);
         auto* modifica = new QPushButton(QStringLiteral("Modifica"), scheda);
         modifica->setObjectName(QStringLiteral("modificaPiccolo"));

@@ -113,6 +113,8 @@ QWidget* VistaGiriFissi::crea_scheda(const Row& giro, QWidget* genitore) {
     riga->setContentsMargins(15, 8, 8, 8);
     auto* testo = new QLabel(testo_giro(giro), scheda);
     testo->setObjectName(QStringLiteral("testoScheda"));
+    // A name is shown as typed, never read as markup.
+    testo->setTextFormat(Qt::PlainText);
     riga->addWidget(testo, 1);
     auto* analizza = pulsante(QStringLiteral("Analizza Costi"), "successo", scheda);
     auto* modifica = pulsante(QStringLiteral("Modifica"), "primario", scheda);

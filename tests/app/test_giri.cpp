@@ -122,6 +122,25 @@ private slots:
         }
     }
 
+    // A name with markup is shown as typed: the card's label takes the room of every character
+    // of it, tags included, and the analysis window's title shows it the same way.
+    void unNomeConMarcatoriSiMostraComE() {
+        Programma p;
+        const QString nome = QStringLiteral("Contratto <b>Nord</b>");
+        add_giro_fisso(Row{{"nome_giro", nome.toStdString()}});
+        p.app->mostra_giri_fissi();
+        auto* etichetta =
+            p.vista()->schede().at(0)->findChild<QLabel*>(QStringLiteral("testoScheda"));
+        QVERIFY(etichetta->sizeHint().width() >=
+                etichetta->fontMetrics().horizontalAdvance(nome + QStringLiteral(" -> N/A")));
+        QTest::mouseClick(p.pulsante(0, QStringLiteral("Analizza Costi")), Qt::LeftButton);
+        auto* analisi = test::finestra_aperta<AnalisiGiroWindow>();
+        auto* titolo = analisi->findChild<QLabel*>(QStringLiteral("titoloAnalisi"));
+        QVERIFY(titolo->sizeHint().width() >= titolo->fontMetrics().horizontalAdvance(
+                                                  QStringLiteral("Analisi Costi per ") + nome));
+        analisi->close();
+    }
+
     // A typed name that names no client saves a null client, without a message; a known one
     // its id.
     void ilClienteSalvato_data() {
