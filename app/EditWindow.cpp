@@ -68,6 +68,12 @@ EditWindow::EditWindow(QWidget* owner, Interazione& interazione, const QString& 
     colonna->addLayout(pulsanti);
 
     show();
+    // The first field takes the keyboard, so that the user can type at once.
+    for (const FieldSpec& campo : fields_)
+        if (QWidget* input = entry(campo.chiave); input->isVisibleTo(this)) {
+            input->setFocus(Qt::OtherFocusReason);
+            break;
+        }
 }
 
 void EditWindow::create_fields(QWidget* area) {

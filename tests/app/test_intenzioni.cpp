@@ -377,6 +377,8 @@ private slots:
     void modificheNonSalvateNelModulo() {
         Programma p;
         EditWindow* modulo = p.modifica(QStringLiteral("Clienti"), 0);
+        // The form opens with the keyboard in its first field.
+        QCOMPARE(QApplication::focusWidget(), campo(modulo, QStringLiteral("Ragione Sociale")));
         tasto(Qt::Key_Escape);
         QVERIFY(!modulo->isVisible());
         QVERIFY(p.domande().isEmpty());
