@@ -8,6 +8,7 @@
 #include "invio_email.h"
 #include "modifiche.h"
 #include "portachiavi_qt.h"
+#include "schermo.h"
 #include "stampa_preventivo.h"
 #include "tema.h"
 #include "views/AnalisiGiroWindow.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -64,7 +66,7 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
     if (database.da_creare) setup_database();
 
     setWindowTitle(QStringLiteral("Corvello"));
-    resize(1500, 950);
+    ripristina_geometria();
     pulisci_file_temporanei();
     invio_email_ = std::make_unique<InvioEmail>(
         std::make_unique<PortachiaviQt>(),
@@ -88,6 +90,23 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
     crea_area_contenuto();
     mostra_dashboard();
     if (database.problema) segnala_database_inutilizzabile(*database.problema);
+}
+
+namespace {
+
+constexpr auto CHIAVE_GEOMETRIA = "finestra/geometria";
+
+// Per user and per PC, beside the desktop's other settings.
+QSettings impostazioni_locali() {
+    return QSettings(QStringLiteral("Corvello"), QStringLiteral("Corvello"));
+}
+
+} // namespace
+
+void App::ripristina_geometria() {
+    // The size and place the user left it at; the first time, as large as the screen allows.
+    if (!restoreGeometry(impostazioni_locali().value(CHIAVE_GEOMETRIA).toByteArray()))
+        adatta_allo_schermo(*this, QSize(1500, 950));
 }
 
 void App::segnala_database_inutilizzabile(const std::string& motivo) {
@@ -118,6 +137,7 @@ void App::closeEvent(QCloseEvent* evento) {
         evento->ignore();
         return;
     }
+    impostazioni_locali().setValue(CHIAVE_GEOMETRIA, saveGeometry());
     QMainWindow::closeEvent(evento);
 }
 

@@ -107,6 +107,7 @@ protected:
 private:
     void mostra_vista(QWidget* vista);
     void segnala_database_inutilizzabile(const std::string& motivo);
+    void ripristina_geometria();
 
     std::unique_ptr<Interazione> interazione_;
     Orologio orologio_;

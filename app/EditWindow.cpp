@@ -2,6 +2,7 @@
 
 #include "Interazione.h"
 #include "SceltaProtetta.h"
+#include "schermo.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,7 +24,7 @@ EditWindow::EditWindow(QWidget* owner, Interazione& interazione, const QString& 
 
     setObjectName(QStringLiteral("modulo"));
     setWindowTitle(title);
-    resize(600, 750);
+    adatta_allo_schermo(*this, QSize(600, 750));
     setWindowModality(Qt::ApplicationModal);
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
 

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "formato.h"
 #include "numero_digitato.h"
+#include "schermo.h"
 #include "utils.h"
 
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ FinestraManutenzioni::FinestraManutenzioni(QWidget* owner, Interazione& interazi
     setObjectName(QStringLiteral("manutenzioni"));
     setWindowTitle(QStringLiteral("Manutenzioni: ") +
                    QString::fromStdString(veicolo_.testo("nome_profilo")));
-    resize(700, 500);
+    adatta_allo_schermo(*this, QSize(700, 500));
     setWindowModality(Qt::ApplicationModal);
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
 

@@ -12,6 +12,10 @@ namespace corvello {
 SceltaProtetta::SceltaProtetta(bool modificabile, QWidget* genitore) : QComboBox(genitore) {
     setFocusPolicy(Qt::StrongFocus);
     setInsertPolicy(QComboBox::NoInsert);
+    // The box's width follows its layout, not its longest entry: a long name never pushes a
+    // form wider than the window, and thousands of entries are not measured to size it.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(10);
     if (modificabile) {
         setEditable(true);
         // The box's own completer writes the first entry that starts with the typed text into

@@ -81,8 +81,9 @@ int DelegatoPreventivo::pulsante_in(const QRect& voce, QPoint punto) const {
     return -1;
 }
 
-QSize DelegatoPreventivo::sizeHint(const QStyleOptionViewItem& opzione, const QModelIndex&) const {
-    return {opzione.rect.width(), ALTEZZA};
+QSize DelegatoPreventivo::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // No width of its own: the list gives each card its visible width.
+    return {0, ALTEZZA};
 }
 
 void DelegatoPreventivo::paint(QPainter* pittore, const QStyleOptionViewItem& opzione,

@@ -51,8 +51,9 @@ int DelegatoScheda::pulsante_in(const QRect& voce, QPoint punto) const {
     return -1;
 }
 
-QSize DelegatoScheda::sizeHint(const QStyleOptionViewItem& opzione, const QModelIndex&) const {
-    return {opzione.rect.width(), ALTEZZA};
+QSize DelegatoScheda::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // No width of its own: the list gives each card its visible width.
+    return {0, ALTEZZA};
 }
 
 void DelegatoScheda::paint(QPainter* pittore, const QStyleOptionViewItem& opzione,

@@ -21,6 +21,7 @@ namespace {
 
 const QString TIPO_FURGONE = QStringLiteral("Furgone (< 3.5t)");
 const QString TIPO_CAMION = QStringLiteral("Camion / Bilico (> 3.5t)");
+constexpr int LARGHEZZA_MASSIMA_SCELTA = 560;
 const QString TESTO_ANTEPRIMA = QStringLiteral("Compila i dati e premi 'Calcola Anteprima'...");
 
 QStringList valori_di(const std::optional<Rows>& righe, const char* colonna,
@@ -89,7 +90,6 @@ VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidge
     auto* scorrimento = new QScrollArea(this);
     scorrimento->setWidgetResizable(true);
     scorrimento->setFrameShape(QFrame::NoFrame);
-    scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     colonna_esterna->addWidget(scorrimento, 1);
     auto* interno = new QWidget(scorrimento);
     interno->setObjectName(QStringLiteral("campi"));
@@ -105,23 +105,25 @@ VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidge
     griglia_dati->setContentsMargins(15, 15, 15, 15);
     griglia_dati->setHorizontalSpacing(10);
     griglia_dati->setVerticalSpacing(10);
-    griglia_dati->addWidget(new QLabel(QStringLiteral("Seleziona Cliente:"), dati), 0, 0,
-                            Qt::AlignLeft);
+    // One entry per row: the frame fits any window from 1024 px, and the boxes keep a
+    // readable width on a wide screen.
+    const auto riga_dati = [&](int riga, const QString& etichetta, QWidget* campo,
+                               Qt::Alignment allineamento) {
+        griglia_dati->addWidget(new QLabel(etichetta, dati), riga, 0, Qt::AlignLeft | allineamento);
+        griglia_dati->addWidget(campo, riga, 1);
+    };
     cliente_ = nuova_scelta(dati, valori_di(get_all_clienti(), "ragione_sociale"));
-    cliente_->setFixedWidth(300);
-    griglia_dati->addWidget(cliente_, 0, 1);
-    griglia_dati->addWidget(new QLabel(QStringLiteral("Tipo Veicolo (per suggerimento):"), dati), 0,
-                            2, Qt::AlignRight);
+    cliente_->setMaximumWidth(LARGHEZZA_MASSIMA_SCELTA);
+    riga_dati(0, QStringLiteral("Seleziona Cliente:"), cliente_, Qt::AlignVCenter);
     tipo_veicolo_ = nuova_scelta(dati, {TIPO_FURGONE, TIPO_CAMION});
     tipo_veicolo_->setCurrentIndex(tipo_veicolo_->findText(TIPO_CAMION));
-    griglia_dati->addWidget(tipo_veicolo_, 0, 3);
-    griglia_dati->addWidget(new QLabel(QStringLiteral("Descrizione Lavoro (Cosa fare):"), dati), 1,
-                            0, Qt::AlignLeft | Qt::AlignTop);
+    tipo_veicolo_->setMaximumWidth(LARGHEZZA_MASSIMA_SCELTA);
+    riga_dati(1, QStringLiteral("Tipo Veicolo (per suggerimento):"), tipo_veicolo_,
+              Qt::AlignVCenter);
     descrizione_ = new QPlainTextEdit(dati);
     descrizione_->setFixedHeight(80);
-    descrizione_->setMinimumWidth(500);
-    griglia_dati->addWidget(descrizione_, 1, 1, 1, 3);
-    griglia_dati->setColumnStretch(3, 1);
+    riga_dati(2, QStringLiteral("Descrizione Lavoro (Cosa fare):"), descrizione_, Qt::AlignTop);
+    griglia_dati->setColumnStretch(1, 1);
 
     // Technical frame: vehicle, driver, km, hours, tolls, price, the preview button.
     QWidget* tecnici = sezione(interno);

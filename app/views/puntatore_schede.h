@@ -21,6 +21,8 @@ inline QListView* crea_lista_schede(QWidget* genitore, QAbstractItemModel* model
     lista->setSelectionMode(QAbstractItemView::NoSelection);
     lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The cards take the visible width: the list never scrolls sideways.
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista->setFrameShape(QFrame::NoFrame);
     lista->setMouseTracking(true);
     lista->viewport()->setAttribute(Qt::WA_Hover);

@@ -9,6 +9,7 @@
 #include "database.h"
 #include "preventivo.h"
 #include "tema.h"
+#include "traduzioni.h"
 #include "views/AnalisiGiroWindow.h"
 #include "views/VistaPreventivatore.h"
 
@@ -193,6 +194,7 @@ template <typename T> T* ultima_finestra() {
 
 int main(int argc, char* argv[]) {
     QApplication applicazione(argc, argv);
+    carica_traduzioni(applicazione);
     applica_tema(applicazione);
     if (argc != 2) {
         std::cerr << "uso: schermate CARTELLA\n";

@@ -84,7 +84,6 @@ private slots:
         QVERIFY(fs::exists(DATABASE_NAME));
         QCOMPARE(get_all_costi_strutturali()->size(), std::size_t{10});
         QCOMPARE(app->windowTitle(), QStringLiteral("Corvello"));
-        QCOMPARE(app->size(), QSize(1500, 950));
     }
 
     void unFileEsistenteResta() {
