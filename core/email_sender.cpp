@@ -3,6 +3,7 @@
 #include "formato.h"
 #include "libreria_posta.h"
 #include "mime.h"
+#include "spiegazione_posta.h"
 
 #include <array>
 #include <cerrno>
@@ -194,7 +195,7 @@ std::string descrivi(const FunzioniPosta& curl, const Tentativo& t) {
     // Only a refusal says something the person can act on; a positive reply would mislead.
     if (t.codice_risposta >= 400 && !t.rifiuto.empty())
         descrizione += " (risposta del server: " + t.rifiuto + ")";
-    return descrizione;
+    return spiega_errore_posta(t.codice, descrizione);
 }
 
 // One whole dialogue with the login forced to `meccanismo`.
@@ -265,8 +266,9 @@ Tentativo tenta(const Invio& invio, const char* meccanismo) {
 // before anything is sent; one that it refuses fails with its reply.
 Esito invia(const Invio& invio) {
     const std::string non_offerta =
-        std::string(invio.curl.curl_easy_strerror(CURLE_LOGIN_DENIED)) +
-        ": il server non offre l'autenticazione CRAM-MD5, PLAIN o LOGIN";
+        "Il server di posta non offre l'autenticazione CRAM-MD5, PLAIN o LOGIN. Dettaglio "
+        "tecnico: " +
+        std::string(invio.curl.curl_easy_strerror(CURLE_LOGIN_DENIED));
     std::optional<Tentativo> rifiuto;
     for (const char* meccanismo : MECCANISMI) {
         Tentativo t = tenta(invio, meccanismo);

@@ -112,7 +112,7 @@ TEST_F(EmailPreventivoInviato, UnInvioRifiutatoCancellaComunqueIlPdf) {
     portachiavi.voci[VOCE_PASSWORD_SMTP] = "sbagliata";
     const auto esito = invia();
     EXPECT_FALSE(esito->ok);
-    EXPECT_EQ(esito->testo.rfind("Errore tecnico invio: Login denied", 0), 0u) << esito->testo;
+    EXPECT_EQ(esito->testo.rfind("Errore tecnico invio: Accesso rifiutato", 0), 0u) << esito->testo;
     EXPECT_EQ(pdf_scritti, 1);
     EXPECT_FALSE(fs::exists(pdf));
 }

@@ -275,23 +275,27 @@ TEST_F(Invio, LaPorta465ComeTestoSceglieIlTlsImplicito) {
 
 // Failures before login or on it: nothing is sent, and nothing is sent in the clear.
 TEST_F(Invio, NienteViaggiaSenzaTlsVerificatoEAutenticazione) {
+    // The Italian sentence comes first, the library's text after it.
     struct Caso {
         std::string server;
+        std::string frase;
         std::string nel_testo;
     };
+    const std::string certificato = "Il certificato del server non è attendibile";
     const std::vector<Caso> casi = {
-        {"chiaro", "STARTTLS"},
-        {"tls_altro_nome", "target host name 'localhost'"},
-        {"starttls_altro_nome", "target host name 'localhost'"},
-        {"tls_ca_ignota", "certificate"},
-        {"starttls_ca_ignota", "certificate"},
-        {"senza_auth", "il server non offre l'autenticazione CRAM-MD5, PLAIN o LOGIN"},
+        {"chiaro", "Il server non accetta una connessione cifrata su questa porta", "STARTTLS"},
+        {"tls_altro_nome", certificato, "target host name 'localhost'"},
+        {"starttls_altro_nome", certificato, "target host name 'localhost'"},
+        {"tls_ca_ignota", certificato, "certificate"},
+        {"starttls_ca_ignota", certificato, "certificate"},
+        {"senza_auth", "Il server di posta non offre l'autenticazione CRAM-MD5, PLAIN o LOGIN",
+         "Dettaglio tecnico: Login denied"},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.server);
         const Esito esito = invia(caso.server);
         EXPECT_FALSE(esito.ok);
-        EXPECT_EQ(esito.testo.rfind(ERRORE_TECNICO, 0), 0u) << esito.testo;
+        EXPECT_EQ(esito.testo.rfind(ERRORE_TECNICO + caso.frase, 0), 0u) << esito.testo;
         EXPECT_NE(esito.testo.find(caso.nel_testo), std::string::npos) << esito.testo;
         const auto nomi = server.nomi_eventi(caso.server);
         EXPECT_FALSE(contiene(nomi, "AUTH"));
@@ -308,8 +312,9 @@ TEST_F(Invio, UnaPasswordRifiutataLoDiceDopoAverProvatoOgniMeccanismo) {
                                                    server.opzioni("starttls"));
     EXPECT_FALSE(esito.ok);
     EXPECT_EQ(esito.testo, std::string(ERRORE_TECNICO) +
-                               "Login denied (risposta del server: 535 5.7.8 Authentication "
-                               "credentials invalid)");
+                               "Accesso rifiutato dal server di posta: controlla utente e "
+                               "password. Dettaglio tecnico: Login denied (risposta del server: "
+                               "535 5.7.8 Authentication credentials invalid)");
     std::vector<std::string> meccanismi;
     for (const auto& e : server.eventi("starttls"))
         if (e.at("evento") == "AUTH") meccanismi.push_back(e.at("meccanismo"));
@@ -323,10 +328,27 @@ TEST_F(Invio, UnDestinatarioRifiutatoRiportaLaRispostaDelServer) {
                                                    "Prova", "Corpo", {}, server.opzioni("tls"));
     EXPECT_FALSE(esito.ok);
     EXPECT_EQ(esito.testo.rfind(ERRORE_TECNICO, 0), 0u) << esito.testo;
+    EXPECT_NE(esito.testo.find("Il server ha rifiutato l'indirizzo del destinatario. Dettaglio "
+                               "tecnico: "),
+              std::string::npos)
+        << esito.testo;
     EXPECT_NE(esito.testo.find("(risposta del server: 550 5.1.1 Destinatario sconosciuto)"),
               std::string::npos)
         << esito.testo;
     EXPECT_FALSE(contiene(server.nomi_eventi("tls"), "DATA"));
+}
+
+TEST_F(Invio, UnServerCheNonAscoltaLoDiceInItaliano) {
+    OpzioniInvio opzioni = server.opzioni("tls");
+    opzioni.porta_di_collegamento = 1; // nothing listens there
+    const Esito esito = send_email_with_attachment(server.account("tls"), DESTINATARIO, "Prova",
+                                                   "Corpo", {}, opzioni);
+    EXPECT_EQ(esito.testo.rfind(std::string(ERRORE_TECNICO) +
+                                    "Il server di posta non è raggiungibile: controlla server, "
+                                    "porta e connessione a Internet. Dettaglio tecnico: ",
+                                0),
+              0u)
+        << esito.testo;
 }
 
 TEST_F(Invio, UnMeccanismoRifiutatoPassaAlSuccessivoOfferto) {
@@ -409,8 +431,12 @@ TEST_F(Invio, UnServerCheNonRispondeFinisceConUnErroreTecnico) {
         }
         const Esito esito =
             send_email_with_attachment(config, DESTINATARIO, "Prova", "Corpo", {}, opzioni);
-        EXPECT_EQ(esito.testo.rfind("Errore tecnico invio: Timeout was reached", 0), 0u)
+        EXPECT_EQ(esito.testo.rfind("Errore tecnico invio: Il server di posta non ha risposto in "
+                                    "tempo",
+                                    0),
+                  0u)
             << esito.testo;
+        EXPECT_NE(esito.testo.find("Dettaglio tecnico: Timeout was reached"), std::string::npos);
     }
     EXPECT_EQ(server.nomi_eventi("muto"), (std::vector<std::string>{"CONNESSIONE", "CONNESSIONE"}));
 }
