@@ -233,12 +233,16 @@ void App::stampa_bilancio() {
 }
 
 void App::mostra_preventivatore() {
+    filtro_archivio_.clear();
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Nuovo Preventivo"));
     mostra_vista(new VistaPreventivatore(*this, nullptr, content_frame_));
 }
 
 void App::mostra_preventivatore(const Row& preventivo) {
+    // Back in the archive after the save, the user finds the search they had typed.
+    if (auto* archivio = qobject_cast<VistaArchivio*>(vista_))
+        filtro_archivio_ = archivio->ricerca()->text();
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Nuovo Preventivo"));
     mostra_vista(new VistaPreventivatore(*this, &preventivo, content_frame_));
@@ -248,6 +252,15 @@ void App::mostra_archivio() {
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Archivio Preventivi"));
     mostra_vista(new VistaArchivio(*this, content_frame_));
+}
+
+void App::mostra_archivio_di_nuovo(std::int64_t scritto) {
+    if (auto* archivio = qobject_cast<VistaArchivio*>(vista_))
+        filtro_archivio_ = archivio->ricerca()->text();
+    const QString filtro = std::exchange(filtro_archivio_, QString());
+    mostra_archivio();
+    if (auto* archivio = qobject_cast<VistaArchivio*>(vista_))
+        archivio->mostra_di_nuovo(filtro, scritto);
 }
 
 void App::mostra_giri_fissi() {
@@ -347,16 +360,32 @@ void App::mostra_flotta() {
                        {std::move(manutenzioni)}});
 }
 
+void App::riapri_registro(void (App::*mostra)(), std::optional<std::int64_t> scritto) {
+    // After a deletion the register starts afresh.
+    if (!scritto) {
+        (this->*mostra)();
+        return;
+    }
+    QString filtro;
+    if (auto* registro = qobject_cast<VistaRegistro*>(vista_)) filtro = registro->ricerca()->text();
+    (this->*mostra)();
+    if (auto* registro = qobject_cast<VistaRegistro*>(vista_))
+        registro->mostra_di_nuovo(filtro, scritto);
+}
+
 void App::popup_cliente(const Row* riga) {
-    apri_scheda(this, *interazione_, scheda_cliente(), riga, [this] { mostra_clienti(); });
+    apri_scheda(this, *interazione_, scheda_cliente(), riga,
+                [this](auto scritto) { riapri_registro(&App::mostra_clienti, scritto); });
 }
 
 void App::popup_autista(const Row* riga) {
-    apri_scheda(this, *interazione_, scheda_autista(), riga, [this] { mostra_autisti(); });
+    apri_scheda(this, *interazione_, scheda_autista(), riga,
+                [this](auto scritto) { riapri_registro(&App::mostra_autisti, scritto); });
 }
 
 void App::popup_veicolo(const Row* riga) {
-    apri_scheda(this, *interazione_, scheda_veicolo(), riga, [this] { mostra_flotta(); });
+    apri_scheda(this, *interazione_, scheda_veicolo(), riga,
+                [this](auto scritto) { riapri_registro(&App::mostra_flotta, scritto); });
 }
 
 void App::popup_manutenzioni(const Row& veicolo) {

@@ -50,6 +50,9 @@ public:
     // The editor filled with an archive row.
     void mostra_preventivatore(const Row& preventivo);
     void mostra_archivio();
+    // The archive after a quote was written, with the search the user had typed and the quote
+    // written highlighted.
+    void mostra_archivio_di_nuovo(std::int64_t scritto);
     void mostra_giri_fissi();
     void mostra_clienti();
     void mostra_flotta();
@@ -108,6 +111,9 @@ private:
     void mostra_vista(QWidget* vista);
     void segnala_database_inutilizzabile(const std::string& motivo);
     void ripristina_geometria();
+    // `mostra` shows a register again after a write, keeping the search the user typed and
+    // highlighting the record written.
+    void riapri_registro(void (App::*mostra)(), std::optional<std::int64_t> scritto);
 
     std::unique_ptr<Interazione> interazione_;
     Orologio orologio_;
@@ -118,6 +124,7 @@ private:
     QWidget* vista_ = nullptr;
     std::vector<std::pair<QString, QPushButton*>> btns_;
     std::unique_ptr<InvioEmail> invio_email_;
+    QString filtro_archivio_;
 };
 
 } // namespace corvello

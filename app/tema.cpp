@@ -1,10 +1,13 @@
 #include "tema.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFont>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
+#include <cmath>
 
 // The resources of a static library are registered by hand.
 static void registra_risorse() {
@@ -65,10 +68,10 @@ QPushButton#segmentoDestro { border-top-left-radius: 0; border-bottom-left-radiu
 QPushButton#segmentoSinistro:checked, QPushButton#segmentoDestro:checked {
     background: @ACCENTO; color: white;
 }
-QPushButton#successo, QPushButton#avviso { color: white; border: none; font-weight: 600; }
-QPushButton#successo { background: @SUCCESSO; }
-QPushButton#successo:hover { background: @ACCENTO; }
-QPushButton#avviso { background: @ARANCIO; }
+QPushButton#successo, QPushButton#avviso { border: none; font-weight: 600; }
+QPushButton#successo { background: @ACCENTO; color: white; }
+QPushButton#successo:hover { background: @ACCENTO_SCURO; }
+QPushButton#avviso { background: @ARANCIO; color: @TESTO; }
 QPushButton#avviso:hover { background: #EF6C00; }
 QPushButton#avviso:disabled { background: #FFCC80; }
 #schedaFissa { background: @SCHEDA; border: 1px solid @BORDO_SCHEDA; border-radius: 8px; }
@@ -133,7 +136,7 @@ QPushButton#salva {
 }
 QPushButton#salva:hover { background: @ACCENTO; }
 QPushButton#elimina {
-    background: @ROSSO; color: white; border: none; font-weight: 600; padding: 10px 28px;
+    background: @PULSANTE_PERICOLO; color: white; border: none; font-weight: 600; padding: 10px 28px;
 }
 QPushButton#elimina:hover { background: @ROSSO_SCURO; }
 
@@ -143,7 +146,7 @@ QPushButton#elimina:hover { background: @ROSSO_SCURO; }
 #rigaManutenzione { background: @RIGA_MANUTENZIONE; border-radius: 8px; }
 #costoSpesa { font-weight: 700; }
 QPushButton#eliminaSpesa {
-    background: @ROSSO; color: white; border: none; font-weight: 700; padding: 4px 0;
+    background: @PULSANTE_PERICOLO; color: white; border: none; font-weight: 700; padding: 4px 0;
 }
 QPushButton#eliminaSpesa:hover { background: @ROSSO_SCURO; }
 )");
@@ -164,6 +167,7 @@ QPushButton#eliminaSpesa:hover { background: @ROSSO_SCURO; }
         {"@ROSSO_SCURO", COLORE_ROSSO_SCURO},
         {"@ROSSO", COLORE_ROSSO},
         {"@RIGA_MANUTENZIONE", COLORE_RIGA_MANUTENZIONE},
+        {"@PULSANTE_PERICOLO", COLORE_PULSANTE_PERICOLO},
         {"@PERICOLO", COLOR_DANGER},
         {"@SUCCESSO", COLOR_SUCCESS},
         {"@ARANCIO", COLOR_WARNING},
@@ -173,6 +177,26 @@ QPushButton#eliminaSpesa:hover { background: @ROSSO_SCURO; }
     for (const auto& [segnaposto, colore] : colori)
         foglio.replace(QLatin1String(segnaposto), QLatin1String(colore));
     return foglio;
+}
+
+namespace {
+
+double luminanza(const QColor& c) {
+    const auto lineare = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lineare(c.redF()) + 0.7152 * lineare(c.greenF()) + 0.0722 * lineare(c.blueF());
+}
+
+} // namespace
+
+double contrasto(const QColor& a, const QColor& b) {
+    const auto [chiara, scura] = std::minmax(luminanza(a), luminanza(b));
+    return (scura + 0.05) / (chiara + 0.05);
+}
+
+QColor testo_leggibile_su(const QColor& sfondo) {
+    return contrasto(Qt::white, sfondo) >= 4.5 ? QColor(Qt::white) : QColor(COLOR_TEXT_DARK);
 }
 
 void applica_tema(QApplication& applicazione) {

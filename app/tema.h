@@ -4,6 +4,7 @@
 #include <QString>
 
 class QApplication;
+class QColor;
 
 namespace corvello {
 
@@ -15,6 +16,8 @@ inline constexpr const char* COLOR_TEXT_DARK = "#212121";
 inline constexpr const char* COLOR_SUCCESS = "#43A047";
 inline constexpr const char* COLOR_WARNING = "#FB8C00";
 inline constexpr const char* COLOR_DANGER = "#E53935";
+// Red and grey buttons dark enough for white text (4.5:1).
+inline constexpr const char* COLORE_PULSANTE_PERICOLO = "#C62828";
 inline constexpr const char* COLOR_BORDER = "#BDBDBD";
 
 // The record form's own two.
@@ -32,7 +35,13 @@ inline constexpr const char* COLORE_SCHEDA_HOVER = "#F1F8E9";
 inline constexpr const char* COLORE_BORDO_SCHEDA = "#EEEEEE";
 inline constexpr const char* COLORE_BORDO_SCHEDA_HOVER = COLORE_HOVER_SIDEBAR;
 inline constexpr const char* COLORE_MANUTENZIONI = "#555555";
+inline constexpr const char* COLORE_PULSANTE_GRIGIO = "#5F6B6D";
 inline constexpr const char* COLORE_RIGA_MANUTENZIONE = "#EEEEEE";
+
+// The contrast ratio of two colours (1 to 21), as accessibility guidelines measure it.
+double contrasto(const QColor& a, const QColor& b);
+// White, or a near-black where white would not reach a 4.5:1 contrast on `sfondo`.
+QColor testo_leggibile_su(const QColor& sfondo);
 
 // The light appearance with the green theme, as one style sheet.
 QString foglio_di_stile();

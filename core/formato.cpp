@@ -17,13 +17,13 @@ constexpr bool cifra(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string raggruppa_migliaia(std::string testo) {
+std::string raggruppa_migliaia(std::string testo, char separatore = ',') {
     // testo: optional '-', integer digits, '.', decimals
     const std::size_t inizio = (!testo.empty() && testo[0] == '-') ? 1 : 0;
     std::size_t punto = testo.find('.');
     if (punto == std::string::npos) punto = testo.size();
     for (std::size_t pos = punto; pos > inizio + 3; pos -= 3)
-        testo.insert(pos - 3, 1, ',');
+        testo.insert(pos - 3, 1, separatore);
     return testo;
 }
 
@@ -92,6 +92,10 @@ std::string formatta_intero(std::int64_t valore) {
     auto [fine, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), valore);
     (void)ec; // 24 characters always hold an int64
     return std::string(buf.data(), fine);
+}
+
+std::string formatta_conteggio(std::int64_t valore) {
+    return raggruppa_migliaia(formatta_intero(valore), '.');
 }
 
 std::string testo_valore(const Value& valore) {

@@ -22,6 +22,8 @@ std::string due_decimali(double valore);
 // (1e-05, 1e+16, 1.2345678901234568e+17). Not finite: "inf", "-inf", "nan".
 std::string formatta_reale(double valore);
 std::string formatta_intero(std::int64_t valore);
+// A count as Italian text shows it: "10.000".
+std::string formatta_conteggio(std::int64_t valore);
 
 // A value as an entry or a label shows it: null as "", an integer without decimals,
 // a real by formatta_reale, a text as it is.

@@ -2,6 +2,7 @@
 
 #include "SceltaProtetta.h"
 #include "tema.h"
+#include "views/DelegatoScheda.h"
 #include "views/ModelloArchivio.h"
 
 #include <QAbstractItemView>
@@ -19,7 +20,7 @@ namespace {
 constexpr int MARGINE_ESTERNO = 5;
 constexpr int MARGINE_INTERNO = 16;
 constexpr int SPAZIO = 8;
-constexpr int ALTEZZA_PULSANTE = 32;
+constexpr int ALTEZZA_PULSANTE = DelegatoScheda::ALTEZZA_PULSANTE;
 constexpr int ALTEZZA_STATO = 28;
 constexpr int LARGHEZZA_STATO = 120;
 
@@ -32,9 +33,21 @@ struct Aspetto {
 // Modifica, Stampa Cliente, Stampa Interna, Email from the left; Elimina on the right.
 constexpr Aspetto PULSANTI[] = {{"Modifica", COLOR_ACCENT, 80},
                                 {"Stampa Cliente", COLOR_ACCENT, 100},
-                                {"Stampa Interna", "#7f8c8d", 100},
+                                {"Stampa Interna", COLORE_PULSANTE_GRIGIO, 100},
                                 {"Email", COLOR_WARNING, 80},
-                                {"Elimina", COLOR_DANGER, 80}};
+                                {"Elimina", COLORE_PULSANTE_PERICOLO, 80}};
+
+// The status chip's colours, background and text, by status; another stored status shows on
+// white.
+struct ColoriStato {
+    const char* stato;
+    const char* sfondo;
+    const char* testo;
+};
+constexpr ColoriStato COLORI_STATO[] = {{"Bozza", "#ECEFF1", "#37474F"},
+                                        {"Inviato", "#E3F2FD", "#0D47A1"},
+                                        {"Accettato", "#E8F5E9", "#1B5E20"},
+                                        {"Rifiutato", "#FFEBEE", "#B71C1C"}};
 
 QRect scheda(const QRect& voce) {
     return voce.adjusted(MARGINE_ESTERNO, MARGINE_ESTERNO, -MARGINE_ESTERNO, -MARGINE_ESTERNO);
@@ -58,7 +71,23 @@ QFont carattere(const QFont& base, int pixel, QFont::Weight peso) {
 DelegatoPreventivo::DelegatoPreventivo(const ModelloArchivio& modello,
                                        std::function<void(int, const QString&)> cambia_stato,
                                        QObject* genitore)
-    : QStyledItemDelegate(genitore), modello_(modello), cambia_stato_(std::move(cambia_stato)) {}
+    : QStyledItemDelegate(genitore), modello_(modello), cambia_stato_(std::move(cambia_stato)) {
+    for (const Aspetto& p : PULSANTI)
+        larghezze_.push_back(
+            DelegatoScheda::larghezza_pulsante(QString::fromUtf8(p.testo), p.larghezza));
+}
+
+QColor DelegatoPreventivo::colore_stato(const QString& stato) {
+    for (const ColoriStato& c : COLORI_STATO)
+        if (stato == QLatin1String(c.stato)) return QColor(c.sfondo);
+    return Qt::white;
+}
+
+QColor DelegatoPreventivo::colore_testo_stato(const QString& stato) {
+    for (const ColoriStato& c : COLORI_STATO)
+        if (stato == QLatin1String(c.stato)) return QColor(c.testo);
+    return QColor(COLOR_TEXT_DARK);
+}
 
 QRect DelegatoPreventivo::rettangolo(const QRect& voce, Pulsante p) const {
     const QRect s = scheda(voce);
@@ -66,13 +95,14 @@ QRect DelegatoPreventivo::rettangolo(const QRect& voce, Pulsante p) const {
         return {s.right() - MARGINE_INTERNO - LARGHEZZA_STATO + 1, s.top() + 12, LARGHEZZA_STATO,
                 ALTEZZA_STATO};
     const int y = s.bottom() - 12 - ALTEZZA_PULSANTE + 1;
+    const auto larghezza = [this](int i) { return larghezze_[static_cast<std::size_t>(i)]; };
     if (p == elimina)
-        return {s.right() - MARGINE_INTERNO - PULSANTI[elimina].larghezza + 1, y,
-                PULSANTI[elimina].larghezza, ALTEZZA_PULSANTE};
+        return {s.right() - MARGINE_INTERNO - larghezza(elimina) + 1, y, larghezza(elimina),
+                ALTEZZA_PULSANTE};
     int x = s.left() + MARGINE_INTERNO;
     for (int i = 0; i < p; ++i)
-        x += PULSANTI[i].larghezza + SPAZIO;
-    return {x, y, PULSANTI[p].larghezza, ALTEZZA_PULSANTE};
+        x += larghezza(i) + SPAZIO;
+    return {x, y, larghezza(p), ALTEZZA_PULSANTE};
 }
 
 int DelegatoPreventivo::pulsante_in(const QRect& voce, QPoint punto) const {
@@ -96,9 +126,7 @@ void DelegatoPreventivo::paint(QPainter* pittore, const QStyleOptionViewItem& op
 
     QPainterPath sagoma;
     sagoma.addRoundedRect(QRectF(s).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    pittore->fillPath(sagoma, QColor(COLORE_SCHEDA));
-    pittore->setPen(QPen(QColor(mouse ? COLORE_BORDO_SCHEDA_HOVER : COLORE_BORDO_SCHEDA), 1));
-    pittore->drawPath(sagoma);
+    disegna_sagoma(pittore, sagoma, opzione, mouse.has_value());
 
     // Header: number, date and client on the left; "Stato:" and the status box on the right.
     const QRect box = rettangolo(opzione.rect, stato);
@@ -118,19 +146,22 @@ void DelegatoPreventivo::paint(QPainter* pittore, const QStyleOptionViewItem& op
     pittore->setFont(piccolo);
     pittore->drawText(etichetta, Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("Stato:"));
 
+    // The status as a coloured chip, with the chevron that says it opens a list.
+    const QString testo_stato = modello_.stato(i);
     QPainterPath forma_box;
-    forma_box.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    pittore->fillPath(forma_box, Qt::white);
+    forma_box.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2.0,
+                             box.height() / 2.0);
+    pittore->fillPath(forma_box, colore_stato(testo_stato));
     const bool sopra_box = mouse && box.contains(*mouse);
-    pittore->setPen(QPen(QColor(sopra_box ? COLOR_ACCENT : COLOR_BORDER), 1));
+    pittore->setPen(
+        QPen(sopra_box ? QColor(COLOR_ACCENT) : colore_stato(testo_stato).darker(115), 1));
     pittore->drawPath(forma_box);
-    pittore->setFont(carattere(opzione.font, 13, QFont::Normal));
-    pittore->setPen(QColor(COLOR_TEXT_DARK));
-    pittore->drawText(box.adjusted(10, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                      modello_.stato(i));
-    // The drop-down chevron.
+    const QColor colore_testo = colore_testo_stato(testo_stato);
+    pittore->setFont(carattere(opzione.font, 13, QFont::DemiBold));
+    pittore->setPen(colore_testo);
+    pittore->drawText(box.adjusted(12, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft, testo_stato);
     const QPointF c(box.right() - 13, box.center().y() + 1);
-    pittore->setPen(QPen(QColor(COLOR_ACCENT), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    pittore->setPen(QPen(colore_testo, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     pittore->drawPolyline(
         QPolygonF{{c.x() - 4, c.y() - 2}, {c.x(), c.y() + 2}, {c.x() + 4, c.y() - 2}});
 
@@ -151,15 +182,10 @@ void DelegatoPreventivo::paint(QPainter* pittore, const QStyleOptionViewItem& op
                       QFontMetrics(normale).elidedText(modello_.descrizione(i), Qt::ElideRight,
                                                        area_descrizione.width()));
 
-    pittore->setFont(carattere(opzione.font, 13, QFont::DemiBold));
     for (int p = modifica; p <= elimina; ++p) {
         const QRect r = rettangolo(opzione.rect, static_cast<Pulsante>(p));
-        const QColor colore(PULSANTI[p].colore);
-        QPainterPath forma;
-        forma.addRoundedRect(QRectF(r), 8, 8);
-        pittore->fillPath(forma, mouse && r.contains(*mouse) ? colore.lighter(120) : colore);
-        pittore->setPen(Qt::white);
-        pittore->drawText(r, Qt::AlignCenter, QString::fromUtf8(PULSANTI[p].testo));
+        DelegatoScheda::disegna_pulsante(pittore, r, QString::fromUtf8(PULSANTI[p].testo),
+                                         QColor(PULSANTI[p].colore), mouse && r.contains(*mouse));
     }
     pittore->restore();
 }
@@ -179,6 +205,7 @@ bool DelegatoPreventivo::editorEvent(QEvent* evento, QAbstractItemModel*,
 QWidget* DelegatoPreventivo::createEditor(QWidget* genitore, const QStyleOptionViewItem&,
                                           const QModelIndex& indice) const {
     auto* scelta = new SceltaProtetta(false, genitore);
+    scelta->setAccessibleName(QStringLiteral("Stato del preventivo"));
     scelta->addItems(STATI_PREVENTIVO);
     const int riga = indice.row();
     // Only a pick from the open list is written, at once; then the box gives way to the painted

@@ -1,6 +1,6 @@
-// Paints the archive's quote cards: header with the status box, description, price and the
-// row of buttons. A click on a painted button becomes a signal; the status box is the card's
-// editor, a real selection box opened on the clicked card only.
+// Paints the archive's quote cards: header with the status as a coloured chip, description, price
+// and the row of buttons. A click on a painted button becomes a signal; the status box is the
+// card's editor, a real selection box opened on the clicked card only.
 #pragma once
 
 #include <QColor>
@@ -46,12 +46,17 @@ public:
     QRect rettangolo(const QRect& voce, Pulsante p) const;
     int pulsante_in(const QRect& voce, QPoint punto) const;
 
+    // The status chip's background and text colours.
+    static QColor colore_stato(const QString& stato);
+    static QColor colore_testo_stato(const QString& stato);
+
 signals:
     void pulsante_premuto(int riga, int pulsante);
 
 private:
     const ModelloArchivio& modello_;
     std::function<void(int, const QString&)> cambia_stato_;
+    std::vector<int> larghezze_;
 };
 
 } // namespace corvello

@@ -3,6 +3,7 @@
 #include "tema.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +16,6 @@ namespace {
 constexpr int MARGINE_ESTERNO = 5;
 constexpr int MARGINE_INTERNO = 14;
 constexpr int SPAZIO_PULSANTI = 8;
-constexpr int ALTEZZA_PULSANTE = 34;
 constexpr int DIAMETRO_INIZIALE = 36;
 
 QRect scheda(const QRect& voce) {
@@ -24,6 +24,24 @@ QRect scheda(const QRect& voce) {
 }
 
 // The mouse position in the coordinates of the view's viewport, when the pointer is on it.
+} // namespace
+
+void disegna_sagoma(QPainter* pittore, const QPainterPath& sagoma,
+                    const QStyleOptionViewItem& opzione, bool sotto_il_mouse) {
+    // The current card (picked with the keyboard, or just saved) stands out with the accent.
+    const bool corrente = opzione.state & QStyle::State_Selected;
+    pittore->fillPath(sagoma,
+                      QColor(corrente || sotto_il_mouse ? COLORE_SCHEDA_HOVER : COLORE_SCHEDA));
+    if (corrente)
+        pittore->setPen(QPen(QColor(COLOR_ACCENT), 2));
+    else
+        pittore->setPen(
+            QPen(QColor(sotto_il_mouse ? COLORE_BORDO_SCHEDA_HOVER : COLORE_BORDO_SCHEDA), 1));
+    pittore->drawPath(sagoma);
+}
+
+namespace {
+
 std::optional<QPoint> mouse_su(const QStyleOptionViewItem& opzione) {
     const auto* vista = qobject_cast<const QAbstractItemView*>(opzione.widget);
     if (!vista || !(opzione.state & QStyle::State_MouseOver)) return std::nullopt;
@@ -33,14 +51,44 @@ std::optional<QPoint> mouse_su(const QStyleOptionViewItem& opzione) {
 } // namespace
 
 DelegatoScheda::DelegatoScheda(std::vector<PulsanteScheda> pulsanti, QObject* genitore)
-    : QStyledItemDelegate(genitore), pulsanti_(std::move(pulsanti)) {}
+    : QStyledItemDelegate(genitore), pulsanti_(std::move(pulsanti)) {
+    for (const PulsanteScheda& p : pulsanti_)
+        larghezze_.push_back(larghezza_pulsante(p.testo, p.larghezza));
+}
+
+namespace {
+
+QFont carattere_pulsante() {
+    QFont f = QApplication::font();
+    f.setPixelSize(DelegatoScheda::PIXEL_TESTO_PULSANTE);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+} // namespace
+
+int DelegatoScheda::larghezza_pulsante(const QString& testo, int minima) {
+    return std::max(minima, QFontMetrics(carattere_pulsante()).horizontalAdvance(testo) +
+                                2 * MARGINE_TESTO_PULSANTE);
+}
+
+void DelegatoScheda::disegna_pulsante(QPainter* pittore, const QRect& r, const QString& testo,
+                                      const QColor& colore, bool sotto_il_mouse) {
+    QPainterPath forma;
+    forma.addRoundedRect(QRectF(r), 8, 8);
+    const QColor sfondo = sotto_il_mouse ? colore.darker(115) : colore;
+    pittore->fillPath(forma, sfondo);
+    pittore->setFont(carattere_pulsante());
+    pittore->setPen(testo_leggibile_su(colore));
+    pittore->drawText(r, Qt::AlignCenter, testo);
+}
 
 QRect DelegatoScheda::rettangolo_pulsante(const QRect& voce, int i) const {
     const QRect s = scheda(voce);
     int destra = s.right() - MARGINE_INTERNO + 1;
     for (int j = static_cast<int>(pulsanti_.size()) - 1; j > i; --j)
-        destra -= pulsanti_[static_cast<std::size_t>(j)].larghezza + SPAZIO_PULSANTI;
-    const int larghezza = pulsanti_[static_cast<std::size_t>(i)].larghezza;
+        destra -= larghezze_[static_cast<std::size_t>(j)] + SPAZIO_PULSANTI;
+    const int larghezza = larghezze_[static_cast<std::size_t>(i)];
     return {destra - larghezza, s.center().y() - ALTEZZA_PULSANTE / 2 + 1, larghezza,
             ALTEZZA_PULSANTE};
 }
@@ -65,9 +113,7 @@ void DelegatoScheda::paint(QPainter* pittore, const QStyleOptionViewItem& opzion
 
     QPainterPath sagoma;
     sagoma.addRoundedRect(QRectF(s).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    pittore->fillPath(sagoma, QColor(mouse ? COLORE_SCHEDA_HOVER : COLORE_SCHEDA));
-    pittore->setPen(QPen(QColor(mouse ? COLORE_BORDO_SCHEDA_HOVER : COLORE_BORDO_SCHEDA), 1));
-    pittore->drawPath(sagoma);
+    disegna_sagoma(pittore, sagoma, opzione, mouse.has_value());
 
     const QString testo = indice.data(Qt::DisplayRole).toString();
 
@@ -94,17 +140,10 @@ void DelegatoScheda::paint(QPainter* pittore, const QStyleOptionViewItem& opzion
         area_testo, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(carattere).elidedText(testo, Qt::ElideRight, area_testo.width()));
 
-    carattere.setPixelSize(13);
-    pittore->setFont(carattere);
     for (int i = 0; i < static_cast<int>(pulsanti_.size()); ++i) {
         const PulsanteScheda& p = pulsanti_[static_cast<std::size_t>(i)];
         const QRect r = rettangolo_pulsante(opzione.rect, i);
-        const bool sopra = mouse && r.contains(*mouse);
-        QPainterPath forma;
-        forma.addRoundedRect(QRectF(r), 8, 8);
-        pittore->fillPath(forma, sopra ? p.colore.lighter(125) : p.colore);
-        pittore->setPen(Qt::white);
-        pittore->drawText(r, Qt::AlignCenter, p.testo);
+        disegna_pulsante(pittore, r, p.testo, p.colore, mouse && r.contains(*mouse));
     }
     pittore->restore();
 }

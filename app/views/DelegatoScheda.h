@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 #include <QStyledItemDelegate>
+
+class QPainterPath;
 #include <vector>
 
 namespace corvello {
@@ -12,13 +14,23 @@ namespace corvello {
 struct PulsanteScheda {
     QString testo;
     QColor colore;
-    int larghezza = 80;
+    int larghezza = 80; // at least; a longer text widens the button
 };
 
 class DelegatoScheda : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int ALTEZZA = 64;
+    // Shared by every painted card: button height, text size and padding around the text.
+    static constexpr int ALTEZZA_PULSANTE = 32;
+    static constexpr int PIXEL_TESTO_PULSANTE = 13;
+    static constexpr int MARGINE_TESTO_PULSANTE = 14;
+
+    // The width of a card button showing `testo`, at least `minima`.
+    static int larghezza_pulsante(const QString& testo, int minima);
+    // Paints a card button: rounded, lighter under the mouse, its text readable on its colour.
+    static void disegna_pulsante(QPainter* pittore, const QRect& r, const QString& testo,
+                                 const QColor& colore, bool sotto_il_mouse);
 
     // The buttons from left to right; they stand at the card's right edge.
     DelegatoScheda(std::vector<PulsanteScheda> pulsanti, QObject* genitore);
@@ -39,6 +51,11 @@ signals:
 
 private:
     std::vector<PulsanteScheda> pulsanti_;
+    std::vector<int> larghezze_;
 };
+
+// A card's outline: lighter under the mouse, with the accent border when it is the current one.
+void disegna_sagoma(QPainter* pittore, const QPainterPath& sagoma,
+                    const QStyleOptionViewItem& opzione, bool sotto_il_mouse);
 
 } // namespace corvello

@@ -64,18 +64,39 @@ int ModelloArchivio::rowCount(const QModelIndex& genitore) const {
 
 QVariant ModelloArchivio::data(const QModelIndex& indice, int ruolo) const {
     if (!indice.isValid() || indice.row() >= rowCount()) return {};
-    if (ruolo == Qt::DisplayRole) return intestazione(indice.row());
-    if (ruolo == Qt::EditRole) return stato(indice.row());
-    return {};
+    const int i = indice.row();
+    switch (ruolo) {
+    case Qt::DisplayRole:
+        return intestazione(i);
+    case Qt::EditRole:
+        return stato(i);
+    case Qt::ToolTipRole: // the card cuts the description; the tooltip shows it whole
+        return intestazione(i) + QLatin1Char('\n') + da(riga(i).testo("descrizione_lavoro"));
+    case Qt::AccessibleTextRole:
+        return QStringLiteral("Preventivo %1. Stato: %2. %3. Prezzo %4")
+            .arg(intestazione(i), stato(i), da(riga(i).testo("descrizione_lavoro")), prezzo(i));
+    case Qt::AccessibleDescriptionRole:
+        return QStringLiteral("Azioni: Modifica, Stampa Cliente, Stampa Interna, Email, Stato, "
+                              "Elimina. Invio apre Modifica; il tasto menu elenca le azioni.");
+    default:
+        return {};
+    }
 }
 
 Qt::ItemFlags ModelloArchivio::flags(const QModelIndex& indice) const {
-    // Editable: the status box is the card's editor.
-    return indice.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::NoItemFlags;
+    // Editable: the status box is the card's editor; selectable: the current card stands out.
+    return indice.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                            : Qt::NoItemFlags;
 }
 
 const Row& ModelloArchivio::riga(int i) const {
     return voci_[static_cast<std::size_t>(visibili_[static_cast<std::size_t>(i)])];
+}
+
+int ModelloArchivio::posizione(std::int64_t id) const {
+    for (int i = 0; i < rowCount(); ++i)
+        if (this->id(i) == id) return i;
+    return -1;
 }
 
 std::int64_t ModelloArchivio::id(int i) const {

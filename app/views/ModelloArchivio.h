@@ -29,6 +29,10 @@ public:
 
     const Row& riga(int i) const;
     std::int64_t id(int i) const;
+    // Where the quote `id` is shown, or -1.
+    int posizione(std::int64_t id) const;
+    // How many quotes were read, whatever the filter.
+    int totale() const { return static_cast<int>(voci_.size()); }
     // The card's texts: "#{id} | {date} | {client}" (the local day of creation, YYYY-MM-DD), the
     // description cut to 80 characters followed by "...", the price "€ 1234.50" and the state.
     QString intestazione(int i) const;

@@ -17,8 +17,16 @@ int ModelloRegistro::rowCount(const QModelIndex& genitore) const {
 
 QVariant ModelloRegistro::data(const QModelIndex& indice, int ruolo) const {
     if (!indice.isValid() || indice.row() >= rowCount()) return {};
-    if (ruolo == Qt::DisplayRole || ruolo == Qt::ToolTipRole) return testo(indice.row());
+    if (ruolo == Qt::DisplayRole || ruolo == Qt::ToolTipRole || ruolo == Qt::AccessibleTextRole)
+        return testo(indice.row());
+    if (ruolo == Qt::AccessibleDescriptionRole) return descrizione_;
     return {};
+}
+
+int ModelloRegistro::posizione(std::int64_t id) const {
+    for (std::size_t i = 0; i < righe_.size(); ++i)
+        if (righe_[i]["id"] == Value(id)) return static_cast<int>(i);
+    return -1;
 }
 
 } // namespace corvello

@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace corvello {
@@ -19,6 +20,10 @@ public:
     ModelloRegistro(Formattatore testo_di, QObject* genitore);
 
     void imposta(Rows righe);
+    // What assistive technology reads after a card's text: its actions and their keys.
+    void imposta_descrizione(QString descrizione) { descrizione_ = std::move(descrizione); }
+    // The position of the record `id` in the list, or -1.
+    int posizione(std::int64_t id) const;
 
     int rowCount(const QModelIndex& genitore = {}) const override;
     QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
@@ -29,6 +34,7 @@ public:
 private:
     Formattatore testo_di_;
     Rows righe_;
+    QString descrizione_;
 };
 
 } // namespace corvello

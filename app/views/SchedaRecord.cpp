@@ -33,17 +33,18 @@ Esito salvataggio_rifiutato(const SchedaRecord& scheda, std::optional<std::int64
 } // namespace
 
 void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& scheda,
-                 const Row* riga, std::function<void()> mostra_di_nuovo) {
+                 const Row* riga, MostraDiNuovo mostra_di_nuovo) {
     auto salva = [scheda, mostra_di_nuovo](std::optional<std::int64_t> id,
                                            const Row& valori) -> Esito {
+        std::optional<std::int64_t> scritto = id;
         if (id) {
             const Esito esito = scheda.aggiorna(*id, valori);
             if (esito.record_mancante) return esito;
             if (!esito.ok) return salvataggio_rifiutato(scheda, id, valori, esito.testo);
-        } else if (!scheda.inserisci(valori)) {
+        } else if (scritto = scheda.inserisci(valori); !scritto) {
             return salvataggio_rifiutato(scheda, id, valori, {});
         }
-        mostra_di_nuovo();
+        mostra_di_nuovo(scritto);
         return {true, {}};
     };
     const bool memorizzato = riga && (*riga)["id"].is_int();
@@ -55,7 +56,7 @@ void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& s
                 return {false, "L'eliminazione non è riuscita: il database ha rifiutato la "
                                "richiesta.\n(" +
                                    esito.testo + ")"};
-            mostra_di_nuovo();
+            mostra_di_nuovo(std::nullopt);
             return {true, {}};
         };
     new EditWindow(owner, interazione, memorizzato ? scheda.titolo_modifica : scheda.titolo_nuovo,

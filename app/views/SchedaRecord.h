@@ -29,11 +29,14 @@ struct SchedaRecord {
     std::function<Esito(std::int64_t)> elimina;
 };
 
+// Rebuilds the register after a write, given the id of the record written (none after a
+// deletion).
+using MostraDiNuovo = std::function<void(std::optional<std::int64_t> scritto)>;
+
 // Opens the form for `riga`, or for a new record when it is null or has no id (a new record's
-// starting values). After a write that went
-// through, `mostra_di_nuovo` rebuilds the register; a refused write keeps the form open and
-// tells the user why.
+// starting values). After a write that went through, `mostra_di_nuovo` rebuilds the register; a
+// refused write keeps the form open and tells the user why.
 void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& scheda,
-                 const Row* riga, std::function<void()> mostra_di_nuovo);
+                 const Row* riga, MostraDiNuovo mostra_di_nuovo);
 
 } // namespace corvello

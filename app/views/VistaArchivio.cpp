@@ -2,9 +2,11 @@
 
 #include "App.h"
 #include "database.h"
+#include "formato.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
 #include "views/avviso_lettura.h"
+#include "views/guida_schede.h"
 #include "views/impalcatura.h"
 #include "views/puntatore_schede.h"
 
@@ -35,6 +37,11 @@ VistaArchivio::VistaArchivio(App& app, QWidget* genitore) : QWidget(genitore), a
     ricerca_->setFixedWidth(250);
     ricerca_->installEventFilter(this);
     intestazione->addWidget(ricerca_);
+    conteggio_ = new QLabel(contenitore);
+    conteggio_->setObjectName(QStringLiteral("conteggio"));
+    conteggio_->setTextFormat(Qt::PlainText);
+    intestazione->addSpacing(12);
+    intestazione->addWidget(conteggio_);
     intestazione->addStretch(1);
     interno->addLayout(intestazione);
 
@@ -44,6 +51,9 @@ VistaArchivio::VistaArchivio(App& app, QWidget* genitore) : QWidget(genitore), a
         [this](int riga, const QString& stato) { _cambia_stato_preventivo(riga, stato); }, this);
     lista_ = crea_lista_schede(contenitore, modello_, delegato_, this);
     connect(delegato_, &DelegatoPreventivo::pulsante_premuto, this, &VistaArchivio::premi);
+    new GuidaSchede(
+        lista_, [this](int riga) { premi(riga, DelegatoPreventivo::modifica); },
+        [this](int riga) { return voci_menu(riga); });
     auto* avviso = crea_avviso_lettura(contenitore);
     interno->addWidget(avviso);
     interno->addWidget(lista_, 1);
@@ -51,10 +61,51 @@ VistaArchivio::VistaArchivio(App& app, QWidget* genitore) : QWidget(genitore), a
     auto preventivi = get_elenco_preventivi();
     aggiorna_avviso_lettura(avviso, preventivi.has_value());
     modello_->imposta(std::move(preventivi).value_or(Rows{}));
+    aggiorna_conteggio();
 }
 
 void VistaArchivio::refresh_list(const QString& filtro) {
     modello_->filtra(filtro);
+    aggiorna_conteggio();
+}
+
+void VistaArchivio::aggiorna_conteggio() {
+    conteggio_->setText(QStringLiteral("%1 di %2")
+                            .arg(QString::fromStdString(formatta_conteggio(modello_->rowCount())),
+                                 QString::fromStdString(formatta_conteggio(modello_->totale()))));
+}
+
+void VistaArchivio::mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto) {
+    ricerca_->setText(filtro);
+    if (!filtro.isEmpty()) refresh_list(filtro);
+    if (!scritto) return;
+    int riga = modello_->posizione(*scritto);
+    if (riga < 0) {
+        // Outside the search: the search gives way, so that the user sees what was saved.
+        ricerca_->clear();
+        refresh_list();
+        riga = modello_->posizione(*scritto);
+    }
+    if (riga < 0) return;
+    const QModelIndex indice = modello_->index(riga);
+    lista_->setCurrentIndex(indice);
+    mostra_corrente(lista_);
+}
+
+std::vector<VoceMenu> VistaArchivio::voci_menu(int riga) {
+    const auto premi_ = [this, riga](int pulsante) { return [=, this] { premi(riga, pulsante); }; };
+    std::vector<VoceMenu> stati;
+    for (const QString& stato : STATI_PREVENTIVO)
+        stati.push_back({stato,
+                         [this, riga, stato] { _cambia_stato_preventivo(riga, stato); },
+                         {},
+                         stato == modello_->stato(riga)});
+    return {{QStringLiteral("Modifica"), premi_(DelegatoPreventivo::modifica)},
+            {QStringLiteral("Stampa Cliente"), premi_(DelegatoPreventivo::stampa_cliente)},
+            {QStringLiteral("Stampa Interna"), premi_(DelegatoPreventivo::stampa_interna)},
+            {QStringLiteral("Email"), premi_(DelegatoPreventivo::email)},
+            {QStringLiteral("Stato"), {}, std::move(stati)},
+            {QStringLiteral("Elimina"), premi_(DelegatoPreventivo::elimina)}};
 }
 
 void VistaArchivio::_cambia_stato_preventivo(int riga, const QString& stato) {

@@ -1,13 +1,18 @@
-// The quote archive: every quote as a card, newest first, a search by client name or number,
-// each card's status box and its actions (edit, the two prints, e-mail, delete).
+// The quote archive: every quote as a card, newest first, a search by client name or number
+// with how many quotes match, each card's status chip and its actions (edit, the two prints,
+// e-mail, delete), from the mouse or from the keyboard.
 #pragma once
 
 #include "valore.h"
+#include "views/guida_schede.h"
 
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+class QLabel;
 class QLineEdit;
 class QListView;
 
@@ -24,6 +29,9 @@ public:
 
     // Shows the quotes read when the view was built that pass the filter.
     void refresh_list(const QString& filtro = QString());
+    // The search `filtro` typed again and the quote `scritto` (when given) current, highlighted
+    // and scrolled into view; a search that does not show it is cleared.
+    void mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto);
     // Writes the state chosen for the quote shown at `riga`; its card shows it at once.
     void _cambia_stato_preventivo(int riga, const QString& stato);
     void elimina_prev(std::int64_t id);
@@ -31,6 +39,7 @@ public:
     void premi(int riga, int pulsante);
 
     QLineEdit* ricerca() const { return ricerca_; }
+    QLabel* conteggio() const { return conteggio_; }
     QListView* lista() const { return lista_; }
     ModelloArchivio* modello() const { return modello_; }
     DelegatoPreventivo* delegato() const { return delegato_; }
@@ -39,8 +48,12 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
+    void aggiorna_conteggio();
+    std::vector<VoceMenu> voci_menu(int riga);
+
     App& app_;
     QLineEdit* ricerca_ = nullptr;
+    QLabel* conteggio_ = nullptr;
     QListView* lista_ = nullptr;
     ModelloArchivio* modello_ = nullptr;
     DelegatoPreventivo* delegato_ = nullptr;

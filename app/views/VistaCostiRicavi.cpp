@@ -56,12 +56,14 @@ QString testo_importo_annuo(const Row& riga, const char* voce, const char* impor
 
 void apri_modulo_costo(QWidget* owner, Interazione& interazione, const Row* riga,
                        std::function<void()> mostra_di_nuovo) {
-    apri_scheda(owner, interazione, scheda_costo(), riga, std::move(mostra_di_nuovo));
+    apri_scheda(owner, interazione, scheda_costo(), riga,
+                [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
 }
 
 void apri_modulo_ricavo(QWidget* owner, Interazione& interazione, const Row* riga,
                         std::function<void()> mostra_di_nuovo) {
-    apri_scheda(owner, interazione, scheda_ricavo(), riga, std::move(mostra_di_nuovo));
+    apri_scheda(owner, interazione, scheda_ricavo(), riga,
+                [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
 }
 
 VistaCostiRicavi::VistaCostiRicavi(Apri popup_costo, Apri popup_ricavo, QWidget* genitore)

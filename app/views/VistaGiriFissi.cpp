@@ -68,7 +68,8 @@ void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro,
     // route without a client, new ones included, shows no client until the user picks one.
     Row copia = giro ? *giro : Row{};
     copia.set("nome_cliente_combo", giro ? (*giro)["nome_cliente"] : Value());
-    apri_scheda(owner, interazione, scheda_giro(), &copia, std::move(mostra_di_nuovo));
+    apri_scheda(owner, interazione, scheda_giro(), &copia,
+                [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
 }
 
 VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)

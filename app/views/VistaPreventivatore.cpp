@@ -270,7 +270,8 @@ std::optional<Row> VistaPreventivatore::_raccogli_dati_preventivo() {
 void VistaPreventivatore::salva_preventivo() {
     const auto dati = _raccogli_dati_preventivo();
     if (!dati) return;
-    if (!add_preventivo(*dati)) {
+    const auto id = add_preventivo(*dati);
+    if (!id) {
         app_.interazione().errore(
             this, QStringLiteral("Errore"),
             QStringLiteral("Impossibile salvare il preventivo nell'archivio."));
@@ -278,7 +279,7 @@ void VistaPreventivatore::salva_preventivo() {
     }
     app_.interazione().informa(this, QStringLiteral("Successo"),
                                QStringLiteral("Preventivo Salvato in Archivio!"));
-    app_.mostra_archivio();
+    app_.mostra_archivio_di_nuovo(*id);
 }
 
 void VistaPreventivatore::aggiorna_preventivo(std::int64_t id) {
@@ -293,7 +294,7 @@ void VistaPreventivatore::aggiorna_preventivo(std::int64_t id) {
     }
     app_.interazione().informa(this, QStringLiteral("Successo"),
                                QStringLiteral("Preventivo #%1 aggiornato!").arg(id));
-    app_.mostra_archivio();
+    app_.mostra_archivio_di_nuovo(id);
 }
 
 } // namespace corvello

@@ -1,8 +1,10 @@
 #include "views/VistaRegistro.h"
 
+#include "formato.h"
 #include "tema.h"
 #include "views/ModelloRegistro.h"
 #include "views/avviso_lettura.h"
+#include "views/guida_schede.h"
 #include "views/impalcatura.h"
 #include "views/puntatore_schede.h"
 
@@ -54,15 +56,36 @@ VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitor
     ricerca_->setFixedWidth(200);
     ricerca_->installEventFilter(this);
     intestazione->addWidget(ricerca_);
+    conteggio_ = new QLabel(contenitore);
+    conteggio_->setObjectName(QStringLiteral("conteggio"));
+    conteggio_->setTextFormat(Qt::PlainText);
+    intestazione->addSpacing(12);
+    intestazione->addWidget(conteggio_);
     interno->addLayout(intestazione);
 
     modello_ = new ModelloRegistro(impostazioni_.item_formatter, this);
     delegato_ = new DelegatoScheda(pulsanti_di(impostazioni_.extra), this);
     lista_ = crea_lista_schede(contenitore, modello_, delegato_, this);
     connect(delegato_, &DelegatoScheda::pulsante_premuto, this, &VistaRegistro::premi);
-    connect(lista_, &QListView::doubleClicked, this, [this](const QModelIndex& indice) {
-        premi(indice.row(), static_cast<int>(impostazioni_.extra.size()));
-    });
+    const int modifica = static_cast<int>(impostazioni_.extra.size());
+    connect(lista_, &QListView::doubleClicked, this,
+            [this, modifica](const QModelIndex& indice) { premi(indice.row(), modifica); });
+    new GuidaSchede(
+        lista_, [this, modifica](int riga) { premi(riga, modifica); },
+        [this](int riga) {
+            std::vector<VoceMenu> voci;
+            const auto pulsanti = pulsanti_di(impostazioni_.extra);
+            for (int i = 0; i < static_cast<int>(pulsanti.size()); ++i)
+                voci.push_back({pulsanti[static_cast<std::size_t>(i)].testo,
+                                [this, riga, i] { premi(riga, i); }});
+            return voci;
+        });
+    QStringList azioni;
+    for (const PulsanteScheda& p : pulsanti_di(impostazioni_.extra))
+        azioni << p.testo;
+    modello_->imposta_descrizione(
+        QStringLiteral("Azioni: %1. Invio apre Modifica; il tasto menu elenca le azioni.")
+            .arg(azioni.join(QStringLiteral(", "))));
     avviso_ = crea_avviso_lettura(contenitore);
     interno->addWidget(avviso_);
     interno->addWidget(lista_, 1);
@@ -74,6 +97,7 @@ void VistaRegistro::riempi(const QString& filtro) {
     auto lette = impostazioni_.get_func();
     aggiorna_avviso_lettura(avviso_, lette.has_value());
     Rows righe = std::move(lette).value_or(Rows{});
+    const auto lette_in_tutto = static_cast<std::int64_t>(righe.size());
     if (!filtro.isEmpty()) {
         const QString cercato = filtro.toLower();
         std::erase_if(righe, [&](const Row& riga) {
@@ -81,6 +105,26 @@ void VistaRegistro::riempi(const QString& filtro) {
         });
     }
     modello_->imposta(std::move(righe));
+    conteggio_->setText(QStringLiteral("%1 di %2")
+                            .arg(QString::fromStdString(formatta_conteggio(modello_->rowCount())),
+                                 QString::fromStdString(formatta_conteggio(lette_in_tutto))));
+}
+
+void VistaRegistro::mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto) {
+    ricerca_->setText(filtro);
+    riempi(filtro);
+    if (!scritto) return;
+    int riga = modello_->posizione(*scritto);
+    if (riga < 0) {
+        // Outside the search: the search gives way, so that the user sees what was written.
+        ricerca_->clear();
+        riempi(QString());
+        riga = modello_->posizione(*scritto);
+    }
+    if (riga < 0) return;
+    const QModelIndex indice = modello_->index(riga);
+    lista_->setCurrentIndex(indice);
+    mostra_corrente(lista_);
 }
 
 void VistaRegistro::premi(int riga, int pulsante) {

@@ -1,12 +1,13 @@
-// A searchable register: heading, new-record button, search entry and the list of cards.
-// Every key released in the search entry reads the register afresh and keeps the rows whose
-// card text contains the search text, ignoring case.
+// A searchable register: heading, new-record button, search entry, how many records match, and
+// the list of cards. Every key released in the search entry reads the register afresh and keeps
+// the rows whose card text contains the search text, ignoring case.
 #pragma once
 
 #include "valore.h"
 #include "views/DelegatoScheda.h"
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitore);
 
     void riempi(const QString& filtro);
+    // The register read again after a write, with the search the user had typed and the record
+    // written (when given) current, highlighted and scrolled into view; a search that does not
+    // show it is cleared.
+    void mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto);
     // What a click on button `pulsante` of card `riga` does; "Modifica" is the last button.
     void premi(int riga, int pulsante);
 
@@ -50,6 +55,7 @@ public:
     ModelloRegistro* modello() const { return modello_; }
     DelegatoScheda* delegato() const { return delegato_; }
     QPushButton* pulsante_nuovo() const { return nuovo_; }
+    QLabel* conteggio() const { return conteggio_; }
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
@@ -60,6 +66,7 @@ private:
     QListView* lista_ = nullptr;
     ModelloRegistro* modello_ = nullptr;
     QLabel* avviso_ = nullptr;
+    QLabel* conteggio_ = nullptr;
     DelegatoScheda* delegato_ = nullptr;
     QPushButton* nuovo_ = nullptr;
 };

@@ -30,6 +30,18 @@ inline QListView* crea_lista_schede(QWidget* genitore, QAbstractItemModel* model
     return lista;
 }
 
+// Scrolls the current card into view and gives the list the keyboard, once a view just built
+// is on screen and laid out.
+inline void mostra_corrente(QListView* lista) {
+    QMetaObject::invokeMethod(
+        lista,
+        [lista] {
+            lista->scrollTo(lista->currentIndex(), QAbstractItemView::PositionAtCenter);
+            lista->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
 // The cards are painted, so the hover colour of their buttons needs a repaint, and the pointer
 // shows where a click does something. `delegato` tells a card's button at a point.
 template <typename Delegato>

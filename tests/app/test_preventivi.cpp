@@ -3,6 +3,7 @@
 #include "InterazioneFinta.h"
 #include "aiuti.h"
 #include "cartella_temporanea.h"
+#include "come_utente.h"
 #include "database.h"
 #include "pdf_letto.h"
 #include "principale.h"
@@ -11,10 +12,13 @@
 #include "views/VistaArchivio.h"
 #include "views/VistaPreventivatore.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -335,6 +339,109 @@ private slots:
                                                 "#4 | 15/07/2026 | Bianchi Spa"}));
     }
 
+    // The archive from the keyboard: Tab to the cards, the menu key lists the card's actions,
+    // the status is picked from its submenu and written; Enter opens the editor. Assistive
+    // technology reads each card's text, status and actions.
+    void archivioDallaTastiera() {
+        Programma p;
+        for (int i = 1; i <= 3; ++i)
+            Programma::preventivo(1, "Viaggio", 100.0,
+                                  "2024-03-0" + std::to_string(i) + " 10:00:00");
+        p.app->mostra_archivio();
+        test::assesta();
+        QCOMPARE(p.archivio()->conteggio()->text(), QStringLiteral("3 di 3"));
+        p.cerca(QStringLiteral("Logistica"));
+        QCOMPARE(p.archivio()->conteggio()->text(), QStringLiteral("3 di 3"));
+        p.cerca(QStringLiteral("2"));
+        QCOMPARE(p.archivio()->conteggio()->text(), QStringLiteral("1 di 3"));
+        p.cerca(QString());
+
+        QListView* lista = p.archivio()->lista();
+        p.archivio()->ricerca()->setFocus();
+        QTest::keyClick(p.archivio()->ricerca(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), lista);
+        QTest::keyClick(lista, Qt::Key_Down);
+        QTest::keyClick(lista, Qt::Key_Down);
+        QCOMPARE(lista->currentIndex().row(), 1);
+
+        QAccessibleInterface* accessibile = QAccessible::queryAccessibleInterface(lista);
+        QVERIFY(accessibile && accessibile->childCount() == 3);
+        QAccessibleInterface* scheda = accessibile->child(1);
+        QCOMPARE(scheda->text(QAccessible::Name),
+                 QStringLiteral("Preventivo #2 | 2024-03-02 | Logistica Esempio. Stato: Bozza. "
+                                "Viaggio. Prezzo € 100.00"));
+        QVERIFY(scheda->text(QAccessible::Description)
+                    .startsWith(QStringLiteral(
+                        "Azioni: Modifica, Stampa Cliente, Stampa Interna, Email, Stato, "
+                        "Elimina.")));
+
+        // The menu key (the keyboard's context menu) on the current card.
+        QContextMenuEvent richiesta(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(lista, &richiesta);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QStringList voci;
+        for (QAction* a : menu->actions())
+            voci << a->text();
+        QCOMPARE(voci, (QStringList{"Modifica", "Stampa Cliente", "Stampa Interna", "Email",
+                                    "Stato", "Elimina"}));
+        QAction* stato = menu->actions().at(4);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(stato).center());
+        QMenu* stati = stato->menu();
+        QTRY_VERIFY(stati->isVisible());
+        QVERIFY(stati->actions().at(0)->isChecked()); // Bozza, now in force
+        QTest::mouseClick(stati, Qt::LeftButton, {},
+                          stati->actionGeometry(stati->actions().at(2)).center());
+        test::assesta();
+        QCOMPARE(get_preventivo_completo(2)->testo("stato"), "Accettato");
+        QCOMPARE(p.archivio()->modello()->stato(1), QStringLiteral("Accettato"));
+        QVERIFY(accessibile->child(1)
+                    ->text(QAccessible::Name)
+                    .contains(QStringLiteral("Stato: Accettato")));
+        QVERIFY(p.errori().empty());
+
+        // Enter opens the current card's quote.
+        lista->setFocus();
+        QTest::keyClick(lista, Qt::Key_Return);
+        test::assesta();
+        QVERIFY(p.editor());
+        QCOMPARE(p.editor()->findChild<QLabel*>("titoloVista")->text(),
+                 QStringLiteral("Modifica Preventivo #2"));
+    }
+
+    // Saved from the editor, the quote is current and highlighted in the archive, under the
+    // search the user had typed there.
+    void dopoIlSalvataggioIlPreventivoEEvidenziato() {
+        Programma p;
+        for (int i = 1; i <= 40; ++i)
+            Programma::preventivo(i % 2 ? 1 : 2, "Viaggio", 100.0, "2024-03-01 10:00:00");
+        p.app->mostra_archivio();
+        test::assesta();
+        p.cerca(QStringLiteral("Bianchi"));
+        QCOMPARE(p.archivio()->conteggio()->text(), QStringLiteral("20 di 40"));
+        const int riga = p.archivio()->modello()->posizione(4);
+        p.premi(riga, DelegatoPreventivo::modifica);
+        test::scrivi(p.editor()->prezzo(), QStringLiteral("150"));
+        QTest::mouseClick(p.editor()->salva(), Qt::LeftButton);
+        test::assesta();
+        QVERIFY(p.archivio());
+        QCOMPARE(p.archivio()->ricerca()->text(), QStringLiteral("Bianchi"));
+        QListView* lista = p.archivio()->lista();
+        QCOMPARE(p.archivio()->modello()->id(lista->currentIndex().row()), 4);
+        QVERIFY(lista->selectionModel()->isSelected(lista->currentIndex()));
+        QVERIFY(lista->viewport()->rect().contains(lista->visualRect(lista->currentIndex())));
+
+        // A new quote: the archive opens on it, wherever it falls.
+        p.app->mostra_preventivatore();
+        test::assesta();
+        test::digita(p.editor()->cliente(), QStringLiteral("Bianchi Spa"));
+        test::scrivi(p.editor()->prezzo(), QStringLiteral("90"));
+        QTest::mouseClick(p.editor()->salva(), Qt::LeftButton);
+        test::assesta();
+        QCOMPARE(p.archivio()->ricerca()->text(), QString());
+        QCOMPARE(p.archivio()->modello()->id(p.archivio()->lista()->currentIndex().row()), 41);
+    }
+
     void statoEdEliminazione() {
         Programma p;
         for (int i = 1; i <= 3; ++i)
@@ -356,6 +463,7 @@ private slots:
                  QStringLiteral("Eliminare definitivamente?"));
         QCOMPARE(p.intestazioni(), QStringList{"#3 | 2024-03-03 | Logistica Esempio"});
         QCOMPARE(p.archivio()->ricerca()->text(), QStringLiteral("3"));
+        QCOMPARE(p.archivio()->conteggio()->text(), QStringLiteral("1 di 3"));
         p.premi(0, DelegatoPreventivo::elimina);
         QCOMPARE(get_preventivi_completi()->size(), std::size_t{2});
         QCOMPARE(p.archivio()->ricerca()->text(), QString());

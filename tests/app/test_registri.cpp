@@ -4,6 +4,7 @@
 #include "InterazioneFinta.h"
 #include "aiuti.h"
 #include "cartella_temporanea.h"
+#include "come_utente.h"
 #include "database.h"
 #include "principale.h"
 #include "views/ModelloRegistro.h"
@@ -138,10 +139,43 @@ private slots:
             test::scrivi(modulo->entry(chiave), QString::fromUtf8(valori[i++]));
         QTest::mouseClick(modulo->pulsante_salva(), Qt::LeftButton);
         QVERIFY(!modulo->isVisible());
+        // "alfa" would hide the new client: the search gives way and the new card is current.
         QCOMPARE(p.schede().last(), QStringLiteral("Delta Trasporti"));
         QCOMPARE(p.schede().size(), 4);
         QVERIFY(p.vista()->ricerca()->text().isEmpty());
+        QCOMPARE(p.vista()->lista()->currentIndex().row(), 3);
         QVERIFY(p.interazione->chiamate.empty());
+    }
+
+    // From the keyboard: Tab to the cards, Enter opens the current one; after the save the
+    // search is kept, the card counted and highlighted.
+    void modificaDallaTastieraTieneLaRicerca() {
+        Programma p;
+        p.app->mostra_clienti();
+        test::assesta();
+        QCOMPARE(p.vista()->conteggio()->text(), QStringLiteral("3 di 3"));
+        p.vista()->ricerca()->setFocus();
+        p.cerca(QStringLiteral("beta"));
+        QCOMPARE(p.vista()->conteggio()->text(), QStringLiteral("1 di 3"));
+        QTest::keyClick(p.vista()->ricerca(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), p.vista()->lista());
+        QTest::keyClick(p.vista()->lista(), Qt::Key_Down);
+        QTest::keyClick(p.vista()->lista(), Qt::Key_Return);
+        auto* modulo = test::finestra_aperta<EditWindow>();
+        QVERIFY(modulo);
+        QCOMPARE(modulo->windowTitle(), QStringLiteral("Modifica Cliente"));
+        test::scrivi(modulo->entry("telefono"), QStringLiteral("02 999"));
+        QTest::mouseClick(modulo->pulsante_salva(), Qt::LeftButton);
+        test::assesta();
+        QCOMPARE(get_all_clienti()->at(1).testo("telefono"), "02 999");
+        QCOMPARE(p.vista()->ricerca()->text(), QStringLiteral("beta"));
+        QCOMPARE(p.schede(), QStringList{QStringLiteral("Beta Logistica")});
+        QCOMPARE(p.vista()->conteggio()->text(), QStringLiteral("1 di 3"));
+        const QModelIndex corrente = p.vista()->lista()->currentIndex();
+        QCOMPARE(corrente.row(), 0);
+        QVERIFY(p.vista()->lista()->selectionModel()->isSelected(corrente));
+        // The window's keyboard goes to the cards once it is active again.
+        QCOMPARE(p.app->focusWidget(), p.vista()->lista());
     }
 
     // The name is UNIQUE: the store refuses the write, and the user hears why.

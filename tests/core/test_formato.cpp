@@ -60,6 +60,14 @@ TEST(Formato, RealeNellaFormaPiuBreve) {
         EXPECT_EQ(formatta_reale(c.valore), c.testo);
 }
 
+TEST(Formato, ConteggiConIPuntiDelleMigliaia) {
+    EXPECT_EQ(formatta_conteggio(0), "0");
+    EXPECT_EQ(formatta_conteggio(999), "999");
+    EXPECT_EQ(formatta_conteggio(10000), "10.000");
+    EXPECT_EQ(formatta_conteggio(1234567), "1.234.567");
+    EXPECT_EQ(formatta_conteggio(-1000), "-1.000");
+}
+
 TEST(Formato, TestoDiUnValore) {
     EXPECT_EQ(testo_valore(Value()), "");
     EXPECT_EQ(testo_valore(Value(5)), "5");
