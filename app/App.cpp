@@ -70,6 +70,11 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
     pulisci_file_temporanei();
     invio_email_ = std::make_unique<InvioEmail>(
         std::make_unique<PortachiaviQt>(),
+        [this] {
+            interazione_->informa(this, QStringLiteral("Invio in corso"),
+                                  QStringLiteral("L'email è in fase di invio. Riceverai una "
+                                                 "notifica al termine."));
+        },
         [this](bool success, const QString& message) {
             _on_email_sent(Esito{success, message.toStdString()});
         },
@@ -415,10 +420,9 @@ std::optional<std::filesystem::path> App::stampa_prev(const Row& preventivo, con
 }
 
 void App::invia_email(const Row& preventivo) {
+    // "Invio in corso" shows once the account, the address and the PDF are ready: a send that
+    // cannot start shows only why.
     invio_email_->invia(preventivo, opzioni_invio_);
-    interazione_->informa(this, QStringLiteral("Invio in corso"),
-                          QStringLiteral("L'email è in fase di invio. Riceverai una notifica al "
-                                         "termine."));
 }
 
 } // namespace corvello

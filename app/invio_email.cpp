@@ -9,9 +9,9 @@
 
 namespace corvello {
 
-InvioEmail::InvioEmail(std::unique_ptr<CredentialStore> portachiavi, Risultato risultato,
-                       ErroreStampa errore_stampa, QObject* genitore)
-    : GruppoLavori(genitore), portachiavi_(std::move(portachiavi)),
+InvioEmail::InvioEmail(std::unique_ptr<CredentialStore> portachiavi, Avvio avvio,
+                       Risultato risultato, ErroreStampa errore_stampa, QObject* genitore)
+    : GruppoLavori(genitore), portachiavi_(std::move(portachiavi)), avvio_(std::move(avvio)),
       risultato_(std::move(risultato)), errore_stampa_(std::move(errore_stampa)) {}
 
 void InvioEmail::invia(const Row& preventivo, const OpzioniInvio& opzioni_invio) {
@@ -39,7 +39,8 @@ void InvioEmail::invia(const Row& preventivo, const OpzioniInvio& opzioni_invio)
                 });
             return esito.percorso;
         };
-        const auto esito = invia_preventivo(preventivo, *portachiavi, crea_pdf, opzioni_invio);
+        const auto esito = invia_preventivo(preventivo, *portachiavi, crea_pdf, opzioni_invio,
+                                            [this] { posta([this] { avvio_(); }); });
         if (esito)
             posta([this, ok = esito->ok, testo = QString::fromStdString(esito->testo)] {
                 risultato_(ok, testo);

@@ -22,11 +22,13 @@ namespace corvello {
 class InvioEmail : public GruppoLavori {
     Q_OBJECT
 public:
-    // Boxes shown on the user interface thread: the send's result, or a printing failure.
+    // Boxes shown on the user interface thread: that the message is going out (once every
+    // check has passed), the send's result, or a printing failure.
+    using Avvio = std::function<void()>;
     using Risultato = std::function<void(bool success, const QString& message)>;
     using ErroreStampa = std::function<void(const QString& titolo, const QString& testo)>;
 
-    InvioEmail(std::unique_ptr<CredentialStore> portachiavi, Risultato risultato,
+    InvioEmail(std::unique_ptr<CredentialStore> portachiavi, Avvio avvio, Risultato risultato,
                ErroreStampa errore_stampa, QObject* genitore = nullptr);
     ~InvioEmail() override { attendi_lavori(); }
     // `opzioni`: how the message is submitted, the same for every send of the program.
@@ -39,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<CredentialStore> portachiavi_;
+    Avvio avvio_;
     Risultato risultato_;
     ErroreStampa errore_stampa_;
 };

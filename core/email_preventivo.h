@@ -18,12 +18,14 @@ namespace corvello {
 using CreaPdfPreventivo = std::function<std::optional<std::filesystem::path>()>;
 
 // Reads the company row and the clients now, checks the account and the client's address,
-// has the PDF written, sends it and deletes it again whatever happened. The result is the
-// text to show ("Configurazione SMTP mancante.", "Cliente senza email.",
+// has the PDF written, sends it and deletes it again whatever happened. `al_via` is called when
+// every check has passed and the message is about to go out. The result is the text to show
+// ("Configurazione SMTP mancante. …" saying where the account is set, "Cliente senza email.",
 // "Errore imprevisto:\n{description}" or the submission's own), or nothing when the PDF could
 // not be written.
 std::optional<Esito> invia_preventivo(const Row& preventivo, CredentialStore& portachiavi,
                                       const CreaPdfPreventivo& crea_pdf,
-                                      const OpzioniInvio& opzioni = {});
+                                      const OpzioniInvio& opzioni = {},
+                                      const std::function<void()>& al_via = {});
 
 } // namespace corvello

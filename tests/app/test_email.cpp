@@ -52,19 +52,24 @@ struct Programma {
     }
 
     // Sends the quote of the client `cliente` and waits for the one box that ends the send.
-    test::Chiamata invia(std::int64_t cliente = 1) {
+    // "Invio in corso" comes first when the message went out, and only then.
+    test::Chiamata invia(std::int64_t cliente = 1, bool partito = true) {
         Row preventivo = get_preventivi_completi()->front();
         preventivo.set("id_cliente", cliente);
         app->invia_email(preventivo);
-        const test::Chiamata prima = interazione->chiamate.at(0);
-        if (prima.titolo != "Invio in corso" ||
-            prima.testo != "L'email è in fase di invio. Riceverai una notifica al termine.")
-            qFatal("manca l'avviso di invio");
         if (!QTest::qWaitFor([&] { return app->invio_email().in_corso() == 0; }, 30000))
             qFatal("l'invio non finisce");
         QCoreApplication::processEvents(); // the worker's last post
-        if (interazione->chiamate.size() != 2) qFatal("attesa una sola finestra di esito");
-        return interazione->chiamate.at(1);
+        if (interazione->chiamate.size() != (partito ? 2u : 1u))
+            qFatal("attese %d finestre, mostrate %d", partito ? 2 : 1,
+                   static_cast<int>(interazione->chiamate.size()));
+        if (partito) {
+            const test::Chiamata prima = interazione->chiamate.at(0);
+            if (prima.titolo != "Invio in corso" ||
+                prima.testo != "L'email è in fase di invio. Riceverai una notifica al termine.")
+                qFatal("manca l'avviso di invio");
+        }
+        return interazione->chiamate.back();
     }
 
     // Nothing but the database is left in the working directory.
@@ -112,7 +117,9 @@ private slots:
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("testo");
         QTest::newRow("porta 0") << "porta"
-                                 << "Configurazione SMTP mancante.";
+                                 << "Configurazione SMTP mancante. Inserisci server, porta, "
+                                    "utente e password dell'account email in «Impostazioni & "
+                                    "Backup».";
         QTest::newRow("cliente senza email") << "cliente"
                                              << "Cliente senza email.";
         QTest::newRow("cliente eliminato") << "eliminato"
@@ -126,7 +133,8 @@ private slots:
         Row account = Programma::account(caso == "password" ? "%%%" : "");
         if (caso == "porta") account.set("email_smtp_port", 0);
         Programma p(account);
-        const auto esito = p.invia(caso == "cliente" ? 2 : caso == "eliminato" ? 7 : 1);
+        // Each of these stops before anything goes out: no "Invio in corso" first.
+        const auto esito = p.invia(caso == "cliente" ? 2 : caso == "eliminato" ? 7 : 1, false);
         QCOMPARE(esito.titolo, QStringLiteral("Errore Invio Email"));
         QVERIFY2(esito.testo.startsWith(testo), qPrintable(esito.testo));
         QVERIFY(Programma::cartella_vuota());
@@ -145,7 +153,7 @@ private slots:
     void pdfNonScritto() {
         Programma p(Programma::account());
         _update(Tabella::preventivi, 1, Row{{"dati_calcolo_json", "{rotto"}});
-        const auto esito = p.invia();
+        const auto esito = p.invia(1, false);
         QCOMPARE(esito.titolo, QStringLiteral("Errore PDF"));
         QVERIFY(Programma::cartella_vuota());
     }

@@ -37,7 +37,8 @@ protected:
     }
 
     std::optional<Esito> invia() {
-        return invia_preventivo(preventivo, portachiavi, crea_pdf, server.opzioni("starttls"));
+        return invia_preventivo(preventivo, portachiavi, crea_pdf, server.opzioni("starttls"),
+                                [this] { ++partenze; });
     }
 
     ServerPosta& server = ServerPosta::avviato();
@@ -46,6 +47,7 @@ protected:
     std::int64_t id_cliente = 0;
     Row preventivo;
     int pdf_scritti = 0;
+    int partenze = 0; // checks passed, message about to go out
     const fs::path pdf = fs::absolute("preventivo_1_1700000000.pdf");
     CreaPdfPreventivo crea_pdf = [this]() -> std::optional<fs::path> {
         ++pdf_scritti;
@@ -59,6 +61,7 @@ TEST_F(EmailPreventivoInviato, ArrivaAlClienteConIlPdfChePoiSparisce) {
     ASSERT_TRUE(esito);
     EXPECT_TRUE(esito->ok);
     EXPECT_EQ(esito->testo, "Email inviata con successo!");
+    EXPECT_EQ(partenze, 1);
     EXPECT_FALSE(fs::exists(pdf));
 
     std::string messaggio;
@@ -130,18 +133,21 @@ TEST_F(EmailPreventivoInviato, ControlliPrimaDellInvio) {
         std::function<void()> prepara;
         std::string testo;
     };
+    const std::string smtp_mancante =
+        "Configurazione SMTP mancante. Inserisci server, porta, utente "
+        "e password dell'account email in «Impostazioni & Backup».";
     const std::vector<Caso> casi = {
         {"porta 0",
          [] {
              update_azienda({{"email_smtp_port", 0}});
          },
-         "Configurazione SMTP mancante."},
+         smtp_mancante},
         {"server vuoto",
          [] {
              update_azienda({{"email_smtp_server", ""}});
          },
-         "Configurazione SMTP mancante."},
-        {"senza password", [this] { portachiavi.voci.clear(); }, "Configurazione SMTP mancante."},
+         smtp_mancante},
+        {"senza password", [this] { portachiavi.voci.clear(); }, smtp_mancante},
         {"cliente cancellato", [this] { delete_cliente(id_cliente); }, "Cliente senza email."},
         {"cliente senza email",
          [this] {
@@ -170,6 +176,7 @@ TEST_F(EmailPreventivoInviato, ControlliPrimaDellInvio) {
         EXPECT_FALSE(esito->ok);
         EXPECT_EQ(esito->testo, caso.testo);
         EXPECT_EQ(pdf_scritti, 0);
+        EXPECT_EQ(partenze, 0);
         EXPECT_TRUE(server.eventi("starttls").empty());
     }
 }
