@@ -5,6 +5,7 @@
 #include "database.h"
 #include "formato.h"
 #include "giro.h"
+#include "schermo.h"
 #include "tema.h"
 
 #include <QComboBox>
@@ -48,7 +49,7 @@ AnalisiGiroWindow::AnalisiGiroWindow(QWidget* owner, Interazione& interazione, R
     setAttribute(Qt::WA_DeleteOnClose);
     const QString nome = QString::fromStdString(giro_.testo("nome_giro"));
     setWindowTitle(QStringLiteral("Analisi Costi: %1").arg(nome));
-    resize(600, 600);
+    adatta_allo_schermo(*this, QSize(600, 600));
     setModal(true);
 
     auto* colonna = new QVBoxLayout(this);
@@ -85,11 +86,15 @@ AnalisiGiroWindow::AnalisiGiroWindow(QWidget* owner, Interazione& interazione, R
 }
 
 void AnalisiGiroWindow::calcola_costi() {
-    for (QWidget* vecchio :
-         risultati_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        vecchio->hide();
-        vecchio->setParent(nullptr);
-        vecchio->deleteLater();
+    // The previous result goes whole, its spacing included: only the closing stretch stays.
+    while (righe_->count() > 1) {
+        QLayoutItem* voce = righe_->takeAt(0);
+        if (QWidget* vecchio = voce->widget()) {
+            vecchio->hide();
+            vecchio->setParent(nullptr);
+            vecchio->deleteLater();
+        }
+        delete voce;
     }
     const auto analisi = analizza_giro(giro_, veicolo_->currentText().toStdString(),
                                        autista_->currentText().toStdString());

@@ -12,16 +12,45 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <chrono>
 #include <filesystem>
 #include <string>
 
 namespace corvello {
+
+namespace {
+
+// A warning longer than the list is cut with "…" rather than scrolled sideways, and shows its
+// whole text as a tooltip; one that fits shows none.
+class DelegatoAvvisi : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // No width of its own: each row takes the list's.
+    QSize sizeHint(const QStyleOptionViewItem& opzione, const QModelIndex& indice) const override {
+        return {0, QStyledItemDelegate::sizeHint(opzione, indice).height()};
+    }
+
+    bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista,
+                   const QStyleOptionViewItem& opzione, const QModelIndex& indice) override {
+        if (evento->type() != QEvent::ToolTip ||
+            QStyledItemDelegate::sizeHint(opzione, indice).width() <= opzione.rect.width())
+            return QStyledItemDelegate::helpEvent(evento, vista, opzione, indice);
+        QToolTip::showText(evento->globalPos(), indice.data().toString(), vista->viewport(),
+                           opzione.rect);
+        return true;
+    }
+};
+
+} // namespace
 
 VistaDashboard::VistaDashboard(App& app, QWidget* genitore) : QWidget(genitore), app_(app) {
     auto* colonna = new QVBoxLayout(this);
@@ -43,7 +72,7 @@ VistaDashboard::VistaDashboard(App& app, QWidget* genitore) : QWidget(genitore),
     auto* carte = new QWidget(this);
     auto* griglia = new QGridLayout(carte);
     griglia->setContentsMargins(0, 10, 0, 10);
-    griglia->setSpacing(0);
+    griglia->setSpacing(20);
     costi_ = _crea_card_placeholder(carte, QStringLiteral("Totale Costi"), COLOR_DANGER, 0);
     ricavi_ = _crea_card_placeholder(carte, QStringLiteral("Totale Ricavi"), COLOR_ACCENT, 1);
     risultato_ = _crea_card_placeholder(carte, QStringLiteral("Utile / Perdita"), COLOR_SUCCESS, 2);
@@ -54,7 +83,7 @@ VistaDashboard::VistaDashboard(App& app, QWidget* genitore) : QWidget(genitore),
     stampa_->setCursor(Qt::PointingHandCursor);
     connect(stampa_, &QPushButton::clicked, this, &VistaDashboard::stampa_bilancio);
     colonna->addSpacing(5);
-    colonna->addWidget(stampa_, 0, Qt::AlignLeft);
+    colonna->addWidget(stampa_);
     colonna->addSpacing(5);
 
     pannello_ = new QFrame(this);
@@ -87,6 +116,7 @@ void VistaDashboard::crea_avvisi(const std::vector<std::string>& avvisi, QVBoxLa
     auto* elenco = new QListView(riquadro);
     elenco->setObjectName(QStringLiteral("elencoAvvisi"));
     elenco->setModel(new QStringListModel(righe, elenco));
+    elenco->setItemDelegate(new DelegatoAvvisi(elenco));
     elenco->setFixedHeight(100);
     elenco->setUniformItemSizes(true);
     elenco->setSelectionMode(QAbstractItemView::NoSelection);
@@ -94,13 +124,12 @@ void VistaDashboard::crea_avvisi(const std::vector<std::string>& avvisi, QVBoxLa
     elenco->setFocusPolicy(Qt::NoFocus);
     elenco->setFrameShape(QFrame::NoFrame);
     elenco->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    elenco->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dentro->addWidget(elenco);
     elenco_avvisi_ = elenco;
 
-    auto* margini = new QHBoxLayout;
-    margini->setContentsMargins(10, 0, 10, 20);
-    margini->addWidget(riquadro);
-    colonna->addLayout(margini);
+    colonna->addWidget(riquadro);
+    colonna->addSpacing(20);
     avvisi_ = riquadro;
 }
 
@@ -109,6 +138,9 @@ void VistaDashboard::crea_intestazione(QVBoxLayout* colonna) {
     riga->setContentsMargins(0, 5, 0, 5);
     auto* titolo = new QLabel(QStringLiteral("Bilancio & Statistiche"), this);
     titolo->setObjectName(QStringLiteral("titoloVista"));
+    // A label with padding would indent its text by half an "x": the title starts on the edge
+    // of the warnings, cards and charts.
+    titolo->setIndent(0);
     riga->addWidget(titolo);
     riga->addStretch(1);
 
@@ -132,7 +164,6 @@ void VistaDashboard::crea_intestazione(QVBoxLayout* colonna) {
     mensile_->setChecked(true);
     riga->addSpacing(20);
     riga->addLayout(segmenti);
-    riga->addSpacing(20);
     colonna->addLayout(riga);
 }
 
@@ -153,10 +184,7 @@ QLabel* VistaDashboard::_crea_card_placeholder(QWidget* genitore, const QString&
     dentro->addWidget(intestazione);
     dentro->addWidget(valore);
     auto* griglia = static_cast<QGridLayout*>(genitore->layout());
-    auto* margini = new QHBoxLayout;
-    margini->setContentsMargins(10, 0, 10, 0);
-    margini->addWidget(carta);
-    griglia->addLayout(margini, 0, colonna);
+    griglia->addWidget(carta, 0, colonna);
     griglia->setColumnStretch(colonna, 1);
     return valore;
 }

@@ -21,7 +21,10 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <initializer_list>
 
 namespace corvello {
 
@@ -70,6 +73,25 @@ QString testo(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// One label column width for every frame, so that their entries start at the same edge.
+void una_colonna_di_etichette(std::initializer_list<QWidget*> riquadri) {
+    int larghezza = 0;
+    for (QWidget* riquadro : riquadri) {
+        auto* griglia = static_cast<QGridLayout*>(riquadro->layout());
+        for (int i = 0; i < griglia->count(); ++i) {
+            int riga = 0, colonna = 0, righe = 0, colonne = 0;
+            griglia->getItemPosition(i, &riga, &colonna, &righe, &colonne);
+            QWidget* etichetta = griglia->itemAt(i)->widget();
+            if (colonna != 0 || colonne != 1 || !etichetta) continue;
+            // Measured in the style sheet's font, the one it is drawn in.
+            etichetta->ensurePolished();
+            larghezza = std::max(larghezza, etichetta->sizeHint().width());
+        }
+    }
+    for (QWidget* riquadro : riquadri)
+        static_cast<QGridLayout*>(riquadro->layout())->setColumnMinimumWidth(0, larghezza);
+}
+
 } // namespace
 
 VistaImpostazioni::VistaImpostazioni(App& app, QWidget* genitore) : QWidget(genitore), app_(app) {
@@ -89,6 +111,7 @@ VistaImpostazioni::VistaImpostazioni(App& app, QWidget* genitore) : QWidget(geni
         intestazione(QStringLiteral("Dati Aziendali & Email"), "titoloVista", pagina));
     QWidget* parametri = crea_parametri(pagina);
     QWidget* dati = crea_dati(pagina);
+    una_colonna_di_etichette({parametri, dati});
     if (!errore_lettura_.isEmpty()) colonna->addWidget(avviso_lettura(pagina));
     colonna->addWidget(parametri);
     colonna->addWidget(dati);
@@ -333,13 +356,18 @@ void VistaImpostazioni::testa_email() {
 
 void VistaImpostazioni::_fai_backup() {
     const Esito esito = esegui_backup();
-    if (esito.ok)
-        app_.interazione().informa(
-            &app_, QStringLiteral("Backup"),
-            QStringLiteral("Backup creato con successo:\n%1").arg(testo(esito.testo)));
-    else
+    if (!esito.ok) {
         app_.interazione().errore(&app_, QStringLiteral("Errore"),
                                   QStringLiteral("Backup fallito: %1").arg(testo(esito.testo)));
+        return;
+    }
+    // The name alone does not say where the program's working folder is.
+    std::error_code ec;
+    const std::filesystem::path cartella = std::filesystem::absolute(esito.testo, ec).parent_path();
+    app_.interazione().informa(
+        &app_, QStringLiteral("Backup"),
+        QStringLiteral("Backup creato con successo:\n%1\nnella cartella:\n%2")
+            .arg(testo(esito.testo), testo(cartella.string())));
 }
 
 void VistaImpostazioni::_fai_restore() {

@@ -1,9 +1,11 @@
 #include "views/grafici.h"
 
+#include "formato.h"
 #include "tema.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
@@ -11,9 +13,10 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedBarSeries>
-#include <QValueAxis>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <vector>
 
 namespace corvello {
 
@@ -64,10 +67,13 @@ QChartView* crea_torta(const DatiTorta& torta, QWidget* genitore) {
     for (QPieSeries* serie : {nomi, quote}) {
         serie->setPieStartAngle(0);  // Qt counts clockwise from the top
         serie->setPieEndAngle(-360); // counter-clockwise, as the wedges follow each other
-        serie->setPieSize(0.62);
+        serie->setPieSize(0.5);      // room beside it for the names in the narrowest chart
     }
     for (const FettaTorta& fetta : torta.fette) {
-        QPieSlice* nome = nomi->append(fetta.etichetta, fetta.valore);
+        QPieSlice* nome = nomi->append(fetta.percentuale_fuori
+                                           ? fetta.etichetta + QLatin1Char(' ') + fetta.percentuale
+                                           : fetta.etichetta,
+                                       fetta.valore);
         nome->setColor(fetta.colore);
         nome->setBorderColor(Qt::white);
         nome->setLabelVisible(true);
@@ -76,7 +82,7 @@ QChartView* crea_torta(const DatiTorta& torta, QWidget* genitore) {
         QPieSlice* quota = quote->append(fetta.percentuale, fetta.valore);
         quota->setColor(Qt::transparent);
         quota->setPen(Qt::NoPen);
-        quota->setLabelVisible(true);
+        quota->setLabelVisible(!fetta.percentuale_fuori);
         quota->setLabelPosition(QPieSlice::LabelInsideHorizontal);
         quota->setLabelColor(Qt::white);
         QFont grassetto = quota->labelFont();
@@ -86,6 +92,30 @@ QChartView* crea_torta(const DatiTorta& torta, QWidget* genitore) {
     chart->addSeries(nomi);
     chart->addSeries(quote);
     return vista;
+}
+
+// From below `minimo` to above `massimo` in about four equal steps of 1, 2 or 5 times a power
+// of ten, never under one euro.
+std::vector<double> tacche_asse(double minimo, double massimo) {
+    const double grezzo = std::max(1.0, (massimo - minimo) / 4.0);
+    const double potenza = std::pow(10.0, std::floor(std::log10(grezzo)));
+    double passo = potenza * 10.0;
+    for (double multiplo : {1.0, 2.0, 5.0})
+        if (grezzo <= multiplo * potenza) {
+            passo = multiplo * potenza;
+            break;
+        }
+    std::vector<double> tacche;
+    const double ultima = std::ceil(massimo / passo);
+    for (double i = std::floor(minimo / passo); i <= ultima; ++i)
+        tacche.push_back(i * passo);
+    if (tacche.size() < 2) tacche.push_back(tacche.back() + passo);
+    return tacche;
+}
+
+// "8.000.000 €": whole euros, points grouping the thousands.
+QString euro_interi(double valore) {
+    return QString::fromStdString(formatta_conteggio(std::llround(valore))) + QStringLiteral(" €");
 }
 
 QChartView* crea_barre(const DatiGrafici& dati, QWidget* genitore) {
@@ -111,10 +141,15 @@ QChartView* crea_barre(const DatiGrafici& dati, QWidget* genitore) {
     chart->addSeries(serie);
     auto* asse_x = new QBarCategoryAxis;
     asse_x->append(categorie);
-    auto* asse_y = new QValueAxis;
-    asse_y->setRange(minimo, massimo > minimo ? massimo : minimo + 1.0);
-    asse_y->applyNiceNumbers();
-    asse_y->setLabelFormat(QStringLiteral("%.0f"));
+    // A value axis can only print its numbers through a printf format: the labels are
+    // categories ending at each tick, so that they read as the office writes amounts.
+    auto* asse_y = new QCategoryAxis;
+    asse_y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const std::vector<double> tacche = tacche_asse(minimo, massimo);
+    asse_y->setStartValue(tacche.front());
+    for (double tacca : tacche)
+        asse_y->append(euro_interi(tacca), tacca);
+    asse_y->setRange(tacche.front(), tacche.back());
     chart->addAxis(asse_x, Qt::AlignBottom);
     chart->addAxis(asse_y, Qt::AlignLeft);
     serie->attachAxis(asse_x);
@@ -142,8 +177,10 @@ DatiGrafici dati_grafici(const BalanceTotals& totali, const QString& modo) {
     const double somma = prima.valore + seconda.valore;
     dati.torta.titolo = QStringLiteral("Performance %1").arg(modo);
     if (somma > 0 && prima.valore >= 0 && seconda.valore >= 0) {
-        prima.percentuale = percentuale(prima.valore, somma);
-        seconda.percentuale = percentuale(seconda.valore, somma);
+        for (FettaTorta* fetta : {&prima, &seconda}) {
+            fetta->percentuale = percentuale(fetta->valore, somma);
+            fetta->percentuale_fuori = fetta->valore / somma < QUOTA_MINIMA_DENTRO;
+        }
         dati.torta.fette = {prima, seconda};
     }
     dati.titolo_barre = QStringLiteral("Confronto %1").arg(modo);

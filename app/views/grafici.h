@@ -15,7 +15,9 @@ struct FettaTorta {
     QString etichetta; // outside the wedge
     double valore = 0.0;
     QColor colore;
-    QString percentuale; // inside the wedge: "62.5%"
+    QString percentuale; // "62.5%", inside the wedge
+    // A wedge too thin to hold its share: the share follows the name outside ("Utile 5.7%").
+    bool percentuale_fuori = false;
 };
 
 struct DatiTorta {
@@ -40,7 +42,9 @@ inline constexpr const char* NESSUN_DATO = "Nessun Dato";
 
 // With a profit the pie splits the revenues into costs and profit; otherwise it sets costs
 // against revenues. A zero sum, or a negative size (negative amounts entered by hand), gives
-// no wedges: a pie cannot show a negative share.
+// no wedges: a pie cannot show a negative share. A wedge under QUOTA_MINIMA_DENTRO of the pie
+// shows its share outside: inside a thinner one of the narrowest chart it loses its first digits.
+inline constexpr double QUOTA_MINIMA_DENTRO = 0.25;
 DatiGrafici dati_grafici(const BalanceTotals& totali, const QString& modo);
 
 // "%1.1f%%" of `parte` over `totale`.

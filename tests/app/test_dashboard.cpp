@@ -9,11 +9,16 @@
 #include "views/VistaDashboard.h"
 
 #include <QElapsedTimer>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolTip>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +83,38 @@ void esempio() {
                        {"costi_accessori", 30.0},
                        {"prezzo_cliente", 400.0},
                        {"giri_mensili", 4}});
+}
+
+// The texts the charts show that end with the euro sign, bottom to top: the value axis.
+QStringList etichette_asse(VistaDashboard* d) {
+    std::vector<std::pair<qreal, QString>> etichette;
+    for (QGraphicsView* vista : d->findChildren<QGraphicsView*>())
+        for (QGraphicsItem* voce : vista->scene()->items())
+            if (auto* testo = qgraphicsitem_cast<QGraphicsTextItem*>(voce);
+                testo && testo->isVisible() && testo->toPlainText().endsWith(QStringLiteral("€")))
+                etichette.emplace_back(-testo->sceneBoundingRect().center().y(),
+                                       testo->toPlainText());
+    std::sort(etichette.begin(), etichette.end());
+    QStringList testi;
+    for (const auto& [altezza, testo] : etichette)
+        testi << testo;
+    return testi;
+}
+
+// The leftmost column of `immagine` with a dark pixel, -1 when there is none.
+int prima_colonna_scura(const QImage& immagine) {
+    for (int x = 0; x < immagine.width(); ++x)
+        for (int y = 0; y < immagine.height(); ++y)
+            if (qGray(immagine.pixel(x, y)) < 128) return x;
+    return -1;
+}
+
+// Asks `elenco` for the tooltip of its row `riga` as the pointer resting on it does.
+QString suggerimento(QListView* elenco, int riga) {
+    const QPoint punto = elenco->visualRect(elenco->model()->index(riga, 0)).center();
+    QHelpEvent evento(QEvent::ToolTip, punto, elenco->viewport()->mapToGlobal(punto));
+    QApplication::sendEvent(elenco->viewport(), &evento);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 bool in_colore(QLabel* etichetta, const char* colore) {
@@ -242,6 +279,102 @@ private slots:
         QVERIFY(in_colore(p.dashboard()->valore_risultato(), colore.toLatin1().constData()));
         QCOMPARE(bool(p.dashboard()->findChild<QLabel*>(QStringLiteral("nessunDato"))),
                  fette.isEmpty());
+    }
+
+    // A wedge too thin for its share has the share beside its name, outside; a wide one keeps
+    // it inside.
+    void unaFettaSottileHaLaQuotaFuori() {
+        Programma p([] {
+            update_costo_strutturale(1, Row{{"costo_annuale", 11316.0}});
+            add_ricavo_fisso(Row{{"voce_ricavo", "Contratto"}, {"importo_annuale", 12000.0}});
+        });
+        QCOMPARE(p.torta(), (QStringList{"Costi #e74c3c 94.3%", "Utile #2ecc71 5.7%"}));
+        const auto& fette = p.dashboard()->grafici().torta.fette;
+        QVERIFY(!fette[0].percentuale_fuori);
+        QVERIFY(fette[1].percentuale_fuori);
+    }
+
+    // The value axis reads amounts as the office writes them.
+    void lAsseDegliImporti_data() {
+        QTest::addColumn<double>("ricavo");
+        QTest::addColumn<QStringList>("etichette");
+        QTest::newRow("milioni") << 96.0e6
+                                 << QStringList{"0 €", "2.000.000 €", "4.000.000 €", "6.000.000 €",
+                                                "8.000.000 €"};
+        QTest::newRow("migliaia") << 69240.0 << QStringList{"0 €", "2.000 €", "4.000 €", "6.000 €"};
+        QTest::newRow("negativi") << -1200.0 << QStringList{"-100 €", "-50 €", "0 €"};
+        QTest::newRow("nulla") << 0.0 << QStringList{"0 €", "1 €"};
+    }
+    void lAsseDegliImporti() {
+        QFETCH(double, ricavo);
+        QFETCH(QStringList, etichette);
+        Programma p([&] {
+            add_ricavo_fisso(Row{{"voce_ricavo", "Contratto"}, {"importo_annuale", ricavo}});
+        });
+        p.app->resize(1200, 800);
+        p.app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.app.get()));
+        QTRY_COMPARE(etichette_asse(p.dashboard()), etichette);
+    }
+
+    // Warnings, title, cards, button and charts start at one edge and end at another; the
+    // button runs across the whole column.
+    void unSoloMargine() {
+        Programma p([] {
+            add_veicolo(Row{{"nome_profilo", "AB123CD"}, {"scadenza_bollo", "10/03/2025"}});
+        });
+        p.app->resize(1200, 800);
+        p.app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.app.get()));
+        VistaDashboard* d = p.dashboard();
+        const QList<QWidget*> carte = d->findChildren<QWidget*>(QStringLiteral("cartaTotale"));
+        QCOMPARE(carte.size(), qsizetype{3});
+        const QList<QWidget*> elementi = {
+            d->avvisi(), d->findChild<QLabel*>(QStringLiteral("titoloVista")), carte.front(),
+            d->pulsante_stampa(), d->findChild<QWidget*>(QStringLiteral("pannelloGrafici"))};
+        QList<int> sinistra;
+        for (QWidget* w : elementi)
+            sinistra << w->mapTo(d, QPoint(0, 0)).x();
+        QCOMPARE(sinistra, QList<int>(elementi.size(), d->contentsRect().left()));
+        // The title's text too: no indent, only the first letter's own bearing.
+        auto* titolo = d->findChild<QLabel*>(QStringLiteral("titoloVista"));
+        const int testo = prima_colonna_scura(titolo->grab().toImage());
+        QVERIFY2(testo >= 0 && testo <= 2, std::to_string(testo).c_str());
+        const QList<QWidget*> a_destra = {
+            d->avvisi(), d->segmento(QStringLiteral("Annuale")), carte.back(), d->pulsante_stampa(),
+            d->findChild<QWidget*>(QStringLiteral("pannelloGrafici"))};
+        QList<int> destra;
+        for (QWidget* w : a_destra)
+            destra << w->mapTo(d, QPoint(w->width(), 0)).x();
+        QCOMPARE(destra, QList<int>(a_destra.size(), d->contentsRect().right() + 1));
+        QCOMPARE(d->pulsante_stampa()->width(), d->contentsRect().width());
+    }
+
+    // A warning cut to the list's width shows its whole text when the pointer rests on it; one
+    // that fits needs no tooltip.
+    void unAvvisoTroncatoSiLeggeNelSuggerimento() {
+        const std::string lungo = "Autoarticolato " + std::string(40, 'X') +
+                                  " con allestimento frigorifero e sponda idraulica " +
+                                  std::string(40, 'Y');
+        Programma p([&] {
+            add_veicolo(Row{{"nome_profilo", "AB123CD"}, {"scadenza_bollo", "10/03/2025"}});
+            add_veicolo(Row{{"nome_profilo", lungo}, {"scadenza_bollo", "11/03/2025"}});
+        });
+        p.app->resize(1000, 700);
+        p.app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.app.get()));
+        QListView* elenco = p.dashboard()->elenco_avvisi();
+        int riga_lunga = -1;
+        for (int r = 0; r < elenco->model()->rowCount(); ++r)
+            if (elenco->model()->index(r, 0).data().toString().contains(
+                    QString::fromStdString(lungo)))
+                riga_lunga = r;
+        QVERIFY(riga_lunga >= 0);
+        const QString intero = elenco->model()->index(riga_lunga, 0).data().toString();
+        QVERIFY2(elenco->fontMetrics().horizontalAdvance(intero) > elenco->viewport()->width(),
+                 qPrintable(intero));
+        QCOMPARE(suggerimento(elenco, 1 - riga_lunga), QString());
+        QCOMPARE(suggerimento(elenco, riga_lunga), intero);
     }
 
     void laStampa() {

@@ -11,7 +11,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace corvello;
 
@@ -222,6 +224,45 @@ private slots:
         test::smaltisci();
         QCOMPARE(righe(finestra), attese);
         QCOMPARE(finestra->risultati()->findChildren<QPushButton*>().size(), qsizetype{1});
+        finestra->close();
+    }
+
+    // However many times "Calcola" is pressed, one result in the same place: the totals never
+    // move down out of the window.
+    void calcolaPiuVolteUnSoloRisultato() {
+        Programma p;
+        auto* finestra = new AnalisiGiroWindow(p.app.get(), *p.interazione, giro(400.0));
+        QVERIFY(QTest::qWaitForWindowExposed(finestra));
+        test::scrivi(finestra->scelta_autista(), QStringLiteral("Otto Ore"));
+        auto posizione_utile = [finestra] {
+            test::smaltisci();
+            for (auto* importo :
+                 finestra->risultati()->findChildren<QLabel*>(QStringLiteral("importoRisultato")))
+                if (importo->parentWidget()
+                        ->findChild<QLabel*>(QStringLiteral("etichettaRisultato"))
+                        ->text() == QStringLiteral("UTILE STIMATO"))
+                    return importo->mapTo(finestra, QPoint(0, importo->height()));
+            return QPoint(-1, -1);
+        };
+        QTest::mouseClick(finestra->pulsante_calcola(), Qt::LeftButton);
+        const int voci = finestra->risultati()->layout()->count();
+        const QStringList prima = righe(finestra);
+        const QPoint utile = posizione_utile();
+        QVERIFY(finestra->rect().contains(utile));
+        for (int volta = 1; volta < 20; ++volta)
+            QTest::mouseClick(finestra->pulsante_calcola(), Qt::LeftButton);
+        QCOMPARE(finestra->risultati()->layout()->count(), voci);
+        QCOMPARE(righe(finestra), prima);
+        QCOMPARE(posizione_utile(), utile);
+        finestra->close();
+    }
+
+    // Never larger than the screen it opens on.
+    void laFinestraStaNelloSchermo() {
+        Programma p;
+        auto* finestra = new AnalisiGiroWindow(p.app.get(), *p.interazione, giro(400.0));
+        QVERIFY(QTest::qWaitForWindowExposed(finestra));
+        QVERIFY(finestra->screen()->availableGeometry().contains(finestra->frameGeometry()));
         finestra->close();
     }
 

@@ -241,19 +241,46 @@ private slots:
                  salvati ? QStringLiteral("informa") : QStringLiteral("errore"));
     }
 
+    // The box names the file and the folder it was written in.
     void ilBackup() {
         Programma p;
         QTest::mouseClick(p.vista()->pulsante_backup(), Qt::LeftButton);
         QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
         const test::Chiamata& box = p.interazione->chiamate[0];
+        QCOMPARE(box.tipo, QStringLiteral("informa"));
         QCOMPARE(box.titolo, QStringLiteral("Backup"));
-        const auto m =
-            QRegularExpression(
-                QStringLiteral(
-                    "^Backup creato con successo:\n(backup_trasporti_\\d{8}_\\d{6}\\.db)$"))
-                .match(box.testo);
+        const auto m = QRegularExpression(
+                           QStringLiteral("^Backup creato con successo:\n(backup_trasporti_\\d{8}_"
+                                          "\\d{6}\\.db)\nnella cartella:\n(.+)$"))
+                           .match(box.testo);
         QVERIFY2(m.hasMatch(), qPrintable(box.testo));
-        QVERIFY(fs::exists(m.captured(1).toStdString()));
+        const fs::path cartella = m.captured(2).toStdString();
+        QVERIFY(cartella.is_absolute());
+        QVERIFY(fs::equivalent(cartella, fs::current_path()));
+        QVERIFY(fs::exists(cartella / m.captured(1).toStdString()));
+    }
+
+    // The entries of every frame start at one edge, whatever the length of their labels.
+    void iCampiInColonna() {
+        Programma p;
+        p.app->resize(1200, 800);
+        p.app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.app.get()));
+        VistaImpostazioni* v = p.vista();
+        QList<QWidget*> campi = {v->giorni_lavorativi(), v->costo_carburante(),
+                                 v->provider_combo()};
+        for (const auto& [colonna, campo] : v->entries_azienda())
+            campi << campo;
+        QCOMPARE(campi.size(), qsizetype{13});
+        // Every entry and box the frames hold is in the list.
+        for (QWidget* riquadro : v->findChildren<QWidget*>(QStringLiteral("riquadroImpostazioni")))
+            for (QWidget* w : riquadro->findChildren<QWidget*>())
+                if ((qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parent())) ||
+                    qobject_cast<QComboBox*>(w))
+                    QVERIFY2(campi.contains(w), qPrintable(w->objectName()));
+        const int bordo = campi.front()->mapTo(v, QPoint(0, 0)).x();
+        for (QWidget* campo : campi)
+            QCOMPARE(campo->mapTo(v, QPoint(0, 0)).x(), bordo);
     }
 
     void ilRipristino() {

@@ -416,7 +416,8 @@ private slots:
         QCOMPARE(interazione_->chiamate[0].titolo, QStringLiteral("Backup"));
         const auto nome =
             QRegularExpression(QStringLiteral("^Backup creato con successo:\n"
-                                              "(backup_trasporti_\\d{8}_\\d{6}\\.db)$"))
+                                              "(backup_trasporti_\\d{8}_\\d{6}\\.db)\n"
+                                              "nella cartella:\n"))
                 .match(interazione_->chiamate[0].testo);
         QVERIFY2(nome.hasMatch(), qPrintable(interazione_->chiamate[0].testo));
         const QString copia = QString::fromStdString(fs::absolute(nome.captured(1).toStdString()));
