@@ -2,6 +2,7 @@
 
 #include "Interazione.h"
 #include "database.h"
+#include "etichetta_troncata.h"
 #include "formato.h"
 #include "numero_digitato.h"
 #include "schermo.h"
@@ -190,17 +191,16 @@ void FinestraManutenzioni::refresh_list() {
         auto* disposizione = new QHBoxLayout(riga);
         disposizione->setContentsMargins(10, 6, 6, 6);
         disposizione->setSpacing(5);
-        auto* testo = new QLabel(QString::fromStdString(spesa.testo("data") + " | " +
-                                                        spesa.testo("descrizione") + " | " +
-                                                        spesa.testo("km_al_momento") + " km"),
-                                 riga);
-        testo->setTextFormat(Qt::PlainText);
-        testo->setFixedWidth(400);
-        disposizione->addWidget(testo);
+        // A long description is cut with "…" and shows whole as the tooltip.
+        auto* testo = new EtichettaTroncata(
+            QString::fromStdString(spesa.testo("data") + " | " + spesa.testo("descrizione") +
+                                   " | " + spesa.testo("km_al_momento") + " km"),
+            riga);
+        testo->setObjectName(QStringLiteral("testoSpesa"));
+        disposizione->addWidget(testo, 1);
         auto* costo = new QLabel(testo_costo(spesa["costo"]), riga);
         costo->setObjectName(QStringLiteral("costoSpesa"));
         disposizione->addWidget(costo);
-        disposizione->addStretch(1);
         auto* x = new QPushButton(QStringLiteral("X"), riga);
         x->setObjectName(QStringLiteral("eliminaSpesa"));
         x->setFixedWidth(30);

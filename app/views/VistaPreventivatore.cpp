@@ -22,6 +22,7 @@ namespace {
 const QString TIPO_FURGONE = QStringLiteral("Furgone (< 3.5t)");
 const QString TIPO_CAMION = QStringLiteral("Camion / Bilico (> 3.5t)");
 constexpr int LARGHEZZA_MASSIMA_SCELTA = 560;
+constexpr const char* COLORE_ANTEPRIMA_SCADUTA = "#757575";
 const QString TESTO_ANTEPRIMA = QStringLiteral("Compila i dati e premi 'Calcola Anteprima'...");
 
 QStringList valori_di(const std::optional<Rows>& righe, const char* colonna,
@@ -72,6 +73,8 @@ VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidge
             "QPushButton#calcola:hover { background: #FFA726; }"
             "#riepilogo { background: #e8f6f3; border: 1px solid %3; border-radius: 12px; }"
             "#anteprima { font-size: 14px; background: transparent; }"
+            "#anteprimaScaduta { background: #FFF3E0; color: #8A4B00; border: 1px solid #FFB74D;"
+            " border-radius: 8px; padding: 6px 10px; font-weight: 600; }"
             "QPushButton#salvaPreventivo { background: %4; color: white; border: none;"
             " border-radius: 10px; font-size: 15px; font-weight: 700; }"
             "QPushButton#salvaPreventivo:hover { background: #256B29; }")
@@ -166,6 +169,14 @@ VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidge
     colonna->addWidget(riepilogo);
     auto* colonna_riepilogo = new QVBoxLayout(riepilogo);
     colonna_riepilogo->setContentsMargins(15, 12, 15, 12);
+    anteprima_scaduta_ = new QLabel(
+        QStringLiteral("⚠ Anteprima non aggiornata: i dati sono cambiati. Premi «Calcola "
+                       "Anteprima & Suggerimenti» per ricalcolarla."),
+        riepilogo);
+    anteprima_scaduta_->setObjectName(QStringLiteral("anteprimaScaduta"));
+    anteprima_scaduta_->setWordWrap(true);
+    anteprima_scaduta_->hide();
+    colonna_riepilogo->addWidget(anteprima_scaduta_);
     anteprima_ = new QLabel(TESTO_ANTEPRIMA, riepilogo);
     anteprima_->setObjectName(QStringLiteral("anteprima"));
     anteprima_->setStyleSheet(QStringLiteral("color: black;"));
@@ -203,6 +214,11 @@ VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidge
         connect(salva_, &QPushButton::clicked, this, &VistaPreventivatore::salva_preventivo);
     }
     iniziali_ = campi();
+    for (QLineEdit* campo : {km_, ore_, pedaggi_, prezzo_})
+        connect(campo, &QLineEdit::textChanged, this, &VistaPreventivatore::controlla_anteprima);
+    for (QComboBox* scelta : {tipo_veicolo_, veicolo_, autista_})
+        connect(scelta, &QComboBox::currentTextChanged, this,
+                &VistaPreventivatore::controlla_anteprima);
 }
 
 bool VistaPreventivatore::ha_modifiche() const {
@@ -253,9 +269,32 @@ void VistaPreventivatore::riempi(const CampiPreventivo& c) {
 
 void VistaPreventivatore::_calcola_anteprima() {
     const Anteprima anteprima = calcola_anteprima(campi(), mostrati_);
-    anteprima_->setStyleSheet(anteprima.errore ? QStringLiteral("color: %1;").arg(COLORE_ROSSO)
-                                               : QStringLiteral("color: black;"));
+    errore_anteprima_ = anteprima.errore;
     anteprima_->setText(da(anteprima.testo));
+    calcolati_ = campi();
+    anteprima_scaduta_->hide();
+    colora_anteprima();
+}
+
+void VistaPreventivatore::controlla_anteprima() {
+    if (!calcolati_) return;
+    // Client, description and notes do not enter the calculation.
+    const auto calcolo = [](const CampiPreventivo& c) {
+        return std::tie(c.tipo_veicolo, c.veicolo, c.autista, c.km, c.ore, c.pedaggi, c.prezzo);
+    };
+    const CampiPreventivo ora = campi();
+    const bool scaduta = calcolo(ora) != calcolo(*calcolati_);
+    if (scaduta == anteprima_scaduta_->isVisibleTo(this)) return;
+    anteprima_scaduta_->setVisible(scaduta);
+    colora_anteprima();
+}
+
+void VistaPreventivatore::colora_anteprima() {
+    // Outdated figures stay readable, greyed.
+    const char* colore = anteprima_scaduta_->isVisibleTo(this) ? COLORE_ANTEPRIMA_SCADUTA
+                         : errore_anteprima_                   ? COLORE_ROSSO
+                                                               : "black";
+    anteprima_->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colore)));
 }
 
 std::optional<Row> VistaPreventivatore::_raccogli_dati_preventivo() {

@@ -52,6 +52,8 @@ public:
     QLineEdit* pedaggi() const { return pedaggi_; }
     QLineEdit* prezzo() const { return prezzo_; }
     QLabel* anteprima() const { return anteprima_; }
+    // Shown while the preview no longer matches the fields it was calculated from.
+    QLabel* anteprima_scaduta() const { return anteprima_scaduta_; }
     QPlainTextEdit* note() const { return note_; }
     QPushButton* salva() const { return salva_; }
     QPushButton* calcola() const { return calcola_; }
@@ -64,6 +66,9 @@ private:
     CampiPreventivo campi() const;
     void riempi(const CampiPreventivo& campi);
     QWidget* sezione(QWidget* genitore);
+    // Marks the preview outdated when a field it depends on differs from its calculation.
+    void controlla_anteprima();
+    void colora_anteprima();
 
     App& app_;
     // The texts of an edited quote as it was opened.
@@ -80,6 +85,10 @@ private:
     QLineEdit* prezzo_ = nullptr;
     QPushButton* calcola_ = nullptr;
     QLabel* anteprima_ = nullptr;
+    QLabel* anteprima_scaduta_ = nullptr;
+    // The fields the preview on screen was calculated from; nothing before the first one.
+    std::optional<CampiPreventivo> calcolati_;
+    bool errore_anteprima_ = false;
     QPlainTextEdit* note_ = nullptr;
     QPushButton* salva_ = nullptr;
 };

@@ -156,6 +156,32 @@ private slots:
                                          "20/01/2023 | Gomme | 900.0 km / € 20.00"}));
     }
 
+    // A description longer than the row is cut at a whole character and shows whole as the
+    // tooltip; one that fits has none.
+    void unaDescrizioneLungaSiLeggeNelSuggerimento() {
+        Prova p;
+        p.apri();
+        const QString lunga = QStringLiteral("Sostituzione frizione, volano bimassa e cuscinetto "
+                                             "reggispinta con revisione del cambio e prova su "
+                                             "strada; ricambi originali con garanzia 24 mesi");
+        p.aggiungi("05/03/2024", lunga, "1000", "10");
+        p.aggiungi("04/03/2024", "Olio", "900", "20");
+        QCoreApplication::processEvents(); // the rows laid out
+        const auto righe = p.finestra->righe();
+        auto* tagliata = righe.at(0)->findChild<QLabel*>(QStringLiteral("testoSpesa"));
+        QVERIFY(tagliata->text().endsWith(QStringLiteral("…")));
+        QVERIFY(tagliata->width() < tagliata->fontMetrics().horizontalAdvance(lunga));
+        QCOMPARE(tagliata->toolTip(), "05/03/2024 | " + lunga + " | 1000.0 km");
+        auto* intera = righe.at(1)->findChild<QLabel*>(QStringLiteral("testoSpesa"));
+        QCOMPARE(intera->text(), QStringLiteral("04/03/2024 | Olio | 900.0 km"));
+        QVERIFY(intera->toolTip().isEmpty());
+        // The cost and the delete button stay inside the row.
+        for (QWidget* riga : righe)
+            for (auto* w : {static_cast<QWidget*>(riga->findChild<QLabel*>("costoSpesa")),
+                            static_cast<QWidget*>(riga->findChild<QPushButton*>("eliminaSpesa"))})
+                QVERIFY(riga->rect().contains(QRect(w->pos(), w->size())));
+    }
+
     void laXEliminaSubito() {
         Prova p;
         p.apri();

@@ -188,6 +188,37 @@ private slots:
         QCOMPARE(e->anteprima()->styleSheet().contains("#FF0000"), rosso);
     }
 
+    // A field of the calculation changed after "Calcola" marks the preview outdated until it
+    // is calculated again; the description does not enter the calculation.
+    void anteprimaNonAggiornata() {
+        Programma p;
+        p.app->mostra_preventivatore();
+        test::assesta();
+        auto* e = p.editor();
+        QVERIFY(!e->anteprima_scaduta()->isVisible());
+        test::scrivi(e->km(), QStringLiteral("500"));
+        QVERIFY(!e->anteprima_scaduta()->isVisible()); // nothing calculated yet
+        QTest::mouseClick(e->calcola(), Qt::LeftButton);
+        const QString calcolata = e->anteprima()->text();
+        QVERIFY(!e->anteprima_scaduta()->isVisible());
+
+        QTest::keyClicks(e->descrizione(), QStringLiteral("Bancali"));
+        QVERIFY(!e->anteprima_scaduta()->isVisible());
+        e->km()->setFocus();
+        QTest::keyClick(e->km(), Qt::Key_End);
+        QTest::keyClick(e->km(), Qt::Key_0);
+        QVERIFY(e->anteprima_scaduta()->isVisible());
+        QCOMPARE(e->anteprima()->text(), calcolata); // still shown, greyed
+        QVERIFY(e->anteprima()->styleSheet().contains("#757575"));
+        QTest::keyClick(e->km(), Qt::Key_Backspace); // back to what was calculated
+        QVERIFY(!e->anteprima_scaduta()->isVisible());
+        QTest::keyClick(e->km(), Qt::Key_5);
+        QVERIFY(e->anteprima_scaduta()->isVisible());
+        QTest::mouseClick(e->calcola(), Qt::LeftButton);
+        QVERIFY(!e->anteprima_scaduta()->isVisible());
+        QVERIFY(e->anteprima()->text() != calcolata);
+    }
+
     // The reference trip is stored byte for byte; opened again it shows what was typed, and
     // its save updates the same quote.
     void salvaEModifica() {
