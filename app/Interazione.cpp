@@ -10,21 +10,33 @@
 
 namespace corvello {
 
+namespace {
+
+// Texts carry stored names: shown as written, never as markup.
+void mostra(QMessageBox::Icon icona, QWidget* padre, const QString& titolo, const QString& testo) {
+    QMessageBox scatola(icona, titolo, testo, QMessageBox::Ok, padre);
+    scatola.setTextFormat(Qt::PlainText);
+    scatola.exec();
+}
+
+} // namespace
+
 void InterazioneQt::informa(QWidget* padre, const QString& titolo, const QString& testo) {
-    QMessageBox::information(padre, titolo, testo);
+    mostra(QMessageBox::Information, padre, titolo, testo);
 }
 
 void InterazioneQt::avvisa(QWidget* padre, const QString& titolo, const QString& testo) {
-    QMessageBox::warning(padre, titolo, testo);
+    mostra(QMessageBox::Warning, padre, titolo, testo);
 }
 
 void InterazioneQt::errore(QWidget* padre, const QString& titolo, const QString& testo) {
-    QMessageBox::critical(padre, titolo, testo);
+    mostra(QMessageBox::Critical, padre, titolo, testo);
 }
 
 bool InterazioneQt::chiedi(QWidget* padre, const QString& titolo, const QString& testo) {
     QMessageBox domanda(QMessageBox::Question, titolo, testo, QMessageBox::Yes | QMessageBox::No,
                         padre);
+    domanda.setTextFormat(Qt::PlainText);
     domanda.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
     domanda.button(QMessageBox::No)->setText(QStringLiteral("No"));
     // Every question guards data: a stray Enter keeps things as they are.

@@ -179,6 +179,7 @@ VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidge
     colonna_riepilogo->addWidget(anteprima_scaduta_);
     anteprima_ = new QLabel(TESTO_ANTEPRIMA, riepilogo);
     anteprima_->setObjectName(QStringLiteral("anteprima"));
+    anteprima_->setTextFormat(Qt::PlainText);
     anteprima_->setStyleSheet(QStringLiteral("color: black;"));
     anteprima_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     colonna_riepilogo->addWidget(anteprima_);

@@ -1,6 +1,7 @@
-// The program on a 1280×720 laptop: the main window, every form and window within the screen
-// with their buttons on it, the quote editor without sideways scrolling from 1024 px, card lists
-// as wide as their view, and Qt's own texts in Italian.
+// What the user sees, on a 1280×720 laptop: the main window, every form and window within the
+// screen with their buttons on it, the quote editor without sideways scrolling from 1024 px, card
+// lists as wide as their view, Qt's own texts in Italian, and stored names shown as typed, never
+// as markup.
 #include "App.h"
 #include "EditWindow.h"
 #include "FinestraManutenzioni.h"
@@ -9,6 +10,7 @@
 #include "come_utente.h"
 #include "database.h"
 #include "principale.h"
+#include "views/AnalisiGiroWindow.h"
 #include "views/VistaArchivio.h"
 #include "views/VistaPreventivatore.h"
 #include "views/VistaRegistro.h"
@@ -20,6 +22,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace corvello;
 using test::assesta;
@@ -165,6 +168,81 @@ private slots:
         p.app->mostra_archivio();
         assesta();
         verifica(qobject_cast<VistaArchivio*>(p.app->vista())->lista());
+    }
+
+    // Every name the user can store, written with markup: every label and box shows the tags.
+    void nomiConMarcatureMostratiComeScritti() {
+        const QString tag = QStringLiteral("<b>Nord</b>");
+        const std::string t = tag.toStdString();
+        test::CartellaTemporanea cartella;
+        setup_database();
+        add_cliente(Row{{"ragione_sociale", "Cliente " + t}, {"email", "a@b.it"}});
+        add_dipendente(
+            Row{{"nome_dipendente", "Autista " + t}, {"scadenza_patente", "01/01/2020"}});
+        add_veicolo(Row{{"nome_profilo", "Mezzo " + t},
+                        {"stato", "Produttivo"},
+                        {"scadenza_bollo", "01/01/2020"}});
+        add_manutenzione(Row{{"id_veicolo", 1},
+                             {"data", "01/02/2024"},
+                             {"descrizione", "Freni " + t},
+                             {"costo", 10.0}});
+        add_ricavo_fisso(Row{{"voce_ricavo", "Ricavo " + t}, {"importo_annuale", 1000.0}});
+        add_giro_fisso(Row{{"nome_giro", "Contratto " + t}, {"id_cliente", 1}});
+        add_preventivo(Row{
+            {"id_cliente", 1}, {"descrizione_lavoro", "Viaggio " + t}, {"prezzo_finale", 10.0}});
+        update_azienda(Row{{"ragione_sociale", "Ditta " + t}});
+        App app(std::make_unique<test::InterazioneFinta>());
+        app.show();
+        assesta();
+
+        int viste = 0;
+        const auto controlla = [&] {
+            assesta();
+            for (QWidget* finestra : QApplication::topLevelWidgets())
+                for (QLabel* l : finestra->findChildren<QLabel*>())
+                    if (l->isVisible() && l->text().contains(tag)) {
+                        ++viste;
+                        QVERIFY2(l->textFormat() == Qt::PlainText,
+                                 qPrintable(l->objectName() + ": " + l->text()));
+                    }
+        };
+        for (const auto& [voce, bottone] : app.btns()) {
+            test::vai(app, voce);
+            controlla();
+        }
+        app.popup_cliente(&get_all_clienti()->front());
+        controlla();
+        test::finestra_aperta<EditWindow>()->close();
+        app.popup_manutenzioni(get_all_veicoli()->front());
+        controlla();
+        test::finestra_aperta<FinestraManutenzioni>()->close();
+        app.apri_analisi_giro(get_giri_fissi_completi()->front());
+        controlla();
+        test::finestra_aperta<AnalisiGiroWindow>()->close();
+        assesta();
+        QVERIFY(viste > 0);
+    }
+
+    // The real message boxes show their text as written too.
+    void scatoleInTestoSemplice() {
+        const QString testo = QStringLiteral("Esiste già un elemento con il nome \"<b>Nord</b>\".");
+        QTimer::singleShot(0, [&] {
+            auto* scatola = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(scatola);
+            QCOMPARE(scatola->textFormat(), Qt::PlainText);
+            QCOMPARE(scatola->text(), testo);
+            QTest::mouseClick(scatola->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        InterazioneQt().errore(nullptr, QStringLiteral("Errore"), testo);
+        QTimer::singleShot(0, [&] {
+            auto* scatola = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(scatola);
+            QCOMPARE(scatola->textFormat(), Qt::PlainText);
+            QCOMPARE(scatola->button(QMessageBox::Yes)->text(), QStringLiteral("Sì"));
+            QCOMPARE(scatola->defaultButton(), scatola->button(QMessageBox::No));
+            QTest::keyClick(scatola, Qt::Key_Return);
+        });
+        QVERIFY(!InterazioneQt().chiedi(nullptr, QStringLiteral("Conferma"), testo));
     }
 
     void testi_di_qt_in_italiano() {
