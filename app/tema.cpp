@@ -43,7 +43,7 @@ QPushButton#voceSidebar {
 QPushButton#voceSidebar:hover { background: @HOVER_SIDEBAR; }
 QPushButton#voceSidebar[corrente="true"] { background: @ACCENTO; color: white; font-weight: 600; }
 
-#titoloVista { font-size: 24px; font-weight: 700; padding: 10px 0; }
+#titoloVista { font-size: 24px; font-weight: 700; padding: 10px 0; qproperty-indent: 0; }
 #contenitore { background: white; border: 2px solid @BORDO; border-radius: 12px; }
 #etichettaCerca { color: @TESTO_TENUE; }
 QListView#listaSchede { background: transparent; border: none; }
@@ -74,10 +74,11 @@ QPushButton#successo:hover { background: @ACCENTO_SCURO; }
 QPushButton#avviso { background: @ARANCIO; color: @TESTO; }
 QPushButton#avviso:hover { background: #EF6C00; }
 QPushButton#avviso:disabled { background: #FFCC80; }
-#schedaFissa { background: @SCHEDA; border: 1px solid @BORDO_SCHEDA; border-radius: 8px; }
-#testoScheda { font-size: 16px; }
-QPushButton#modificaPiccolo {
-    background: @ACCENTO; color: white; border: none; padding: 5px 0; font-weight: 600;
+#schedaFissa { background: @SCHEDA; border: 1px solid @BORDO_SCHEDA; border-radius: 10px; }
+#schedaFissa:hover { background: @SCHEDA_HOVER; border-color: @HOVER_SIDEBAR; }
+#testoScheda { font-size: 14px; font-weight: 600; background: transparent; border: none; }
+QPushButton#pulsanteScheda {
+    border: none; border-radius: 8px; padding: 0 14px; font-size: 13px; font-weight: 600;
 }
 #titoloColonna, #titoloRiquadro { font-size: 18px; font-weight: 700; }
 #titoloSezione { font-size: 16px; font-weight: 700; padding-top: 6px; }
@@ -171,6 +172,7 @@ QPushButton#eliminaSpesa:hover { background: @ROSSO_SCURO; }
         {"@PERICOLO", COLOR_DANGER},
         {"@SUCCESSO", COLOR_SUCCESS},
         {"@ARANCIO", COLOR_WARNING},
+        {"@SCHEDA_HOVER", COLORE_SCHEDA_HOVER},
         {"@SCHEDA", COLORE_SCHEDA},
     };
     // Longer names first where one is the prefix of another (@TESTO_SIDEBAR before @TESTO).

@@ -2,8 +2,10 @@
 
 #include "database.h"
 #include "formato.h"
+#include "tema.h"
 #include "views/SchedaRecord.h"
 #include "views/avviso_lettura.h"
+#include "views/scheda_fissa.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -124,24 +126,14 @@ QWidget* VistaCostiRicavi::crea_colonna(const QString& titolo, const QString& te
     elenco = new QWidget(scorrimento);
     elenco->setObjectName(QStringLiteral("elencoSchede"));
     auto* schede = new QVBoxLayout(elenco);
-    schede->setContentsMargins(0, 5, 0, 5);
-    schede->setSpacing(5);
+    schede->setContentsMargins(0, 3, 0, 3);
+    schede->setSpacing(6);
     for (const Row& riga : righe) {
-        auto* scheda = new QFrame(elenco);
-        scheda->setObjectName(QStringLiteral("schedaFissa"));
-        auto* disposizione = new QHBoxLayout(scheda);
-        disposizione->setContentsMargins(12, 6, 6, 6);
-        auto* testo = new QLabel(testo_importo_annuo(riga, voce, importo), scheda);
-        testo->setObjectName(QStringLiteral("testoScheda"));
-        testo->setTextFormat(Qt::PlainText);
-        disposizione->addWidget(testo, 1);
-        auto* modifica = new QPushButton(QStringLiteral("Modifica"), scheda);
-        modifica->setObjectName(QStringLiteral("modificaPiccolo"));
-        modifica->setFixedWidth(60);
-        modifica->setCursor(Qt::PointingHandCursor);
+        const SchedaFissa scheda =
+            crea_scheda_fissa(elenco, testo_importo_annuo(riga, voce, importo));
+        auto* modifica = aggiungi_pulsante(scheda, QStringLiteral("Modifica"), COLOR_ACCENT);
         connect(modifica, &QPushButton::clicked, this, [&apri, riga] { apri(&riga); });
-        disposizione->addWidget(modifica);
-        schede->addWidget(scheda);
+        schede->addWidget(scheda.scheda);
     }
     schede->addStretch(1);
     scorrimento->setWidget(elenco);

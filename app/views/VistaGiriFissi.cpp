@@ -2,8 +2,10 @@
 
 #include "database.h"
 #include "giro.h"
+#include "tema.h"
 #include "views/SchedaRecord.h"
 #include "views/avviso_lettura.h"
+#include "views/scheda_fissa.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -95,8 +97,8 @@ VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)
     elenco_ = new QWidget(scorrimento);
     elenco_->setObjectName(QStringLiteral("elencoSchede"));
     auto* righe = new QVBoxLayout(elenco_);
-    righe->setContentsMargins(0, 5, 0, 5);
-    righe->setSpacing(5);
+    righe->setContentsMargins(0, 3, 0, 3);
+    righe->setSpacing(6);
     const auto giri = get_giri_fissi_completi();
     for (const Row& giro : giri.value_or(Rows{}))
         righe->addWidget(crea_scheda(giro, elenco_));
@@ -108,22 +110,12 @@ VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)
 }
 
 QWidget* VistaGiriFissi::crea_scheda(const Row& giro, QWidget* genitore) {
-    auto* scheda = new QFrame(genitore);
-    scheda->setObjectName(QStringLiteral("schedaFissa"));
-    auto* riga = new QHBoxLayout(scheda);
-    riga->setContentsMargins(15, 8, 8, 8);
-    auto* testo = new QLabel(testo_giro(giro), scheda);
-    testo->setObjectName(QStringLiteral("testoScheda"));
-    // A name is shown as typed, never read as markup.
-    testo->setTextFormat(Qt::PlainText);
-    riga->addWidget(testo, 1);
-    auto* analizza = pulsante(QStringLiteral("Analizza Costi"), "successo", scheda);
-    auto* modifica = pulsante(QStringLiteral("Modifica"), "primario", scheda);
+    const SchedaFissa scheda = crea_scheda_fissa(genitore, testo_giro(giro));
+    auto* analizza = aggiungi_pulsante(scheda, QStringLiteral("Analizza Costi"), COLOR_ACCENT);
+    auto* modifica = aggiungi_pulsante(scheda, QStringLiteral("Modifica"), COLOR_ACCENT);
     connect(analizza, &QPushButton::clicked, this, [this, giro] { azioni_.analizza(giro); });
     connect(modifica, &QPushButton::clicked, this, [this, giro] { azioni_.modifica(&giro); });
-    riga->addWidget(analizza);
-    riga->addWidget(modifica);
-    return scheda;
+    return scheda.scheda;
 }
 
 QList<QWidget*> VistaGiriFissi::schede() const {

@@ -11,7 +11,13 @@
 #include "database.h"
 #include "principale.h"
 #include "views/AnalisiGiroWindow.h"
+#include "views/DelegatoPreventivo.h"
+#include "views/DelegatoScheda.h"
+#include "views/ModelloArchivio.h"
+#include "views/ModelloRegistro.h"
 #include "views/VistaArchivio.h"
+#include "views/VistaCostiRicavi.h"
+#include "views/VistaGiriFissi.h"
 #include "views/VistaPreventivatore.h"
 #include "views/VistaRegistro.h"
 
@@ -243,6 +249,58 @@ private slots:
             QTest::keyClick(scatola, Qt::Key_Return);
         });
         QVERIFY(!InterazioneQt().chiedi(nullptr, QStringLiteral("Conferma"), testo));
+    }
+
+    // Painted cards (registers, archive) and widget cards (routes, costs, revenues) share one
+    // height and one button size, and every button's text has room inside it.
+    void unaSolaFormaDiScheda() {
+        Programma p;
+        add_giro_fisso(Row{{"nome_giro", "Bergamo - Milano"}, {"id_cliente", 1}});
+        add_ricavo_fisso(Row{{"voce_ricavo", "Contratto annuale"}, {"importo_annuale", 1000.0}});
+        p.app->mostra_clienti();
+        assesta();
+        auto* registro = qobject_cast<VistaRegistro*>(p.app->vista());
+        const QRect voce = registro->lista()->visualRect(registro->modello()->index(0));
+        const int altezza_scheda = voce.height() - 6; // 3 px above and below each card
+        QCOMPARE(registro->delegato()->rettangolo_pulsante(voce, 0).height(),
+                 DelegatoScheda::ALTEZZA_PULSANTE);
+
+        const auto ha_spazio = [](const QString& testo, int larghezza) {
+            QFont f = QApplication::font();
+            f.setPixelSize(DelegatoScheda::PIXEL_TESTO_PULSANTE);
+            f.setWeight(QFont::DemiBold);
+            return QFontMetrics(f).horizontalAdvance(testo) + 2 * 12 <= larghezza;
+        };
+        p.app->mostra_archivio();
+        assesta();
+        auto* archivio = qobject_cast<VistaArchivio*>(p.app->vista());
+        const QRect preventivo = archivio->lista()->visualRect(archivio->modello()->index(0));
+        const std::pair<DelegatoPreventivo::Pulsante, const char*> pulsanti[] = {
+            {DelegatoPreventivo::modifica, "Modifica"},
+            {DelegatoPreventivo::stampa_cliente, "Stampa Cliente"},
+            {DelegatoPreventivo::stampa_interna, "Stampa Interna"},
+            {DelegatoPreventivo::email, "Email"},
+            {DelegatoPreventivo::elimina, "Elimina"}};
+        for (const auto& [quale, testo] : pulsanti) {
+            const QRect r = archivio->delegato()->rettangolo(preventivo, quale);
+            QCOMPARE(r.height(), DelegatoScheda::ALTEZZA_PULSANTE);
+            QVERIFY2(ha_spazio(QString::fromUtf8(testo), r.width()), testo);
+        }
+
+        for (void (App::*vista)() : {&App::mostra_costi_ricavi, &App::mostra_giri_fissi}) {
+            (p.app.get()->*vista)();
+            assesta();
+            const auto schede =
+                p.app->vista()->findChildren<QFrame*>(QStringLiteral("schedaFissa"));
+            QVERIFY(!schede.isEmpty());
+            for (QFrame* scheda : schede) {
+                QCOMPARE(scheda->height(), altezza_scheda);
+                for (auto* b : scheda->findChildren<QPushButton*>()) {
+                    QCOMPARE(b->height(), DelegatoScheda::ALTEZZA_PULSANTE);
+                    QVERIFY2(ha_spazio(b->text(), b->width()), qPrintable(b->text()));
+                }
+            }
+        }
     }
 
     void testi_di_qt_in_italiano() {
