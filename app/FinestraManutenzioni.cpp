@@ -24,7 +24,8 @@ namespace {
 QLineEdit* campo(QWidget* genitore, const QString& segnaposto, int larghezza) {
     auto* c = new QLineEdit(genitore);
     c->setPlaceholderText(segnaposto);
-    c->setFixedWidth(larghezza);
+    // Never narrower than its hint, padding included.
+    c->setFixedWidth(std::max(larghezza, c->fontMetrics().horizontalAdvance(segnaposto) + 28));
     return c;
 }
 

@@ -132,10 +132,9 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 #schedaModulo { background: white; border: 1px solid @BORDO; border-radius: 12px; }
 #etichettaCampo { color: @TESTO; font-weight: 500; }
 QPushButton#salva {
-    background: @VERDE_PRIMARIO; color: @TESTO_SU_VERDE; border: none; font-weight: 600;
-    padding: 10px 28px;
+    background: @ACCENTO; color: white; border: none; font-weight: 600; padding: 10px 28px;
 }
-QPushButton#salva:hover { background: @ACCENTO; }
+QPushButton#salva:hover { background: @ACCENTO_SCURO; }
 QPushButton#elimina {
     background: @PULSANTE_PERICOLO; color: white; border: none; font-weight: 600; padding: 10px 28px;
 }
@@ -193,8 +192,9 @@ double luminanza(const QColor& c) {
 } // namespace
 
 double contrasto(const QColor& a, const QColor& b) {
-    const auto [chiara, scura] = std::minmax(luminanza(a), luminanza(b));
-    return (scura + 0.05) / (chiara + 0.05);
+    const double la = luminanza(a);
+    const double lb = luminanza(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QColor testo_leggibile_su(const QColor& sfondo) {

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +22,7 @@ namespace {
 
 QComboBox* scelta(const std::optional<Rows>& righe, const char* colonna, QWidget* genitore) {
     auto* box = new SceltaProtetta(true, genitore);
-    box->setMinimumWidth(170);
+    box->setMinimumContentsLength(20);
     for (const Row& riga : righe.value_or(Rows{}))
         box->addItem(QString::fromStdString(riga.testo(colonna)));
     return box;
@@ -59,14 +60,16 @@ AnalisiGiroWindow::AnalisiGiroWindow(QWidget* owner, Interazione& interazione, R
     titolo->setTextFormat(Qt::PlainText);
     colonna->addWidget(titolo);
 
-    auto* scelte = new QHBoxLayout;
-    scelte->addWidget(new QLabel(QStringLiteral("Seleziona Veicolo:"), this));
+    // One choice per row: a plate with its model and a full name show whole.
+    auto* scelte = new QGridLayout;
+    scelte->setHorizontalSpacing(10);
+    scelte->addWidget(new QLabel(QStringLiteral("Seleziona Veicolo:"), this), 0, 0);
     veicolo_ = scelta(get_all_veicoli(), "nome_profilo", this);
-    scelte->addWidget(veicolo_, 1);
-    scelte->addSpacing(10);
-    scelte->addWidget(new QLabel(QStringLiteral("Seleziona Autista:"), this));
+    scelte->addWidget(veicolo_, 0, 1);
+    scelte->addWidget(new QLabel(QStringLiteral("Seleziona Autista:"), this), 1, 0);
     autista_ = scelta(get_all_dipendenti(), "nome_dipendente", this);
-    scelte->addWidget(autista_, 1);
+    scelte->addWidget(autista_, 1, 1);
+    scelte->setColumnStretch(1, 1);
     colonna->addLayout(scelte);
 
     calcola_ = new QPushButton(QStringLiteral("Calcola"), this);

@@ -123,6 +123,7 @@ QWidget* VistaCostiRicavi::crea_colonna(const QString& titolo, const QString& te
 
     auto* scorrimento = new QScrollArea(riquadro);
     scorrimento->setWidgetResizable(true);
+    scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the cards fit its width
     elenco = new QWidget(scorrimento);
     elenco->setObjectName(QStringLiteral("elencoSchede"));
     auto* schede = new QVBoxLayout(elenco);

@@ -94,6 +94,7 @@ VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)
 
     auto* scorrimento = new QScrollArea(contenitore);
     scorrimento->setWidgetResizable(true);
+    scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the cards fit its width
     elenco_ = new QWidget(scorrimento);
     elenco_->setObjectName(QStringLiteral("elencoSchede"));
     auto* righe = new QVBoxLayout(elenco_);

@@ -44,7 +44,8 @@ QChart* grafico(const QString& titolo) {
 QChartView* vista_grafico(QChart* chart, QWidget* genitore) {
     auto* vista = new QChartView(chart, genitore);
     vista->setRenderHint(QPainter::Antialiasing);
-    vista->setMinimumSize(300, 260);
+    // Small enough that the dashboard, warnings included, fits a 720 px screen.
+    vista->setMinimumSize(260, 180);
     return vista;
 }
 

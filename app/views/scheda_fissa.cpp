@@ -1,5 +1,6 @@
 #include "views/scheda_fissa.h"
 
+#include "etichetta_troncata.h"
 #include "tema.h"
 #include "views/DelegatoScheda.h"
 
@@ -24,9 +25,9 @@ SchedaFissa crea_scheda_fissa(QWidget* genitore, const QString& testo) {
     auto* riga = new QHBoxLayout(scheda);
     riga->setContentsMargins(14, 0, 14, 0);
     riga->setSpacing(8);
-    auto* etichetta = new QLabel(testo, scheda);
+    // A long name is cut with "…" and shows whole as the tooltip: the buttons keep their room.
+    auto* etichetta = new EtichettaTroncata(testo, scheda);
     etichetta->setObjectName(QStringLiteral("testoScheda"));
-    etichetta->setTextFormat(Qt::PlainText);
     riga->addWidget(etichetta, 1);
     return {scheda, riga};
 }

@@ -16,7 +16,8 @@ struct SchedaFissa {
     QHBoxLayout* riga;
 };
 
-// The card, its text as typed (never markup, objectName "testoScheda") on the left.
+// The card, its text as typed (never markup, cut with "…" when long, objectName
+// "testoScheda") on the left.
 SchedaFissa crea_scheda_fissa(QWidget* genitore, const QString& testo);
 
 // A button at the card's right edge, after those already there, in `colore` with readable text.

@@ -51,7 +51,9 @@ struct Programma {
                             {"email", "a@b.it"}});
         add_veicolo(Row{{"nome_profilo", "Bilico Scania R450 con semirimorchio centinato 13,60 m"},
                         {"stato", "Produttivo"}});
-        add_dipendente(Row{{"nome_dipendente", "Giovanni Battista Maria Bergamaschi Lombardini"}});
+        add_dipendente(Row{{"nome_dipendente", "Giovanni Battista Maria Bergamaschi Lombardini"},
+                           {"scadenza_patente", "01/01/2020"},
+                           {"scadenza_cqc", "01/02/2020"}});
         for (int i = 0; i < 30; ++i)
             add_preventivo(Row{{"id_cliente", 1},
                                {"descrizione_lavoro", "Trasporto bancali"},
@@ -88,6 +90,10 @@ private slots:
     void finestra_principale_nello_schermo_la_prima_volta() {
         Programma p;
         verifica_finestra_sullo_schermo(p.app.get());
+        // With its warnings shown, the dashboard still leaves room for a window manager's title
+        // bar.
+        QVERIFY(p.app->findChild<QWidget*>(QStringLiteral("riquadroAvvisi"))->isVisible());
+        QVERIFY(p.app->minimumSizeHint().height() + 48 <= libero().height());
         // The dashboard's switch and its third card are on screen.
         QVERIFY(dentro(pulsante(p.app.get(), QStringLiteral("Annuale")), p.app.get()));
         const auto carte = p.app->findChildren<QFrame*>(QStringLiteral("cartaTotale"));
