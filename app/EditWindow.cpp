@@ -2,6 +2,7 @@
 
 #include "Interazione.h"
 #include "SceltaProtetta.h"
+#include "parole.h"
 #include "schermo.h"
 
 #include <QComboBox>
@@ -133,7 +134,7 @@ std::optional<QString> EditWindow::testo_acquisizione() const {
 void EditWindow::toggle_vehicle_fields_edit() {
     const auto acquisizione = testo_acquisizione();
     if (!acquisizione) return;
-    const bool proprieta = *acquisizione == QString::fromUtf8(PROPRIETA);
+    const bool proprieta = *acquisizione == parola(PROPRIETA);
     for (const auto& [chiave, coppia] : field_widgets_) {
         bool visibile;
         if (campo_di_proprieta(chiave))

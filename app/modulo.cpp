@@ -2,6 +2,7 @@
 
 #include "formato.h"
 #include "numero_digitato.h"
+#include "parole.h"
 #include "utils.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ raccogli_valori(const std::vector<FieldSpec>& campi,
                 const std::function<QString(const FieldSpec&)>& testo_di,
                 const std::optional<QString>& acquisizione,
                 const std::function<QString(const FieldSpec&)>& testo_mostrato) {
-    const bool proprieta = acquisizione == QString::fromUtf8(PROPRIETA);
+    const bool proprieta = acquisizione == parola(PROPRIETA);
     Row valori;
     for (const FieldSpec& campo : campi) {
         if ((proprieta && campo.chiave == CAMPO_CANONE) ||

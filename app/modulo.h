@@ -26,7 +26,6 @@ struct FieldSpec {
 };
 
 inline constexpr std::string_view CAMPO_ACQUISIZIONE = "tipo_acquisizione";
-inline constexpr const char* PROPRIETA = "Proprietà";
 
 // The rows shown only for an owned vehicle, and the one shown only for any other acquisition.
 bool campo_di_proprieta(std::string_view chiave);

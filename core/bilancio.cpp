@@ -3,13 +3,11 @@
 #include "calcoli.h"
 #include "database.h"
 #include "formato.h"
+#include "vocabolario.h"
 
 namespace corvello {
 
 namespace {
-
-constexpr std::string_view PRODUTTIVO = "Produttivo";
-constexpr std::string_view PROPRIETA = "Proprietà";
 
 bool testo_uguale(const Value& v, std::string_view atteso) {
     return v.is_text() && v.as_text() == atteso;
@@ -110,7 +108,7 @@ BilancioAnnuale calcola_bilancio_annuale() {
 }
 
 VistaBilancio calcola_vista_bilancio(const BilancioAnnuale& annuale, std::string_view modo) {
-    const double divisore = modo == "Mensile" ? 12.0 : 1.0;
+    const double divisore = modo == MENSILE ? 12.0 : 1.0;
     VistaBilancio vista;
     vista.costi = dividi(annuale.costi, divisore, vista.totali.costi);
     vista.ricavi = dividi(annuale.ricavi, divisore, vista.totali.ricavi);

@@ -1,12 +1,13 @@
 #include "calcoli.h"
 
+#include "vocabolario.h"
+
 #include <algorithm>
 
 namespace corvello {
 
 namespace {
 
-constexpr std::string_view PROPRIETA = "Proprietà";
 constexpr double GIORNI_LAVORATIVI_PREDEFINITI = 240.0;
 constexpr double ORE_GIORNATA_PREDEFINITE = 8.0;
 constexpr double ANNI_AMMORTAMENTO_PREDEFINITI = 5.0;

@@ -1,6 +1,7 @@
 #include "views/DelegatoPreventivo.h"
 
 #include "SceltaProtetta.h"
+#include "parole.h"
 #include "tema.h"
 #include "views/DelegatoScheda.h"
 #include "views/ModelloArchivio.h"
@@ -37,17 +38,21 @@ constexpr Aspetto PULSANTI[] = {{"Modifica", COLOR_ACCENT, 80},
                                 {"Email", COLOR_WARNING, 80},
                                 {"Elimina", COLORE_PULSANTE_PERICOLO, 80}};
 
-// The status chip's colours, background and text, by status; another stored status shows on
-// white.
+// The status chip's colours, background and text, in the order of STATI_PREVENTIVO; another
+// stored status shows on white.
 struct ColoriStato {
-    const char* stato;
     const char* sfondo;
     const char* testo;
 };
-constexpr ColoriStato COLORI_STATO[] = {{"Bozza", "#ECEFF1", "#37474F"},
-                                        {"Inviato", "#E3F2FD", "#0D47A1"},
-                                        {"Accettato", "#E8F5E9", "#1B5E20"},
-                                        {"Rifiutato", "#FFEBEE", "#B71C1C"}};
+constexpr ColoriStato COLORI_STATO[] = {
+    {"#ECEFF1", "#37474F"}, {"#E3F2FD", "#0D47A1"}, {"#E8F5E9", "#1B5E20"}, {"#FFEBEE", "#B71C1C"}};
+static_assert(std::size(COLORI_STATO) == STATI_PREVENTIVO.size());
+
+const ColoriStato* colori_di(const QString& stato) {
+    for (std::size_t i = 0; i < STATI_PREVENTIVO.size(); ++i)
+        if (stato == parola(STATI_PREVENTIVO[i])) return &COLORI_STATO[i];
+    return nullptr;
+}
 
 QRect scheda(const QRect& voce) {
     return voce.adjusted(MARGINE_ESTERNO, MARGINE_ESTERNO, -MARGINE_ESTERNO, -MARGINE_ESTERNO);
@@ -78,15 +83,13 @@ DelegatoPreventivo::DelegatoPreventivo(const ModelloArchivio& modello,
 }
 
 QColor DelegatoPreventivo::colore_stato(const QString& stato) {
-    for (const ColoriStato& c : COLORI_STATO)
-        if (stato == QLatin1String(c.stato)) return QColor(c.sfondo);
-    return Qt::white;
+    const ColoriStato* c = colori_di(stato);
+    return c ? QColor(c->sfondo) : QColor(Qt::white);
 }
 
 QColor DelegatoPreventivo::colore_testo_stato(const QString& stato) {
-    for (const ColoriStato& c : COLORI_STATO)
-        if (stato == QLatin1String(c.stato)) return QColor(c.testo);
-    return QColor(COLOR_TEXT_DARK);
+    const ColoriStato* c = colori_di(stato);
+    return QColor(c ? c->testo : COLOR_TEXT_DARK);
 }
 
 QRect DelegatoPreventivo::rettangolo(const QRect& voce, Pulsante p) const {
@@ -206,7 +209,7 @@ QWidget* DelegatoPreventivo::createEditor(QWidget* genitore, const QStyleOptionV
                                           const QModelIndex& indice) const {
     auto* scelta = new SceltaProtetta(false, genitore);
     scelta->setAccessibleName(QStringLiteral("Stato del preventivo"));
-    scelta->addItems(STATI_PREVENTIVO);
+    scelta->addItems(stati_preventivo());
     const int riga = indice.row();
     // Only a pick from the open list is written, at once; then the box gives way to the painted
     // one. The wheel, keys on the closed box and leaving it write nothing.

@@ -13,9 +13,6 @@ namespace corvello {
 
 class ModelloArchivio;
 
-inline const QStringList STATI_PREVENTIVO{QStringLiteral("Bozza"), QStringLiteral("Inviato"),
-                                          QStringLiteral("Accettato"), QStringLiteral("Rifiutato")};
-
 class DelegatoPreventivo : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "database.h"
 #include "formato.h"
+#include "parole.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
 #include "views/avviso_lettura.h"
@@ -95,7 +96,7 @@ void VistaArchivio::mostra_di_nuovo(const QString& filtro, std::optional<std::in
 std::vector<VoceMenu> VistaArchivio::voci_menu(int riga) {
     const auto premi_ = [this, riga](int pulsante) { return [=, this] { premi(riga, pulsante); }; };
     std::vector<VoceMenu> stati;
-    for (const QString& stato : STATI_PREVENTIVO)
+    for (const QString& stato : stati_preventivo())
         stati.push_back({stato,
                          [this, riga, stato] { _cambia_stato_preventivo(riga, stato); },
                          {},

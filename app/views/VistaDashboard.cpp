@@ -3,6 +3,7 @@
 #include "App.h"
 #include "database.h"
 #include "formato.h"
+#include "parole.h"
 #include "pdf_generator.h"
 #include "stampa_preventivo.h"
 #include "tema.h"
@@ -148,8 +149,7 @@ void VistaDashboard::crea_intestazione(QVBoxLayout* colonna) {
     auto* segmenti = new QHBoxLayout;
     segmenti->setSpacing(0);
     for (QPushButton** segmento : {&mensile_, &annuale_btn_}) {
-        const QString modo =
-            segmento == &mensile_ ? QStringLiteral("Mensile") : QStringLiteral("Annuale");
+        const QString modo = segmento == &mensile_ ? parola(MENSILE) : parola(ANNUALE);
         *segmento = new QPushButton(modo, this);
         (*segmento)->setObjectName(segmento == &mensile_ ? QStringLiteral("segmentoSinistro")
                                                          : QStringLiteral("segmentoDestro"));
@@ -190,13 +190,12 @@ QLabel* VistaDashboard::_crea_card_placeholder(QWidget* genitore, const QString&
 }
 
 QPushButton* VistaDashboard::segmento(const QString& modo) const {
-    return modo == QStringLiteral("Mensile") ? mensile_ : annuale_btn_;
+    return modo == parola(MENSILE) ? mensile_ : annuale_btn_;
 }
 
 void VistaDashboard::aggiorna_vista_bilancio(const QString& modo) {
     view_mode_ = modo;
-    segmento(modo == QStringLiteral("Mensile") ? modo : QStringLiteral("Annuale"))
-        ->setChecked(true);
+    segmento(modo == parola(MENSILE) ? modo : parola(ANNUALE))->setChecked(true);
     VistaBilancio vista = calcola_vista_bilancio(annuale_, modo.toStdString());
     const BalanceTotals& t = vista.totali;
     costi_->setText(QString::fromStdString(formatta_importo_raggruppato(t.costi)));

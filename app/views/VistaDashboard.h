@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bilancio.h"
+#include "parole.h"
 #include "views/grafici.h"
 
 #include <QWidget>
@@ -49,7 +50,7 @@ private:
                                    int colonna);
 
     App& app_;
-    QString view_mode_ = QStringLiteral("Mensile");
+    QString view_mode_ = parola(MENSILE);
     BilancioAnnuale annuale_;
     BalanceTotals totali_correnti_;
     std::pair<std::vector<BalanceLine>, std::vector<BalanceLine>> dati_correnti_stampa_;

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "SceltaProtetta.h"
 #include "database.h"
+#include "parole.h"
 #include "tema.h"
 
 #include <QComboBox>
@@ -26,10 +27,10 @@ constexpr const char* COLORE_ANTEPRIMA_SCADUTA = "#757575";
 const QString TESTO_ANTEPRIMA = QStringLiteral("Compila i dati e premi 'Calcola Anteprima'...");
 
 QStringList valori_di(const std::optional<Rows>& righe, const char* colonna,
-                      const char* solo_stato = nullptr) {
+                      std::optional<std::string_view> solo_stato = std::nullopt) {
     QStringList valori;
     for (const Row& r : righe.value_or(Rows{}))
-        if (!solo_stato || r.testo("stato") == solo_stato)
+        if (!solo_stato || r.testo("stato") == *solo_stato)
             valori << QString::fromStdString(r.testo(colonna));
     return valori;
 }
@@ -142,7 +143,7 @@ VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidge
     colonna_tecnici->addLayout(griglia);
     veicolo_ = static_cast<QComboBox*>(
         add_input(tecnici, griglia, QStringLiteral("Veicolo:"), 0, 0,
-                  valori_di(get_all_veicoli(), "nome_profilo", "Produttivo"), true));
+                  valori_di(get_all_veicoli(), "nome_profilo", PRODUTTIVO), true));
     autista_ = static_cast<QComboBox*>(add_input(tecnici, griglia, QStringLiteral("Autista:"), 0, 1,
                                                  valori_di(get_all_dipendenti(), "nome_dipendente"),
                                                  true));

@@ -1,5 +1,7 @@
 #include "views/registri.h"
 
+#include "parole.h"
+
 namespace corvello {
 
 namespace {
@@ -64,9 +66,8 @@ const SchedaRecord& scheda_veicolo() {
         QStringLiteral("Nuovo Veicolo"),
         QStringLiteral("Modifica Veicolo"),
         {testo("nome_profilo", "Targa/Nome"),
-         scelta("stato", "Stato", {QStringLiteral("Produttivo"), QStringLiteral("Fermo")}),
-         scelta("tipo_acquisizione", "Acquisto",
-                {QStringLiteral("Proprietà"), QStringLiteral("Leasing/Noleggio")}),
+         scelta("stato", "Stato", {parola(PRODUTTIVO), parola(FERMO)}),
+         scelta("tipo_acquisizione", "Acquisto", {parola(PROPRIETA), parola(LEASING_NOLEGGIO)}),
          numero("costo_mezzo", "Costo Acquisto (€)"),
          numero("valore_residuo", "Valore Rivendita (€)"), numero("km_vita_utile", "Km Vita Utile"),
          numero("anni_ammortamento", "Anni Ammortamento"),

@@ -2,6 +2,7 @@
 #include "InterazioneFinta.h"
 #include "aiuti.h"
 #include "modulo.h"
+#include "parole.h"
 #include "principale.h"
 
 #include <QComboBox>
@@ -27,7 +28,7 @@ FieldSpec scelta(const char* k, QStringList o) {
 
 std::vector<FieldSpec> campi_veicolo() {
     return {testo("nome_profilo"),
-            scelta("tipo_acquisizione", {QString::fromUtf8(PROPRIETA), "Leasing/Noleggio"}),
+            scelta("tipo_acquisizione", {parola(PROPRIETA), "Leasing/Noleggio"}),
             numero("costo_mezzo"),
             numero("valore_residuo"),
             numero("km_vita_utile"),
@@ -177,7 +178,7 @@ private slots:
     void campiNascostiDelVeicolo_data() {
         QTest::addColumn<QString>("acquisizione");
         QTest::addColumn<bool>("conBox");
-        QTest::newRow("proprieta") << QString::fromUtf8(PROPRIETA) << true;
+        QTest::newRow("proprieta") << parola(PROPRIETA) << true;
         QTest::newRow("leasing") << "Leasing/Noleggio" << true;
         QTest::newRow("testo libero") << "Comodato" << true;
         QTest::newRow("senza box") << "" << false;
@@ -191,7 +192,7 @@ private slots:
         for (const char* k : {"costo_mezzo", "valore_residuo", "km_vita_utile", "anni_ammortamento",
                               "costo_mensile_canone"})
             testi[k] = "abc"; // never read while hidden
-        const bool proprieta = conBox && acquisizione == QString::fromUtf8(PROPRIETA);
+        const bool proprieta = conBox && acquisizione == parola(PROPRIETA);
         if (proprieta)
             testi["costo_mezzo"] = testi["valore_residuo"] = testi["km_vita_utile"] =
                 testi["anni_ammortamento"] = "1";
@@ -298,7 +299,7 @@ private slots:
         QCOMPARE(p.riga("costo_mensile_canone")->text(), QStringLiteral("900"));
 
         Prova q;
-        q.apri(Row{{"id", 2}, {"tipo_acquisizione", QString::fromUtf8(PROPRIETA).toStdString()}},
+        q.apri(Row{{"id", 2}, {"tipo_acquisizione", parola(PROPRIETA).toStdString()}},
                campi_veicolo());
         QVERIFY(q.modulo->entry("costo_mezzo")->isVisibleTo(q.modulo));
         QVERIFY(!q.modulo->entry("costo_mensile_canone")->isVisibleTo(q.modulo));
