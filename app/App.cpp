@@ -55,6 +55,11 @@ constexpr VoceSidebar VOCI[] = {
     {"Impostazioni & Backup", &App::mostra_azienda},
 };
 
+// After a save the archive shows the quote written.
+VistaPreventivatore::Azioni azioni_preventivatore(App& app) {
+    return {[&app](std::int64_t salvato) { app.mostra_archivio_di_nuovo(salvato); }};
+}
+
 } // namespace
 
 App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* parent)
@@ -69,7 +74,7 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
     ripristina_geometria();
     pulisci_file_temporanei();
     invio_email_ = std::make_unique<InvioEmail>(
-        std::make_unique<PortachiaviQt>(),
+        portachiavi_,
         [this] {
             interazione_->informa(this, QStringLiteral("Invio in corso"),
                                   QStringLiteral("L'email è in fase di invio. Riceverai una "
@@ -225,7 +230,7 @@ void App::mostra_vista(QWidget* vista) {
 void App::mostra_dashboard() {
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Dashboard & Scadenze"));
-    mostra_vista(new VistaDashboard(*this, content_frame_));
+    mostra_vista(new VistaDashboard(*interazione_, {orologio_, apri_documento()}, content_frame_));
 }
 
 void App::_aggiorna_vista_bilancio(const QString& modo) {
@@ -241,7 +246,8 @@ void App::mostra_preventivatore() {
     filtro_archivio_.clear();
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Nuovo Preventivo"));
-    mostra_vista(new VistaPreventivatore(*this, nullptr, content_frame_));
+    mostra_vista(new VistaPreventivatore(*interazione_, azioni_preventivatore(*this), nullptr,
+                                         content_frame_));
 }
 
 void App::mostra_preventivatore(const Row& preventivo) {
@@ -250,13 +256,19 @@ void App::mostra_preventivatore(const Row& preventivo) {
         filtro_archivio_ = archivio->ricerca()->text();
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Nuovo Preventivo"));
-    mostra_vista(new VistaPreventivatore(*this, &preventivo, content_frame_));
+    mostra_vista(new VistaPreventivatore(*interazione_, azioni_preventivatore(*this), &preventivo,
+                                         content_frame_));
 }
 
 void App::mostra_archivio() {
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Archivio Preventivi"));
-    mostra_vista(new VistaArchivio(*this, content_frame_));
+    mostra_vista(new VistaArchivio(
+        *interazione_,
+        {[this](const Row& preventivo) { mostra_preventivatore(preventivo); },
+         [this](const Row& preventivo, const QString& tipo) { stampa_prev(preventivo, tipo); },
+         [this](const Row& preventivo) { invia_email(preventivo); }, [this] { mostra_archivio(); }},
+        content_frame_));
 }
 
 void App::mostra_archivio_di_nuovo(std::int64_t scritto) {
@@ -307,7 +319,11 @@ void App::popup_ricavo(const Row* dati) {
 void App::mostra_azienda() {
     pulisci_contenuto();
     evidenzia_bottone(QStringLiteral("Impostazioni & Backup"));
-    mostra_vista(new VistaImpostazioni(*this, content_frame_));
+    mostra_vista(new VistaImpostazioni(*interazione_,
+                                       {portachiavi_, opzioni_invio_, *this,
+                                        [this](const Esito& esito) { _on_email_sent(esito); },
+                                        [this] { close(); }},
+                                       content_frame_));
 }
 
 void App::_on_email_sent(const Esito& esito) {

@@ -9,14 +9,14 @@
 
 namespace corvello {
 
-InvioEmail::InvioEmail(std::unique_ptr<CredentialStore> portachiavi, Avvio avvio,
+InvioEmail::InvioEmail(const std::shared_ptr<CredentialStore>& portachiavi, Avvio avvio,
                        Risultato risultato, ErroreStampa errore_stampa, QObject* genitore)
-    : GruppoLavori(genitore), portachiavi_(std::move(portachiavi)), avvio_(std::move(avvio)),
+    : GruppoLavori(genitore), portachiavi_(portachiavi), avvio_(std::move(avvio)),
       risultato_(std::move(risultato)), errore_stampa_(std::move(errore_stampa)) {}
 
 void InvioEmail::invia(const Row& preventivo, const OpzioniInvio& opzioni_invio) {
-    CredentialStore* portachiavi = portachiavi_.get();
-    avvia([this, preventivo, portachiavi, opzioni_invio] {
+    // The send keeps the store it started with, whatever replaces it meanwhile.
+    avvia([this, preventivo, portachiavi = portachiavi_, opzioni_invio] {
         // Two sends of one quote within a second name their files alike: each has its folder.
         std::error_code ec; // a working directory removed meanwhile fails the folder below
         const CartellaDiLavoro cartella(std::filesystem::current_path(ec),

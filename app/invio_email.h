@@ -28,19 +28,16 @@ public:
     using Risultato = std::function<void(bool success, const QString& message)>;
     using ErroreStampa = std::function<void(const QString& titolo, const QString& testo)>;
 
-    InvioEmail(std::unique_ptr<CredentialStore> portachiavi, Avvio avvio, Risultato risultato,
-               ErroreStampa errore_stampa, QObject* genitore = nullptr);
+    // `portachiavi` is the main window's store, read at each send: a store a test puts in its
+    // place serves the sends that start afterwards.
+    InvioEmail(const std::shared_ptr<CredentialStore>& portachiavi, Avvio avvio,
+               Risultato risultato, ErroreStampa errore_stampa, QObject* genitore = nullptr);
     ~InvioEmail() override { attendi_lavori(); }
     // `opzioni`: how the message is submitted, the same for every send of the program.
     void invia(const Row& preventivo, const OpzioniInvio& opzioni);
 
-    // Tests point the sends at their own store; only while no send is running.
-    void usa_portachiavi(std::unique_ptr<CredentialStore> portachiavi) {
-        portachiavi_ = std::move(portachiavi);
-    }
-
 private:
-    std::unique_ptr<CredentialStore> portachiavi_;
+    const std::shared_ptr<CredentialStore>& portachiavi_;
     Avvio avvio_;
     Risultato risultato_;
     ErroreStampa errore_stampa_;

@@ -1,6 +1,6 @@
 #include "views/VistaArchivio.h"
 
-#include "App.h"
+#include "Interazione.h"
 #include "database.h"
 #include "formato.h"
 #include "parole.h"
@@ -22,7 +22,8 @@
 
 namespace corvello {
 
-VistaArchivio::VistaArchivio(App& app, QWidget* genitore) : QWidget(genitore), app_(app) {
+VistaArchivio::VistaArchivio(Interazione& interazione, Azioni azioni, QWidget* genitore)
+    : QWidget(genitore), interazione_(interazione), azioni_(std::move(azioni)) {
     const auto [contenitore, interno] =
         crea_impalcatura(this, QStringLiteral("Archivio Preventivi"));
 
@@ -113,31 +114,31 @@ void VistaArchivio::_cambia_stato_preventivo(int riga, const QString& stato) {
     if (riga < 0 || riga >= modello_->rowCount()) return;
     const std::int64_t id = modello_->id(riga);
     if (const Esito esito = update_stato_preventivo(id, stato.toStdString()); !esito.ok) {
-        app_.interazione().errore(this, QStringLiteral("Errore"),
-                                  QStringLiteral("Impossibile cambiare lo stato del preventivo "
-                                                 "#%1:\n%2")
-                                      .arg(id)
-                                      .arg(QString::fromStdString(esito.testo)));
+        interazione_.errore(this, QStringLiteral("Errore"),
+                            QStringLiteral("Impossibile cambiare lo stato del preventivo "
+                                           "#%1:\n%2")
+                                .arg(id)
+                                .arg(QString::fromStdString(esito.testo)));
         return;
     }
     modello_->imposta_stato(riga, stato);
 }
 
 void VistaArchivio::elimina_prev(std::int64_t id) {
-    if (!app_.interazione().chiedi(this, QStringLiteral("Conferma"),
-                                   QStringLiteral("Eliminare definitivamente?"))) {
+    if (!interazione_.chiedi(this, QStringLiteral("Conferma"),
+                             QStringLiteral("Eliminare definitivamente?"))) {
         refresh_list(ricerca_->text());
         return;
     }
     if (const Esito esito = delete_preventivo(id); !esito.ok) {
-        app_.interazione().errore(this, QStringLiteral("Errore"),
-                                  QStringLiteral("Impossibile eliminare il preventivo #%1:\n%2")
-                                      .arg(id)
-                                      .arg(QString::fromStdString(esito.testo)));
+        interazione_.errore(this, QStringLiteral("Errore"),
+                            QStringLiteral("Impossibile eliminare il preventivo #%1:\n%2")
+                                .arg(id)
+                                .arg(QString::fromStdString(esito.testo)));
         refresh_list(ricerca_->text());
         return;
     }
-    app_.mostra_archivio();
+    azioni_.mostra_di_nuovo();
 }
 
 void VistaArchivio::premi(int riga, int pulsante) {
@@ -160,23 +161,23 @@ void VistaArchivio::premi(int riga, int pulsante) {
     const std::int64_t id = modello_->id(riga);
     const auto letto = get_preventivo_completo(id);
     if (!letto) {
-        app_.interazione().errore(this, QStringLiteral("Errore"),
-                                  QStringLiteral("Impossibile leggere il preventivo #%1.").arg(id));
+        interazione_.errore(this, QStringLiteral("Errore"),
+                            QStringLiteral("Impossibile leggere il preventivo #%1.").arg(id));
         return;
     }
     const Row preventivo = *letto;
     switch (pulsante) {
     case DelegatoPreventivo::modifica:
-        app_.mostra_preventivatore(preventivo);
+        azioni_.modifica(preventivo);
         break;
     case DelegatoPreventivo::stampa_cliente:
-        app_.stampa_prev(preventivo, QStringLiteral("cliente"));
+        azioni_.stampa(preventivo, QStringLiteral("cliente"));
         break;
     case DelegatoPreventivo::stampa_interna:
-        app_.stampa_prev(preventivo, QStringLiteral("interno"));
+        azioni_.stampa(preventivo, QStringLiteral("interno"));
         break;
     case DelegatoPreventivo::email:
-        app_.invia_email(preventivo);
+        azioni_.invia_email(preventivo);
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,14 +19,22 @@ class QListView;
 
 namespace corvello {
 
-class App;
+class Interazione;
 class DelegatoPreventivo;
 class ModelloArchivio;
 
 class VistaArchivio : public QWidget {
     Q_OBJECT
 public:
-    VistaArchivio(App& app, QWidget* genitore);
+    struct Azioni {
+        std::function<void(const Row&)> modifica;
+        // `tipo` "cliente" or "interno".
+        std::function<void(const Row&, const QString& tipo)> stampa;
+        std::function<void(const Row&)> invia_email;
+        // The archive read again, after a deletion.
+        std::function<void()> mostra_di_nuovo;
+    };
+    VistaArchivio(Interazione& interazione, Azioni azioni, QWidget* genitore);
 
     // Shows the quotes read when the view was built that pass the filter.
     void refresh_list(const QString& filtro = QString());
@@ -51,7 +60,8 @@ private:
     void aggiorna_conteggio();
     std::vector<VoceMenu> voci_menu(int riga);
 
-    App& app_;
+    Interazione& interazione_;
+    Azioni azioni_;
     QLineEdit* ricerca_ = nullptr;
     QLabel* conteggio_ = nullptr;
     QListView* lista_ = nullptr;

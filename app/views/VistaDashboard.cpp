@@ -1,6 +1,6 @@
 #include "views/VistaDashboard.h"
 
-#include "App.h"
+#include "Interazione.h"
 #include "database.h"
 #include "formato.h"
 #include "parole.h"
@@ -53,7 +53,8 @@ public:
 
 } // namespace
 
-VistaDashboard::VistaDashboard(App& app, QWidget* genitore) : QWidget(genitore), app_(app) {
+VistaDashboard::VistaDashboard(Interazione& interazione, Azioni azioni, QWidget* genitore)
+    : QWidget(genitore), interazione_(interazione), azioni_(std::move(azioni)) {
     auto* colonna = new QVBoxLayout(this);
     colonna->setContentsMargins(0, 0, 0, 0);
     colonna->setSpacing(0);
@@ -64,7 +65,7 @@ VistaDashboard::VistaDashboard(App& app, QWidget* genitore) : QWidget(genitore),
     std::vector<std::string> avvisi;
     if (auto giri = giri_non_conteggiati(registri)) avvisi.push_back(std::move(*giri));
     for (std::string& scadenza :
-         controlla_scadenze(registri.veicoli, registri.dipendenti, app_.adesso()))
+         controlla_scadenze(registri.veicoli, registri.dipendenti, azioni_.adesso()))
         avvisi.push_back(std::move(scadenza));
     crea_avvisi(avvisi, colonna);
     crea_intestazione(colonna);
@@ -225,27 +226,26 @@ void VistaDashboard::stampa_bilancio() {
     const std::string file = "bilancio_" + formatta_intero(secondi) + ".pdf";
     const auto azienda = get_azienda();
     if (!azienda) {
-        app_.interazione().errore(
-            &app_, QStringLiteral("Errore Stampa"),
-            QStringLiteral("Errore:\n%1")
-                .arg(QStringLiteral("impossibile leggere i dati dell'azienda")));
+        interazione_.errore(window(), QStringLiteral("Errore Stampa"),
+                            QStringLiteral("Errore:\n%1")
+                                .arg(QStringLiteral("impossibile leggere i dati dell'azienda")));
         return;
     }
     const EsitoPdf esito =
         genera_pdf_bilancio(dati_correnti_stampa_.first, dati_correnti_stampa_.second,
                             totali_correnti_, *azienda, view_mode_.toStdString(), file, {});
     if (!esito.ok()) {
-        app_.interazione().errore(
-            &app_, QStringLiteral("Errore Stampa"),
+        interazione_.errore(
+            window(), QStringLiteral("Errore Stampa"),
             QStringLiteral("Errore:\n%1").arg(QString::fromStdString(esito.errore)));
         return;
     }
     // Written but not opened: the user is told where the file is.
     const std::filesystem::path percorso = std::filesystem::absolute(file);
-    const Esito aperto = app_.apri_documento()(percorso);
+    const Esito aperto = azioni_.apri_documento(percorso);
     if (!aperto.ok)
-        app_.interazione().avvisa(&app_, QStringLiteral("Errore Stampa"),
-                                  testo_pdf_non_aperto(percorso, aperto.testo));
+        interazione_.avvisa(window(), QStringLiteral("Errore Stampa"),
+                            testo_pdf_non_aperto(percorso, aperto.testo));
 }
 
 } // namespace corvello

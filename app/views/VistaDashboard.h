@@ -4,9 +4,12 @@
 
 #include "bilancio.h"
 #include "parole.h"
+#include "utils.h"
 #include "views/grafici.h"
+#include "visualizzatore.h"
 
 #include <QWidget>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -17,13 +20,19 @@ class QVBoxLayout;
 
 namespace corvello {
 
-class App;
+class Interazione;
 
 class VistaDashboard : public QWidget {
     Q_OBJECT
 public:
+    struct Azioni {
+        // "Now" for the deadlines; tests fix it.
+        std::function<IstanteLocale()> adesso;
+        // Opens the printed balance.
+        ApriFile apri_documento;
+    };
     // Reads the deadlines and the registers and renders the monthly view.
-    VistaDashboard(App& app, QWidget* genitore);
+    VistaDashboard(Interazione& interazione, Azioni azioni, QWidget* genitore);
 
     // Renders `modo` ("Mensile" or "Annuale") from the yearly lines read when built.
     void aggiorna_vista_bilancio(const QString& modo);
@@ -49,7 +58,8 @@ private:
     QLabel* _crea_card_placeholder(QWidget* genitore, const QString& titolo, const char* colore,
                                    int colonna);
 
-    App& app_;
+    Interazione& interazione_;
+    Azioni azioni_;
     QString view_mode_ = parola(MENSILE);
     BilancioAnnuale annuale_;
     BalanceTotals totali_correnti_;

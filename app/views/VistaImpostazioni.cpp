@@ -1,6 +1,6 @@
 #include "views/VistaImpostazioni.h"
 
-#include "App.h"
+#include "Interazione.h"
 #include "SceltaProtetta.h"
 #include "account.h"
 #include "database.h"
@@ -94,7 +94,8 @@ void una_colonna_di_etichette(std::initializer_list<QWidget*> riquadri) {
 
 } // namespace
 
-VistaImpostazioni::VistaImpostazioni(App& app, QWidget* genitore) : QWidget(genitore), app_(app) {
+VistaImpostazioni::VistaImpostazioni(Interazione& interazione, Azioni azioni, QWidget* genitore)
+    : QWidget(genitore), interazione_(interazione), azioni_(std::move(azioni)) {
     auto* esterno = new QVBoxLayout(this);
     esterno->setContentsMargins(0, 0, 0, 0);
     auto* scorrimento = new QScrollArea(this);
@@ -247,7 +248,7 @@ QWidget* VistaImpostazioni::crea_dati(QWidget* genitore) {
     password->setEchoMode(QLineEdit::Password);
     password->setText(QString());
     if (azienda.riga) {
-        password_mostrata_ = leggi_password_account(*azienda.riga, *app_.portachiavi());
+        password_mostrata_ = leggi_password_account(*azienda.riga, *azioni_.portachiavi);
         password->setText(testo(password_mostrata_.password.value_or("")));
     }
     // A password that could not be read is not the same as none: the user is told, and an
@@ -294,7 +295,7 @@ std::optional<double> VistaImpostazioni::leggi_parametro(const QLineEdit* campo,
         testo_errore = QStringLiteral("\"%1\" deve essere un numero %2maggiore di 0. Nulla è "
                                       "stato salvato.")
                            .arg(etichetta, intero ? QStringLiteral("intero ") : QString());
-    app_.interazione().errore(&app_, QStringLiteral("Errore"), testo_errore);
+    interazione_.errore(window(), QStringLiteral("Errore"), testo_errore);
     return std::nullopt;
 }
 
@@ -311,7 +312,7 @@ bool VistaImpostazioni::salva_azienda() {
     for (const CampoAzienda& campo : SMTP)
         dati.set(campo.colonna, entry(campo.colonna)->text().toStdString());
     QStringList problemi;
-    const Esito password = applica_password_account(dati, *app_.portachiavi(), password_mostrata_);
+    const Esito password = applica_password_account(dati, *azioni_.portachiavi, password_mostrata_);
     if (password.ok)
         password_mostrata_ = {entry("email_password")->text().toStdString(), {}, false};
     else
@@ -324,12 +325,12 @@ bool VistaImpostazioni::salva_azienda() {
         problemi
             << QStringLiteral("Parametri di calcolo non salvati: %1").arg(testo(parametri.testo));
     if (!problemi.isEmpty()) {
-        app_.interazione().errore(&app_, QStringLiteral("Errore"), problemi.join('\n'));
+        interazione_.errore(window(), QStringLiteral("Errore"), problemi.join('\n'));
         return false;
     }
     ricorda_testi();
-    app_.interazione().informa(&app_, QStringLiteral("Salvataggio"),
-                               QStringLiteral("Dati aggiornati!"));
+    interazione_.informa(window(), QStringLiteral("Salvataggio"),
+                         QStringLiteral("Dati aggiornati!"));
     return true;
 }
 
@@ -347,41 +348,38 @@ void VistaImpostazioni::testa_email() {
             ripristina();
             return;
         }
-        App* app = &app_;
-        avvia_prova_email(
-            app, app_.portachiavi(), app_.opzioni_invio(),
-            [app](const Esito& esito) { app->_on_email_sent(esito); }, ripristina);
+        avvia_prova_email(&azioni_.contesto_prove, azioni_.portachiavi, azioni_.opzioni_invio,
+                          azioni_.esito_prova, ripristina);
     });
 }
 
 void VistaImpostazioni::_fai_backup() {
     const Esito esito = esegui_backup();
     if (!esito.ok) {
-        app_.interazione().errore(&app_, QStringLiteral("Errore"),
-                                  QStringLiteral("Backup fallito: %1").arg(testo(esito.testo)));
+        interazione_.errore(window(), QStringLiteral("Errore"),
+                            QStringLiteral("Backup fallito: %1").arg(testo(esito.testo)));
         return;
     }
     // The name alone does not say where the program's working folder is.
     std::error_code ec;
     const std::filesystem::path cartella = std::filesystem::absolute(esito.testo, ec).parent_path();
-    app_.interazione().informa(
-        &app_, QStringLiteral("Backup"),
-        QStringLiteral("Backup creato con successo:\n%1\nnella cartella:\n%2")
-            .arg(testo(esito.testo), testo(cartella.string())));
+    interazione_.informa(window(), QStringLiteral("Backup"),
+                         QStringLiteral("Backup creato con successo:\n%1\nnella cartella:\n%2")
+                             .arg(testo(esito.testo), testo(cartella.string())));
 }
 
 void VistaImpostazioni::_fai_restore() {
     const QString file =
-        app_.interazione().scegli_file(&app_, QStringLiteral("Seleziona il backup da ripristinare"),
-                                       QStringLiteral("Database (*.db *.prima_del_ripristino)"));
+        interazione_.scegli_file(window(), QStringLiteral("Seleziona il backup da ripristinare"),
+                                 QStringLiteral("Database (*.db *.prima_del_ripristino)"));
     if (file.isEmpty()) return;
-    if (!app_.interazione().chiedi(
-            &app_, QStringLiteral("Attenzione"),
+    if (!interazione_.chiedi(
+            window(), QStringLiteral("Attenzione"),
             QStringLiteral("Il ripristino sovrascriverà TUTTI i dati attuali.\nContinuare?")))
         return;
     const Esito esito = ripristina_backup(file.toStdString());
     if (!esito.ok) {
-        app_.interazione().errore(&app_, QStringLiteral("Errore"), testo(esito.testo));
+        interazione_.errore(window(), QStringLiteral("Errore"), testo(esito.testo));
         return;
     }
     QString fatto = QStringLiteral("Database ripristinato.");
@@ -389,11 +387,11 @@ void VistaImpostazioni::_fai_restore() {
         fatto += QStringLiteral("\nIl database sostituito è stato conservato in:\n%1\n"
                                 "Per annullare il ripristino, ripristina quel file.")
                      .arg(testo(esito.testo));
-    app_.interazione().informa(&app_, QStringLiteral("Fatto"),
-                               fatto + QStringLiteral("\nL'applicazione verrà chiusa."));
+    interazione_.informa(window(), QStringLiteral("Fatto"),
+                         fatto + QStringLiteral("\nL'applicazione verrà chiusa."));
     // What the view still shows belongs to the replaced file: nothing left to save.
     ricorda_testi();
-    app_.close();
+    azioni_.chiudi_programma();
 }
 
 } // namespace corvello

@@ -4,10 +4,15 @@
 
 #include "account.h"
 #include "database.h"
+#include "email_sender.h"
+#include "esito.h"
 #include "modifiche.h"
+#include "portachiavi.h"
 
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,7 +22,7 @@ class QPushButton;
 
 namespace corvello {
 
-class App;
+class Interazione;
 
 struct PresetSmtp {
     const char* etichetta;
@@ -36,7 +41,18 @@ inline constexpr PresetSmtp smtp_presets[] = {
 class VistaImpostazioni : public QWidget, public ConModifiche {
     Q_OBJECT
 public:
-    VistaImpostazioni(App& app, QWidget* genitore);
+    // What the view uses that the main window owns and that outlives it.
+    struct Azioni {
+        // The desktop's credential store, or the one a test put in its place.
+        const std::shared_ptr<CredentialStore>& portachiavi;
+        const OpzioniInvio& opzioni_invio;
+        // Owns the test messages' workers and waits for them before it goes.
+        QObject& contesto_prove;
+        std::function<void(const Esito&)> esito_prova;
+        // After a restore: the program closes.
+        std::function<void()> chiudi_programma;
+    };
+    VistaImpostazioni(Interazione& interazione, Azioni azioni, QWidget* genitore);
 
     void _fai_backup();
     void _fai_restore();
@@ -70,7 +86,8 @@ private:
     QWidget* avviso_lettura(QWidget* genitore);
     Row riga_letta(const LetturaRiga& lettura);
 
-    App& app_;
+    Interazione& interazione_;
+    Azioni azioni_;
     std::map<std::string, QLineEdit*> entries_azienda_;
     QLineEdit* giorni_ = nullptr;
     QLineEdit* carburante_ = nullptr;

@@ -1,6 +1,6 @@
 #include "views/VistaPreventivatore.h"
 
-#include "App.h"
+#include "Interazione.h"
 #include "SceltaProtetta.h"
 #include "database.h"
 #include "parole.h"
@@ -60,8 +60,9 @@ QString da(const std::string& t) {
 
 } // namespace
 
-VistaPreventivatore::VistaPreventivatore(App& app, const Row* preventivo, QWidget* genitore)
-    : QWidget(genitore), app_(app) {
+VistaPreventivatore::VistaPreventivatore(Interazione& interazione, Azioni azioni,
+                                         const Row* preventivo, QWidget* genitore)
+    : QWidget(genitore), interazione_(interazione), azioni_(std::move(azioni)) {
     setObjectName(QStringLiteral("preventivatore"));
     setStyleSheet(
         QStringLiteral(
@@ -302,7 +303,7 @@ void VistaPreventivatore::colora_anteprima() {
 std::optional<Row> VistaPreventivatore::_raccogli_dati_preventivo() {
     auto raccolto = raccogli_dati_preventivo(campi(), mostrati_);
     if (auto* messaggio = std::get_if<std::string>(&raccolto)) {
-        app_.interazione().errore(this, QStringLiteral("Errore"), da(*messaggio));
+        interazione_.errore(this, QStringLiteral("Errore"), da(*messaggio));
         return std::nullopt;
     }
     return std::get<Row>(std::move(raccolto));
@@ -313,29 +314,28 @@ void VistaPreventivatore::salva_preventivo() {
     if (!dati) return;
     const auto id = add_preventivo(*dati);
     if (!id) {
-        app_.interazione().errore(
-            this, QStringLiteral("Errore"),
-            QStringLiteral("Impossibile salvare il preventivo nell'archivio."));
+        interazione_.errore(this, QStringLiteral("Errore"),
+                            QStringLiteral("Impossibile salvare il preventivo nell'archivio."));
         return;
     }
-    app_.interazione().informa(this, QStringLiteral("Successo"),
-                               QStringLiteral("Preventivo Salvato in Archivio!"));
-    app_.mostra_archivio_di_nuovo(*id);
+    interazione_.informa(this, QStringLiteral("Successo"),
+                         QStringLiteral("Preventivo Salvato in Archivio!"));
+    azioni_.salvato(*id);
 }
 
 void VistaPreventivatore::aggiorna_preventivo(std::int64_t id) {
     const auto dati = _raccogli_dati_preventivo();
     if (!dati) return;
     if (const Esito esito = update_preventivo(id, *dati); !esito.ok) {
-        app_.interazione().errore(this, QStringLiteral("Errore"),
-                                  QStringLiteral("Impossibile aggiornare il preventivo #%1:\n%2")
-                                      .arg(id)
-                                      .arg(da(esito.testo)));
+        interazione_.errore(this, QStringLiteral("Errore"),
+                            QStringLiteral("Impossibile aggiornare il preventivo #%1:\n%2")
+                                .arg(id)
+                                .arg(da(esito.testo)));
         return;
     }
-    app_.interazione().informa(this, QStringLiteral("Successo"),
-                               QStringLiteral("Preventivo #%1 aggiornato!").arg(id));
-    app_.mostra_archivio_di_nuovo(id);
+    interazione_.informa(this, QStringLiteral("Successo"),
+                         QStringLiteral("Preventivo #%1 aggiornato!").arg(id));
+    azioni_.salvato(id);
 }
 
 } // namespace corvello

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,13 +24,18 @@ class QPushButton;
 
 namespace corvello {
 
-class App;
+class Interazione;
 
 class VistaPreventivatore : public QWidget, public ConModifiche {
     Q_OBJECT
 public:
+    struct Azioni {
+        // After a save: the quote written, by its id.
+        std::function<void(std::int64_t)> salvato;
+    };
     // `preventivo` is an archive row to edit, or nothing for a new quote.
-    VistaPreventivatore(App& app, const Row* preventivo, QWidget* genitore);
+    VistaPreventivatore(Interazione& interazione, Azioni azioni, const Row* preventivo,
+                        QWidget* genitore);
 
     // A label at (r, 2c) and its widget at (r, 2c + 1): an editable selection box offering
     // `valori`, or an entry with the placeholder "0".
@@ -70,7 +76,8 @@ private:
     void controlla_anteprima();
     void colora_anteprima();
 
-    App& app_;
+    Interazione& interazione_;
+    Azioni azioni_;
     // The texts of an edited quote as it was opened.
     std::optional<CampiPreventivo> mostrati_;
     CampiPreventivo iniziali_;

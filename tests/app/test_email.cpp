@@ -37,9 +37,9 @@ struct Programma {
         auto finta = std::make_unique<test::InterazioneFinta>();
         interazione = finta.get();
         app = std::make_unique<App>(std::move(finta));
-        auto portachiavi = std::make_unique<test::PortachiaviFinto>();
+        auto portachiavi = std::make_shared<test::PortachiaviFinto>();
         portachiavi->voci[VOCE_PASSWORD_SMTP] = test::PASSWORD_PROVA;
-        app->invio_email().usa_portachiavi(std::move(portachiavi));
+        app->imposta_portachiavi(std::move(portachiavi));
         app->imposta_opzioni_invio(server.opzioni("starttls"));
     }
 
@@ -144,7 +144,7 @@ private slots:
     // A password still in the company row from an earlier version, the store being empty.
     void passwordBase64() {
         Programma p(Programma::account(base64_codifica(test::PASSWORD_PROVA)));
-        p.app->invio_email().usa_portachiavi(std::make_unique<test::PortachiaviFinto>());
+        p.app->imposta_portachiavi(std::make_shared<test::PortachiaviFinto>());
         QCOMPARE(p.invia().testo, QStringLiteral("Email inviata con successo!"));
         QVERIFY(Programma::cartella_vuota());
     }

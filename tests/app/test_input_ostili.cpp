@@ -398,9 +398,9 @@ private slots:
                            {"email_smtp_server", "localhost"},
                            {"email_smtp_port", server.porta("starttls")},
                            {"email_username", test::UTENTE_PROVA}});
-        auto portachiavi = std::make_unique<test::PortachiaviFinto>();
+        auto portachiavi = std::make_shared<test::PortachiaviFinto>();
         portachiavi->voci[VOCE_PASSWORD_SMTP] = test::PASSWORD_PROVA;
-        p.app->invio_email().usa_portachiavi(std::move(portachiavi));
+        p.app->imposta_portachiavi(std::move(portachiavi));
         p.app->imposta_opzioni_invio(server.opzioni("starttls"));
 
         QString nome = QStringLiteral("Trasporti 🚚 Rossi Societa\u0300");
