@@ -43,6 +43,9 @@ struct VoceSidebar {
     void (App::*vista)();
 };
 
+// Each label is written here only; a view names its entry by position.
+enum class Voce { dashboard, preventivo, archivio, giri, clienti, flotta, autisti, costi, azienda };
+
 constexpr VoceSidebar VOCI[] = {
     {"Dashboard & Scadenze", &App::mostra_dashboard},
     {"Nuovo Preventivo", &App::mostra_preventivatore},
@@ -54,6 +57,11 @@ constexpr VoceSidebar VOCI[] = {
     {"Costi Fissi & Ricavi", &App::mostra_costi_ricavi},
     {"Impostazioni & Backup", &App::mostra_azienda},
 };
+static_assert(std::size(VOCI) == static_cast<std::size_t>(Voce::azienda) + 1);
+
+QString etichetta(Voce voce) {
+    return QString::fromUtf8(VOCI[static_cast<std::size_t>(voce)].etichetta);
+}
 
 // After a save the archive shows the quote written.
 VistaPreventivatore::Azioni azioni_preventivatore(App& app) {
@@ -229,7 +237,7 @@ void App::mostra_vista(QWidget* vista) {
 
 void App::mostra_dashboard() {
     pulisci_contenuto();
-    evidenzia_bottone(QStringLiteral("Dashboard & Scadenze"));
+    evidenzia_bottone(etichetta(Voce::dashboard));
     mostra_vista(new VistaDashboard(*interazione_, {orologio_, apri_documento()}, content_frame_));
 }
 
@@ -245,7 +253,7 @@ void App::stampa_bilancio() {
 void App::mostra_preventivatore() {
     filtro_archivio_.clear();
     pulisci_contenuto();
-    evidenzia_bottone(QStringLiteral("Nuovo Preventivo"));
+    evidenzia_bottone(etichetta(Voce::preventivo));
     mostra_vista(new VistaPreventivatore(*interazione_, azioni_preventivatore(*this), nullptr,
                                          content_frame_));
 }
@@ -255,14 +263,14 @@ void App::mostra_preventivatore(const Row& preventivo) {
     if (auto* archivio = qobject_cast<VistaArchivio*>(vista_))
         filtro_archivio_ = archivio->ricerca()->text();
     pulisci_contenuto();
-    evidenzia_bottone(QStringLiteral("Nuovo Preventivo"));
+    evidenzia_bottone(etichetta(Voce::preventivo));
     mostra_vista(new VistaPreventivatore(*interazione_, azioni_preventivatore(*this), &preventivo,
                                          content_frame_));
 }
 
 void App::mostra_archivio() {
     pulisci_contenuto();
-    evidenzia_bottone(QStringLiteral("Archivio Preventivi"));
+    evidenzia_bottone(etichetta(Voce::archivio));
     mostra_vista(new VistaArchivio(
         *interazione_,
         {[this](const Row& preventivo) { mostra_preventivatore(preventivo); },
@@ -282,7 +290,7 @@ void App::mostra_archivio_di_nuovo(std::int64_t scritto) {
 
 void App::mostra_giri_fissi() {
     pulisci_contenuto();
-    evidenzia_bottone(QStringLiteral("Giri Fissi"));
+    evidenzia_bottone(etichetta(Voce::giri));
     mostra_vista(new VistaGiriFissi({[this](const Row* riga) { popup_giro_fisso(riga); },
                                      [this](const Row& riga) { apri_analisi_giro(riga); }},
                                     content_frame_));
@@ -302,7 +310,7 @@ void App::apri_analisi_giro(const Row& giro) {
 
 void App::mostra_costi_ricavi() {
     pulisci_contenuto();
-    evidenzia_bottone(QStringLiteral("Costi Fissi & Ricavi"));
+    evidenzia_bottone(etichetta(Voce::costi));
     mostra_vista(new VistaCostiRicavi([this](const Row* riga) { popup_costo(riga); },
                                       [this](const Row* riga) { popup_ricavo(riga); },
                                       content_frame_));
@@ -318,7 +326,7 @@ void App::popup_ricavo(const Row* dati) {
 
 void App::mostra_azienda() {
     pulisci_contenuto();
-    evidenzia_bottone(QStringLiteral("Impostazioni & Backup"));
+    evidenzia_bottone(etichetta(Voce::azienda));
     mostra_vista(new VistaImpostazioni(*interazione_,
                                        {portachiavi_, opzioni_invio_, *this,
                                         [this](const Esito& esito) { _on_email_sent(esito); },
@@ -353,7 +361,7 @@ void App::generic_list_view(ImpostazioniRegistro impostazioni) {
 }
 
 void App::mostra_clienti() {
-    generic_list_view({QStringLiteral("Clienti"),
+    generic_list_view({etichetta(Voce::clienti),
                        QStringLiteral("Nuovo Cliente"),
                        get_all_clienti,
                        [this](const Row* riga) { popup_cliente(riga); },
@@ -362,7 +370,7 @@ void App::mostra_clienti() {
 }
 
 void App::mostra_autisti() {
-    generic_list_view({QStringLiteral("Autisti"),
+    generic_list_view({etichetta(Voce::autisti),
                        QStringLiteral("Nuovo Autista"),
                        get_all_dipendenti,
                        [this](const Row* riga) { popup_autista(riga); },
