@@ -3,9 +3,10 @@
 // to the caller's callbacks, which write them and answer whether the write went through.
 #pragma once
 
-#include "database.h"
+#include "esito.h"
 #include "modifiche.h"
 #include "modulo.h"
+#include "valore.h"
 
 #include <QDialog>
 #include <QString>

@@ -3,7 +3,8 @@
 // double in its place that answers at once.
 #pragma once
 
-#include "database.h"
+#include "esito.h"
+#include "valore.h"
 
 #include <QString>
 

@@ -2,8 +2,9 @@
 // opening of the form with callbacks that write and then show the register again.
 #pragma once
 
-#include "database.h"
+#include "esito.h"
 #include "modulo.h"
+#include "valore.h"
 
 #include <QString>
 #include <functional>

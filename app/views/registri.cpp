@@ -1,5 +1,6 @@
 #include "views/registri.h"
 
+#include "database.h"
 #include "parole.h"
 
 namespace corvello {
