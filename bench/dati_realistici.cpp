@@ -4,6 +4,7 @@
 #include "database.h"
 #include "documento.h"
 #include "preventivo.h"
+#include "sequenza_fissa.h"
 #include "utils.h"
 
 #include <array>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,22 +22,7 @@ namespace {
 
 using namespace std::chrono;
 
-// The generator's own draws, so that the data do not depend on the standard library's
-// distributions.
-class Caso {
-public:
-    int intero(int da, int a) { return da + static_cast<int>(motore_() % (a - da + 1)); }
-    double reale(double da, double a) {
-        return da + (a - da) * static_cast<double>(motore_() % 1000000) / 1e6;
-    }
-    bool su_cento(int probabilita) { return intero(1, 100) <= probabilita; }
-    template <typename T, std::size_t N> const T& uno(const std::array<T, N>& scelte) {
-        return scelte[static_cast<std::size_t>(intero(0, static_cast<int>(N) - 1))];
-    }
-
-private:
-    std::mt19937 motore_{20240601u};
-};
+using Caso = test::SequenzaFissa;
 
 std::string cifre(int valore, int larghezza) {
     char testo[16];
@@ -289,7 +274,7 @@ bool preventivi(Caso& caso, int quanti, const std::vector<std::int64_t>& clienti
 } // namespace
 
 bool popola_azienda(const Dimensioni& d) {
-    Caso caso;
+    Caso caso(20240601u);
     const sys_days oggi = floor<days>(adesso_locale());
     const sys_seconds adesso = floor<seconds>(system_clock::now());
     std::vector<std::int64_t> ids_clienti;

@@ -14,6 +14,7 @@
 #include "documento.h"
 #include "formato.h"
 #include "preventivo.h"
+#include "sequenza_fissa.h"
 #include "tema.h"
 #include "traduzioni.h"
 #include "views/AnalisiGiroWindow.h"
@@ -32,7 +33,6 @@
 #include <cstdint>
 #include <iostream>
 #include <numbers>
-#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -52,23 +52,7 @@ constexpr int PREVENTIVI = 10000;
 // dashboard and the quotes' dates do not move between runs.
 constexpr sys_days OGGI = 2025y / November / 17;
 
-class Sequenza {
-public:
-    int intero(int da, int a) {
-        return da + static_cast<int>(motore_() % static_cast<std::uint32_t>(a - da + 1));
-    }
-    double reale(double da, double a) {
-        return da + (a - da) * static_cast<double>(motore_() % 1000000) / 1e6;
-    }
-    bool su_cento(int probabilita) { return intero(1, 100) <= probabilita; }
-    template <typename T, std::size_t N> const T& uno(const std::array<T, N>& scelte) {
-        return scelte[static_cast<std::size_t>(intero(0, static_cast<int>(N) - 1))];
-    }
-
-private:
-    // The engine's output is fixed by the standard, unlike the library's distributions.
-    std::mt19937 motore_{20251117u};
-};
+using Sequenza = test::SequenzaFissa;
 
 std::string cifre(std::int64_t valore, std::size_t larghezza) {
     std::string s = formatta_intero(valore);
@@ -717,7 +701,7 @@ std::int64_t popola_preventivi_recenti(sys_days giorno) {
 
 // Gives the id of the quote the editor's picture opens.
 std::int64_t popola() {
-    Sequenza caso;
+    Sequenza caso(20251117u);
     const auto clienti = popola_clienti(caso);
     popola_autisti(caso);
     popola_veicoli(caso);
