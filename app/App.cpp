@@ -3,6 +3,7 @@
 #include "FinestraManutenzioni.h"
 #include "Interazione.h"
 #include "avvio_database.h"
+#include "contenitori.h"
 #include "database.h"
 #include "file_temporanei.h"
 #include "invio_email.h"
@@ -219,14 +220,8 @@ void App::evidenzia_bottone(const QString& nome_btn) {
 }
 
 void App::pulisci_contenuto() {
-    // Taken out of the area at once, destroyed once control returns to the event loop: the
-    // call may come from a handler of a widget being removed.
-    for (QWidget* w :
-         content_frame_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-    }
+    // The call may come from a handler of a widget being removed (see svuota).
+    svuota(content_frame_);
     vista_ = nullptr;
 }
 

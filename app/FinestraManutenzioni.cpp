@@ -1,6 +1,7 @@
 #include "FinestraManutenzioni.h"
 
 #include "Interazione.h"
+#include "contenitori.h"
 #include "database.h"
 #include "etichetta_troncata.h"
 #include "formato.h"
@@ -177,11 +178,8 @@ void FinestraManutenzioni::elimina(std::int64_t id) {
 }
 
 void FinestraManutenzioni::refresh_list() {
-    for (QWidget* w : righe()) {
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-    }
+    for (QWidget* w : righe())
+        togli(w);
     const Value& id_veicolo = veicolo_["id"];
     const auto spese =
         id_veicolo.is_int() ? get_manutenzioni_veicolo(id_veicolo.as_int()) : std::optional<Rows>{};

@@ -2,6 +2,7 @@
 
 #include "Interazione.h"
 #include "SceltaProtetta.h"
+#include "contenitori.h"
 #include "database.h"
 #include "formato.h"
 #include "giro.h"
@@ -92,11 +93,7 @@ void AnalisiGiroWindow::calcola_costi() {
     // The previous result goes whole, its spacing included: only the closing stretch stays.
     while (righe_->count() > 1) {
         QLayoutItem* voce = righe_->takeAt(0);
-        if (QWidget* vecchio = voce->widget()) {
-            vecchio->hide();
-            vecchio->setParent(nullptr);
-            vecchio->deleteLater();
-        }
+        if (QWidget* vecchio = voce->widget()) togli(vecchio);
         delete voce;
     }
     const auto analisi = analizza_giro(giro_, veicolo_->currentText().toStdString(),

@@ -5,11 +5,10 @@
 #include "tema.h"
 #include "views/DelegatoScheda.h"
 #include "views/ModelloArchivio.h"
+#include "views/puntatore_schede.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCursor>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -56,12 +55,6 @@ const ColoriStato* colori_di(const QString& stato) {
 
 QRect scheda(const QRect& voce) {
     return voce.adjusted(MARGINE_ESTERNO, MARGINE_ESTERNO, -MARGINE_ESTERNO, -MARGINE_ESTERNO);
-}
-
-std::optional<QPoint> mouse_su(const QStyleOptionViewItem& opzione) {
-    const auto* vista = qobject_cast<const QAbstractItemView*>(opzione.widget);
-    if (!vista || !(opzione.state & QStyle::State_MouseOver)) return std::nullopt;
-    return vista->viewport()->mapFromGlobal(QCursor::pos());
 }
 
 QFont carattere(const QFont& base, int pixel, QFont::Weight peso) {
@@ -196,10 +189,7 @@ void DelegatoPreventivo::paint(QPainter* pittore, const QStyleOptionViewItem& op
 bool DelegatoPreventivo::editorEvent(QEvent* evento, QAbstractItemModel*,
                                      const QStyleOptionViewItem& opzione,
                                      const QModelIndex& indice) {
-    if (evento->type() != QEvent::MouseButtonRelease) return false;
-    const auto* mouse = static_cast<QMouseEvent*>(evento);
-    if (mouse->button() != Qt::LeftButton) return false;
-    const int p = pulsante_in(opzione.rect, mouse->position().toPoint());
+    const int p = pulsante_cliccato(*this, *evento, opzione);
     if (p < 0) return false;
     emit pulsante_premuto(indice.row(), p);
     return true;

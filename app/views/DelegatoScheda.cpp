@@ -1,11 +1,10 @@
 #include "views/DelegatoScheda.h"
 
 #include "tema.h"
+#include "views/puntatore_schede.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCursor>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -39,16 +38,6 @@ void disegna_sagoma(QPainter* pittore, const QPainterPath& sagoma,
             QPen(QColor(sotto_il_mouse ? COLORE_BORDO_SCHEDA_HOVER : COLORE_BORDO_SCHEDA), 1));
     pittore->drawPath(sagoma);
 }
-
-namespace {
-
-std::optional<QPoint> mouse_su(const QStyleOptionViewItem& opzione) {
-    const auto* vista = qobject_cast<const QAbstractItemView*>(opzione.widget);
-    if (!vista || !(opzione.state & QStyle::State_MouseOver)) return std::nullopt;
-    return vista->viewport()->mapFromGlobal(QCursor::pos());
-}
-
-} // namespace
 
 DelegatoScheda::DelegatoScheda(std::vector<PulsanteScheda> pulsanti, QObject* genitore)
     : QStyledItemDelegate(genitore), pulsanti_(std::move(pulsanti)) {
@@ -150,10 +139,7 @@ void DelegatoScheda::paint(QPainter* pittore, const QStyleOptionViewItem& opzion
 
 bool DelegatoScheda::editorEvent(QEvent* evento, QAbstractItemModel*,
                                  const QStyleOptionViewItem& opzione, const QModelIndex& indice) {
-    if (evento->type() != QEvent::MouseButtonRelease) return false;
-    const auto* mouse = static_cast<QMouseEvent*>(evento);
-    if (mouse->button() != Qt::LeftButton) return false;
-    const int i = pulsante_in(opzione.rect, mouse->position().toPoint());
+    const int i = pulsante_cliccato(*this, *evento, opzione);
     if (i < 0) return false;
     emit pulsante_premuto(indice.row(), i);
     return true;

@@ -1,6 +1,7 @@
 #include "views/VistaDashboard.h"
 
 #include "Interazione.h"
+#include "contenitori.h"
 #include "database.h"
 #include "formato.h"
 #include "parole.h"
@@ -209,12 +210,7 @@ void VistaDashboard::aggiorna_vista_bilancio(const QString& modo) {
     dati_correnti_stampa_ = {std::move(vista.costi), std::move(vista.ricavi)};
 
     // Nothing of the previous figure is reused.
-    for (QWidget* vecchia :
-         pannello_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        vecchia->hide();
-        vecchia->setParent(nullptr);
-        vecchia->deleteLater();
-    }
+    svuota(pannello_);
     grafici_ = dati_grafici(t, modo);
     pannello_->layout()->addWidget(crea_grafici(grafici_, pannello_));
 }

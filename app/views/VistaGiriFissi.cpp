@@ -1,5 +1,6 @@
 #include "views/VistaGiriFissi.h"
 
+#include "contenitori.h"
 #include "database.h"
 #include "giro.h"
 #include "tema.h"
@@ -38,13 +39,6 @@ SchedaRecord scheda_giro() {
                 return update_giro_fisso(id, dati_giro_da_salvare(valori));
             },
             delete_giro_fisso};
-}
-
-QPushButton* pulsante(const QString& testo, const char* nome, QWidget* genitore) {
-    auto* p = new QPushButton(testo, genitore);
-    p->setObjectName(QLatin1String(nome));
-    p->setCursor(Qt::PointingHandCursor);
-    return p;
 }
 
 } // namespace

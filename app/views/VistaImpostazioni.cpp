@@ -3,6 +3,7 @@
 #include "Interazione.h"
 #include "SceltaProtetta.h"
 #include "account.h"
+#include "contenitori.h"
 #include "database.h"
 #include "formato.h"
 #include "numero_digitato.h"
@@ -60,13 +61,6 @@ QLabel* intestazione(const QString& testo, const char* nome, QWidget* genitore) 
     auto* l = new QLabel(testo, genitore);
     l->setObjectName(QLatin1String(nome));
     return l;
-}
-
-QPushButton* pulsante(const QString& testo, const char* nome, QWidget* genitore) {
-    auto* p = new QPushButton(testo, genitore);
-    p->setObjectName(QLatin1String(nome));
-    p->setCursor(Qt::PointingHandCursor);
-    return p;
 }
 
 QString testo(const std::string& s) {

@@ -3,9 +3,12 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
+#include <QCursor>
 #include <QFrame>
 #include <QListView>
 #include <QMouseEvent>
+#include <QStyleOptionViewItem>
+#include <optional>
 
 namespace corvello {
 
@@ -28,6 +31,24 @@ inline QListView* crea_lista_schede(QWidget* genitore, QAbstractItemModel* model
     lista->viewport()->setAttribute(Qt::WA_Hover);
     lista->viewport()->installEventFilter(filtro);
     return lista;
+}
+
+// The mouse position in the coordinates of the view's viewport, when the pointer is on the card
+// painted with `opzione`.
+inline std::optional<QPoint> mouse_su(const QStyleOptionViewItem& opzione) {
+    const auto* vista = qobject_cast<const QAbstractItemView*>(opzione.widget);
+    if (!vista || !(opzione.state & QStyle::State_MouseOver)) return std::nullopt;
+    return vista->viewport()->mapFromGlobal(QCursor::pos());
+}
+
+// The card button that a left click released on, as `delegato.pulsante_in` tells it, or -1.
+template <typename Delegato>
+int pulsante_cliccato(const Delegato& delegato, const QEvent& evento,
+                      const QStyleOptionViewItem& opzione) {
+    if (evento.type() != QEvent::MouseButtonRelease) return -1;
+    const auto& mouse = static_cast<const QMouseEvent&>(evento);
+    if (mouse.button() != Qt::LeftButton) return -1;
+    return delegato.pulsante_in(opzione.rect, mouse.position().toPoint());
 }
 
 // Scrolls the current card into view and gives the list the keyboard, once a view just built
