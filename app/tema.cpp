@@ -131,6 +131,28 @@ QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 #titoloModulo { font-size: 20px; font-weight: 700; padding: 4px 4px 0 4px; }
 #schedaModulo { background: white; border: 1px solid @BORDO; border-radius: 12px; }
 #etichettaCampo { color: @TESTO; font-weight: 500; }
+#preventivatore #sezione { background: white; border: 1px solid @BORDO; border-radius: 12px; }
+#preventivatore #sezione QLabel { background: transparent; }
+#preventivatore #titoloSezione { font-weight: 700; font-size: 15px; }
+#preventivatore QPlainTextEdit {
+    border: 2px solid #999999; border-radius: 6px; background: white;
+}
+QPushButton#calcola {
+    background: @ARANCIO; color: black; border: none; border-radius: 8px; padding: 9px;
+    font-weight: 600;
+}
+QPushButton#calcola:hover { background: #FFA726; }
+#riepilogo { background: #e8f6f3; border: 1px solid @SUCCESSO; border-radius: 12px; }
+#anteprima { font-size: 14px; background: transparent; }
+#anteprimaScaduta {
+    background: #FFF3E0; color: #8A4B00; border: 1px solid #FFB74D; border-radius: 8px;
+    padding: 6px 10px; font-weight: 600;
+}
+QPushButton#salvaPreventivo {
+    background: @ACCENTO; color: white; border: none; border-radius: 10px; font-size: 15px;
+    font-weight: 700;
+}
+QPushButton#salvaPreventivo:hover { background: @ACCENTO_SCURO; }
 QPushButton#salva {
     background: @ACCENTO; color: white; border: none; font-weight: 600; padding: 10px 28px;
 }

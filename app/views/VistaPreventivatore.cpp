@@ -64,23 +64,6 @@ VistaPreventivatore::VistaPreventivatore(Interazione& interazione, Azioni azioni
                                          const Row* preventivo, QWidget* genitore)
     : QWidget(genitore), interazione_(interazione), azioni_(std::move(azioni)) {
     setObjectName(QStringLiteral("preventivatore"));
-    setStyleSheet(
-        QStringLiteral(
-            "#sezione { background: white; border: 1px solid %1; border-radius: 12px; }"
-            "#sezione QLabel { background: transparent; }"
-            "#titoloSezione { font-weight: 700; font-size: 15px; }"
-            "QPlainTextEdit { border: 2px solid #999999; border-radius: 6px; background: white; }"
-            "QPushButton#calcola { background: %2; color: black; border: none; border-radius: 8px;"
-            " padding: 9px; font-weight: 600; }"
-            "QPushButton#calcola:hover { background: #FFA726; }"
-            "#riepilogo { background: #e8f6f3; border: 1px solid %3; border-radius: 12px; }"
-            "#anteprima { font-size: 14px; background: transparent; }"
-            "#anteprimaScaduta { background: #FFF3E0; color: #8A4B00; border: 1px solid #FFB74D;"
-            " border-radius: 8px; padding: 6px 10px; font-weight: 600; }"
-            "QPushButton#salvaPreventivo { background: %4; color: white; border: none;"
-            " border-radius: 10px; font-size: 15px; font-weight: 700; }"
-            "QPushButton#salvaPreventivo:hover { background: #256B29; }")
-            .arg(COLOR_BORDER, COLOR_WARNING, COLOR_SUCCESS, COLOR_ACCENT));
 
     auto* colonna_esterna = new QVBoxLayout(this);
     colonna_esterna->setContentsMargins(0, 0, 0, 0);
@@ -103,9 +86,40 @@ VistaPreventivatore::VistaPreventivatore(Interazione& interazione, Azioni azioni
     colonna->setContentsMargins(0, 0, 12, 0);
     colonna->setSpacing(12);
 
-    // Data frame: client, vehicle type for the suggestion, description.
-    QWidget* dati = sezione(interno);
-    colonna->addWidget(dati);
+    colonna->addWidget(crea_dati(interno));
+    colonna->addWidget(crea_tecnici(interno));
+    colonna->addWidget(crea_riepilogo(interno));
+    colonna->addWidget(crea_note(interno));
+
+    salva_ = new QPushButton(interno);
+    salva_->setObjectName(QStringLiteral("salvaPreventivo"));
+    salva_->setFixedHeight(50);
+    salva_->setCursor(Qt::PointingHandCursor);
+    colonna->addSpacing(8);
+    colonna->addWidget(salva_);
+    colonna->addSpacing(8);
+    colonna->addStretch(1);
+
+    if (id) {
+        mostrati_ = campi_da_preventivo(*preventivo);
+        riempi(*mostrati_);
+        salva_->setText(QStringLiteral("SALVA MODIFICHE"));
+        connect(salva_, &QPushButton::clicked, this, [this, id = *id] { aggiorna_preventivo(id); });
+    } else {
+        salva_->setText(QStringLiteral("SALVA PREVENTIVO DEFINITIVO"));
+        connect(salva_, &QPushButton::clicked, this, &VistaPreventivatore::salva_preventivo);
+    }
+    iniziali_ = campi();
+    for (QLineEdit* campo : {km_, ore_, pedaggi_, prezzo_})
+        connect(campo, &QLineEdit::textChanged, this, &VistaPreventivatore::controlla_anteprima);
+    for (QComboBox* scelta : {tipo_veicolo_, veicolo_, autista_})
+        connect(scelta, &QComboBox::currentTextChanged, this,
+                &VistaPreventivatore::controlla_anteprima);
+}
+
+// The client, the vehicle type for the suggestion, the description.
+QWidget* VistaPreventivatore::crea_dati(QWidget* genitore) {
+    QWidget* dati = sezione(genitore);
     auto* griglia_dati = new QGridLayout(dati);
     griglia_dati->setContentsMargins(15, 15, 15, 15);
     griglia_dati->setHorizontalSpacing(10);
@@ -130,9 +144,12 @@ VistaPreventivatore::VistaPreventivatore(Interazione& interazione, Azioni azioni
     riga_dati(2, QStringLiteral("Descrizione Lavoro (Cosa fare):"), descrizione_, Qt::AlignTop);
     griglia_dati->setColumnStretch(1, 1);
 
-    // Technical frame: vehicle, driver, km, hours, tolls, price, the preview button.
-    QWidget* tecnici = sezione(interno);
-    colonna->addWidget(tecnici);
+    return dati;
+}
+
+// Vehicle, driver, km, hours, tolls, price and the preview button.
+QWidget* VistaPreventivatore::crea_tecnici(QWidget* genitore) {
+    QWidget* tecnici = sezione(genitore);
     auto* colonna_tecnici = new QVBoxLayout(tecnici);
     colonna_tecnici->setContentsMargins(15, 15, 15, 15);
     auto* intestazione = new QLabel(QStringLiteral("Dati Tecnici Viaggio"), tecnici);
@@ -165,10 +182,13 @@ VistaPreventivatore::VistaPreventivatore(Interazione& interazione, Azioni azioni
     griglia->addWidget(calcola_, 3, 0, 1, 4);
     griglia->setRowMinimumHeight(3, 60);
 
-    // Summary frame: the preview.
-    auto* riepilogo = new QFrame(interno);
+    return tecnici;
+}
+
+// The preview, with its notice when outdated.
+QWidget* VistaPreventivatore::crea_riepilogo(QWidget* genitore) {
+    auto* riepilogo = new QFrame(genitore);
     riepilogo->setObjectName(QStringLiteral("riepilogo"));
-    colonna->addWidget(riepilogo);
     auto* colonna_riepilogo = new QVBoxLayout(riepilogo);
     colonna_riepilogo->setContentsMargins(15, 12, 15, 12);
     anteprima_scaduta_ = new QLabel(
@@ -186,9 +206,12 @@ VistaPreventivatore::VistaPreventivatore(Interazione& interazione, Azioni azioni
     anteprima_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     colonna_riepilogo->addWidget(anteprima_);
 
-    // Notes frame.
-    QWidget* riquadro_note = sezione(interno);
-    colonna->addWidget(riquadro_note);
+    return riepilogo;
+}
+
+// The notes for the client.
+QWidget* VistaPreventivatore::crea_note(QWidget* genitore) {
+    QWidget* riquadro_note = sezione(genitore);
     auto* colonna_note = new QVBoxLayout(riquadro_note);
     colonna_note->setContentsMargins(15, 12, 15, 15);
     colonna_note->addWidget(new QLabel(
@@ -198,30 +221,7 @@ VistaPreventivatore::VistaPreventivatore(Interazione& interazione, Azioni azioni
     note_->setPlainText(QString::fromUtf8(NOTE_PREDEFINITE));
     colonna_note->addWidget(note_);
 
-    salva_ = new QPushButton(interno);
-    salva_->setObjectName(QStringLiteral("salvaPreventivo"));
-    salva_->setFixedHeight(50);
-    salva_->setCursor(Qt::PointingHandCursor);
-    colonna->addSpacing(8);
-    colonna->addWidget(salva_);
-    colonna->addSpacing(8);
-    colonna->addStretch(1);
-
-    if (id) {
-        mostrati_ = campi_da_preventivo(*preventivo);
-        riempi(*mostrati_);
-        salva_->setText(QStringLiteral("SALVA MODIFICHE"));
-        connect(salva_, &QPushButton::clicked, this, [this, id = *id] { aggiorna_preventivo(id); });
-    } else {
-        salva_->setText(QStringLiteral("SALVA PREVENTIVO DEFINITIVO"));
-        connect(salva_, &QPushButton::clicked, this, &VistaPreventivatore::salva_preventivo);
-    }
-    iniziali_ = campi();
-    for (QLineEdit* campo : {km_, ore_, pedaggi_, prezzo_})
-        connect(campo, &QLineEdit::textChanged, this, &VistaPreventivatore::controlla_anteprima);
-    for (QComboBox* scelta : {tipo_veicolo_, veicolo_, autista_})
-        connect(scelta, &QComboBox::currentTextChanged, this,
-                &VistaPreventivatore::controlla_anteprima);
+    return riquadro_note;
 }
 
 bool VistaPreventivatore::ha_modifiche() const {

@@ -72,6 +72,10 @@ private:
     CampiPreventivo campi() const;
     void riempi(const CampiPreventivo& campi);
     QWidget* sezione(QWidget* genitore);
+    QWidget* crea_dati(QWidget* genitore);
+    QWidget* crea_tecnici(QWidget* genitore);
+    QWidget* crea_riepilogo(QWidget* genitore);
+    QWidget* crea_note(QWidget* genitore);
     // Marks the preview outdated when a field it depends on differs from its calculation.
     void controlla_anteprima();
     void colora_anteprima();
