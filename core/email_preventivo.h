@@ -1,5 +1,5 @@
-// Sending a quote to its client: everything the quote mail worker does except posting to the
-// user interface.
+// Sending a quote to its client, and the settings' test message: everything their workers do
+// except posting to the user interface.
 #pragma once
 
 #include "email_sender.h"
@@ -27,5 +27,11 @@ std::optional<Esito> invia_preventivo(const Row& preventivo, CredentialStore& po
                                       const CreaPdfPreventivo& crea_pdf,
                                       const OpzioniInvio& opzioni = {},
                                       const std::function<void()>& al_via = {});
+
+// The settings' test message: reads the company row now, checks the account ("Compila tutti i
+// campi SMTP." when incomplete), writes "test_email.txt" in a folder of its own in the working
+// directory (two tests never share it), sends it to the account's own address and removes the
+// folder again.
+Esito invia_email_di_prova(CredentialStore& portachiavi, const OpzioniInvio& opzioni = {});
 
 } // namespace corvello

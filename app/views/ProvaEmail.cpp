@@ -1,55 +1,8 @@
 #include "views/ProvaEmail.h"
 
-#include "account.h"
-#include "cartella_di_lavoro.h"
-#include "database.h"
-#include "file_temporanei.h"
-
-#include <exception>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include "email_preventivo.h"
 
 namespace corvello {
-
-namespace fs = std::filesystem;
-
-namespace {
-
-Esito imprevisto(const std::string& descrizione) {
-    return {false, "Errore imprevisto:\n" + descrizione};
-}
-
-Esito invia(CredentialStore& portachiavi, const OpzioniInvio& opzioni) {
-    const auto azienda = get_azienda();
-    if (!azienda) return imprevisto("impossibile leggere i dati dell'azienda");
-    auto lettura = leggi_password_account(*azienda, portachiavi);
-    if (!lettura.password) return imprevisto(lettura.errore);
-    const SmtpConfig config = smtp_config(*azienda, std::move(*lettura.password));
-    if (!account_completo(config)) return {false, "Compila tutti i campi SMTP."};
-
-    const CartellaDiLavoro cartella(fs::current_path(), PREFISSO_PROVA_EMAIL);
-    if (!cartella.valida())
-        throw std::runtime_error("impossibile creare la cartella per il file di prova");
-    const fs::path file = cartella.percorso() / "test_email.txt";
-    {
-        std::ofstream uscita(file, std::ios::binary | std::ios::trunc);
-        uscita << "Test";
-        if (!uscita.flush()) throw std::runtime_error("impossibile scrivere " + file.string());
-    }
-    return send_email_with_attachment(config, config.username, "Test dal Gestionale",
-                                      "Mail di prova.", file, opzioni);
-}
-
-} // namespace
-
-Esito invia_email_di_prova(CredentialStore& portachiavi, const OpzioniInvio& opzioni) {
-    try {
-        return invia(portachiavi, opzioni);
-    } catch (const std::exception& e) {
-        return imprevisto(e.what());
-    }
-}
 
 ProveEmail& ProveEmail::di(QObject* contesto) {
     auto* prove = contesto->findChild<ProveEmail*>(QString(), Qt::FindDirectChildrenOnly);

@@ -13,11 +13,6 @@
 
 namespace corvello {
 
-// Everything the worker does apart from posting: reads the company row now, checks the
-// account, writes "test_email.txt" in a folder of its own in the working directory (two tests
-// never share it), sends it to the account's own address and removes the folder again.
-Esito invia_email_di_prova(CredentialStore& portachiavi, const OpzioniInvio& opzioni);
-
 // The test messages started for one context object, each on a thread that is a child of this
 // object, itself a child of the context. Destroying it waits for them, serving the user
 // interface thread's queue meanwhile (the credential store answers there); their results are

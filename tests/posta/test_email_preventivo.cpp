@@ -182,3 +182,22 @@ TEST_F(EmailPreventivoInviato, ControlliPrimaDellInvio) {
 }
 
 } // namespace
+
+// The settings' test message goes to the account's own address with its small attachment, and
+// leaves nothing behind; an incomplete account says so before any connection.
+TEST_F(EmailPreventivoInviato, IlMessaggioDiProvaArrivaAllAccountStesso) {
+    const Esito esito = invia_email_di_prova(portachiavi, server.opzioni("starttls"));
+    EXPECT_TRUE(esito.ok) << esito.testo;
+    std::string destinatario;
+    for (const auto& e : server.eventi("starttls"))
+        if (e.at("evento") == "RCPT") destinatario = e.at("indirizzo").get<std::string>();
+    EXPECT_EQ(destinatario, UTENTE_PROVA);
+    for (const auto& voce : fs::directory_iterator("."))
+        EXPECT_EQ(voce.path().filename(), DATABASE_NAME) << voce.path();
+
+    server.azzera();
+    update_azienda({{"email_smtp_server", ""}});
+    EXPECT_EQ(invia_email_di_prova(portachiavi, server.opzioni("starttls")).testo,
+              "Compila tutti i campi SMTP.");
+    EXPECT_TRUE(server.eventi("starttls").empty());
+}
