@@ -130,12 +130,9 @@ std::string espressione_nuovo_id(const char* tabella, std::span<const Riferiment
     return espressione + "))";
 }
 
-std::optional<std::int64_t> inserisci(Tabella tabella, const Row& dati,
-                                      std::string_view espressione_id = {}) {
-    if (auto errore = colonna_estranea(tabella, dati)) {
-        fallita(*errore);
-        return std::nullopt;
-    }
+Inserimento inserisci(Tabella tabella, const Row& dati, std::string_view espressione_id = {}) {
+    if (auto errore = colonna_estranea(tabella, dati))
+        return {std::nullopt, fallita(*errore).errore};
     std::string colonne, segnaposto;
     std::vector<Value> valori;
     if (!espressione_id.empty()) {
@@ -154,8 +151,8 @@ std::optional<std::int64_t> inserisci(Tabella tabella, const Row& dati,
     const std::string query = "INSERT INTO " + std::string(nome_tabella(tabella)) + " (" + colonne +
                               ") VALUES (" + segnaposto + ")";
     auto r = _execute_query(query, valori);
-    if (!r.ok) return std::nullopt;
-    return r.ultimo_id;
+    if (!r.ok) return {std::nullopt, r.errore};
+    return {r.ultimo_id, {}};
 }
 
 } // namespace
@@ -244,7 +241,7 @@ std::optional<Rows> _get_all(Tabella tabella) {
         _execute_query("SELECT * FROM " + std::string(nome_tabella(tabella)), {}, Fetch::tutti));
 }
 
-std::optional<std::int64_t> _add(Tabella tabella, const Row& dati) {
+Inserimento _add(Tabella tabella, const Row& dati) {
     return inserisci(tabella, dati);
 }
 
@@ -270,39 +267,39 @@ Esito _delete(Tabella tabella, std::int64_t id) {
 
 // clang-format off
 std::optional<Rows> get_all_veicoli() { return _get_all(Tabella::veicoli); }
-std::optional<std::int64_t> add_veicolo(const Row& d) { return inserisci(Tabella::veicoli, d, espressione_nuovo_id("veicoli", RIFERIMENTI_VEICOLO)); }
+Inserimento add_veicolo(const Row& d) { return inserisci(Tabella::veicoli, d, espressione_nuovo_id("veicoli", RIFERIMENTI_VEICOLO)); }
 Esito update_veicolo(std::int64_t id, const Row& d) { return _update(Tabella::veicoli, id, d); }
 Esito delete_veicolo(std::int64_t id) { return _delete(Tabella::veicoli, id); }
 
 std::optional<Rows> get_all_dipendenti() { return _get_all(Tabella::dipendenti); }
-std::optional<std::int64_t> add_dipendente(const Row& d) { return _add(Tabella::dipendenti, d); }
+Inserimento add_dipendente(const Row& d) { return _add(Tabella::dipendenti, d); }
 Esito update_dipendente(std::int64_t id, const Row& d) { return _update(Tabella::dipendenti, id, d); }
 Esito delete_dipendente(std::int64_t id) { return _delete(Tabella::dipendenti, id); }
 
 std::optional<Rows> get_all_costi_strutturali() { return _get_all(Tabella::costi_strutturali); }
-std::optional<std::int64_t> add_costo_strutturale(const Row& d) { return _add(Tabella::costi_strutturali, d); }
+Inserimento add_costo_strutturale(const Row& d) { return _add(Tabella::costi_strutturali, d); }
 Esito update_costo_strutturale(std::int64_t id, const Row& d) { return _update(Tabella::costi_strutturali, id, d); }
 Esito delete_costo_strutturale(std::int64_t id) { return _delete(Tabella::costi_strutturali, id); }
 
 std::optional<Rows> get_all_ricavi_fissi() { return _get_all(Tabella::ricavi_fissi); }
-std::optional<std::int64_t> add_ricavo_fisso(const Row& d) { return _add(Tabella::ricavi_fissi, d); }
+Inserimento add_ricavo_fisso(const Row& d) { return _add(Tabella::ricavi_fissi, d); }
 Esito update_ricavo_fisso(std::int64_t id, const Row& d) { return _update(Tabella::ricavi_fissi, id, d); }
 Esito delete_ricavo_fisso(std::int64_t id) { return _delete(Tabella::ricavi_fissi, id); }
 
 std::optional<Rows> get_all_clienti() { return _get_all(Tabella::clienti); }
-std::optional<std::int64_t> add_cliente(const Row& d) { return inserisci(Tabella::clienti, d, espressione_nuovo_id("clienti", RIFERIMENTI_CLIENTE)); }
+Inserimento add_cliente(const Row& d) { return inserisci(Tabella::clienti, d, espressione_nuovo_id("clienti", RIFERIMENTI_CLIENTE)); }
 Esito update_cliente(std::int64_t id, const Row& d) { return _update(Tabella::clienti, id, d); }
 Esito delete_cliente(std::int64_t id) { return _delete(Tabella::clienti, id); }
 
-std::optional<std::int64_t> add_preventivo(const Row& d) { return _add(Tabella::preventivi, d); }
+Inserimento add_preventivo(const Row& d) { return _add(Tabella::preventivi, d); }
 Esito update_preventivo(std::int64_t id, const Row& d) { return _update(Tabella::preventivi, id, d); }
 Esito delete_preventivo(std::int64_t id) { return _delete(Tabella::preventivi, id); }
 
-std::optional<std::int64_t> add_giro_fisso(const Row& d) { return _add(Tabella::giri_fissi, d); }
+Inserimento add_giro_fisso(const Row& d) { return _add(Tabella::giri_fissi, d); }
 Esito update_giro_fisso(std::int64_t id, const Row& d) { return _update(Tabella::giri_fissi, id, d); }
 Esito delete_giro_fisso(std::int64_t id) { return _delete(Tabella::giri_fissi, id); }
 
-std::optional<std::int64_t> add_manutenzione(const Row& d) { return _add(Tabella::manutenzioni_reali, d); }
+Inserimento add_manutenzione(const Row& d) { return _add(Tabella::manutenzioni_reali, d); }
 Esito delete_manutenzione(std::int64_t id) { return _delete(Tabella::manutenzioni_reali, id); }
 
 // clang-format on

@@ -53,7 +53,7 @@ std::string ultimo_errore_database();
 // Generic row operations. `dati` is an ordered column → value mapping whose keys must be
 // columns of the table; any other key refuses the statement.
 std::optional<Rows> _get_all(Tabella tabella);
-std::optional<std::int64_t> _add(Tabella tabella, const Row& dati);
+Inserimento _add(Tabella tabella, const Row& dati);
 Esito _update(Tabella tabella, std::int64_t id, const Row& dati);
 Esito _delete(Tabella tabella, std::int64_t id);
 
@@ -62,27 +62,27 @@ Esito _delete(Tabella tabella, std::int64_t id);
 // change fails with `record_mancante`, except for the company row and the settings row, which
 // are created when missing.
 std::optional<Rows> get_all_veicoli();
-std::optional<std::int64_t> add_veicolo(const Row& dati);
+Inserimento add_veicolo(const Row& dati);
 Esito update_veicolo(std::int64_t id, const Row& dati);
 Esito delete_veicolo(std::int64_t id);
 
 std::optional<Rows> get_all_dipendenti();
-std::optional<std::int64_t> add_dipendente(const Row& dati);
+Inserimento add_dipendente(const Row& dati);
 Esito update_dipendente(std::int64_t id, const Row& dati);
 Esito delete_dipendente(std::int64_t id);
 
 std::optional<Rows> get_all_costi_strutturali();
-std::optional<std::int64_t> add_costo_strutturale(const Row& dati);
+Inserimento add_costo_strutturale(const Row& dati);
 Esito update_costo_strutturale(std::int64_t id, const Row& dati);
 Esito delete_costo_strutturale(std::int64_t id);
 
 std::optional<Rows> get_all_ricavi_fissi();
-std::optional<std::int64_t> add_ricavo_fisso(const Row& dati);
+Inserimento add_ricavo_fisso(const Row& dati);
 Esito update_ricavo_fisso(std::int64_t id, const Row& dati);
 Esito delete_ricavo_fisso(std::int64_t id);
 
 std::optional<Rows> get_all_clienti();
-std::optional<std::int64_t> add_cliente(const Row& dati);
+Inserimento add_cliente(const Row& dati);
 Esito update_cliente(std::int64_t id, const Row& dati);
 Esito delete_cliente(std::int64_t id);
 
@@ -94,21 +94,21 @@ std::optional<Rows> get_elenco_preventivi();
 // One quote with all its columns and nome_cliente, as the joined read gives it; nothing when
 // there is no such quote.
 std::optional<Row> get_preventivo_completo(std::int64_t id);
-std::optional<std::int64_t> add_preventivo(const Row& dati);
+Inserimento add_preventivo(const Row& dati);
 Esito update_preventivo(std::int64_t id, const Row& dati);
 Esito delete_preventivo(std::int64_t id);
 Esito update_stato_preventivo(std::int64_t id, std::string_view stato);
 
 // Every route with `nome_cliente` joined, by name in byte order.
 std::optional<Rows> get_giri_fissi_completi();
-std::optional<std::int64_t> add_giro_fisso(const Row& dati);
+Inserimento add_giro_fisso(const Row& dati);
 Esito update_giro_fisso(std::int64_t id, const Row& dati);
 Esito delete_giro_fisso(std::int64_t id);
 
 // One vehicle's maintenance rows, newest day first (the newer entry first on the same day);
 // dates that cannot be read come last, in text order.
 std::optional<Rows> get_manutenzioni_veicolo(std::int64_t id_veicolo);
-std::optional<std::int64_t> add_manutenzione(const Row& dati);
+Inserimento add_manutenzione(const Row& dati);
 Esito delete_manutenzione(std::int64_t id);
 
 // A row that a file may lack: `ok` false when the read failed (`errore` says why), otherwise the

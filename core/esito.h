@@ -1,6 +1,8 @@
 // The outcome of an operation that can fail at the boundary.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace corvello {
@@ -11,6 +13,23 @@ struct Esito {
     std::string testo;
     // A failed update found no row to change: the record was deleted meanwhile.
     bool record_mancante = false;
+};
+
+// The outcome of an insert: the new row's id, or the engine's reason for refusing the row. It
+// reads like the id it may hold (`if (!add_…)`, `*add_…`).
+struct Inserimento {
+    std::optional<std::int64_t> id;
+    std::string testo;
+
+    explicit operator bool() const { return id.has_value(); }
+    bool has_value() const { return id.has_value(); }
+    std::int64_t operator*() const { return *id; }
+    std::int64_t value() const { return id.value(); }
+    operator std::optional<std::int64_t>() const { return id; }
+    Esito esito() const { return {id.has_value(), testo}; }
+    bool operator==(std::int64_t altro) const { return id == altro; }
+    bool operator==(std::nullopt_t) const { return !id; }
+    bool operator==(const std::optional<std::int64_t>& altro) const { return id == altro; }
 };
 
 } // namespace corvello

@@ -41,8 +41,10 @@ void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& s
             const Esito esito = scheda.aggiorna(*id, valori);
             if (esito.record_mancante) return esito;
             if (!esito.ok) return salvataggio_rifiutato(scheda, id, valori, esito.testo);
-        } else if (scritto = scheda.inserisci(valori); !scritto) {
-            return salvataggio_rifiutato(scheda, id, valori, {});
+        } else if (const Inserimento nuovo = scheda.inserisci(valori); nuovo) {
+            scritto = *nuovo;
+        } else {
+            return salvataggio_rifiutato(scheda, id, valori, nuovo.testo);
         }
         mostra_di_nuovo(scritto);
         return {true, {}};

@@ -25,7 +25,7 @@ struct SchedaRecord {
     // The UNIQUE name column, to tell the user why a write was refused.
     std::string chiave_nome;
     std::function<std::optional<Rows>()> leggi;
-    std::function<std::optional<std::int64_t>(const Row&)> inserisci;
+    std::function<Inserimento(const Row&)> inserisci;
     std::function<Esito(std::int64_t, const Row&)> aggiorna;
     std::function<Esito(std::int64_t)> elimina;
 };

@@ -312,10 +312,11 @@ std::optional<Row> VistaPreventivatore::_raccogli_dati_preventivo() {
 void VistaPreventivatore::salva_preventivo() {
     const auto dati = _raccogli_dati_preventivo();
     if (!dati) return;
-    const auto id = add_preventivo(*dati);
+    const Inserimento id = add_preventivo(*dati);
     if (!id) {
         interazione_.errore(this, QStringLiteral("Errore"),
-                            QStringLiteral("Impossibile salvare il preventivo nell'archivio."));
+                            QStringLiteral("Impossibile salvare il preventivo nell'archivio.\n%1")
+                                .arg(da(id.testo)));
         return;
     }
     interazione_.informa(this, QStringLiteral("Successo"),

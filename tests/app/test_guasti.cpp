@@ -2,7 +2,9 @@
 // and a write-protected file met by the backup button and by the two prints. Every view still
 // opens, and a write that fails shows its box and leaves no half-written file.
 #include "App.h"
+#include "EditWindow.h"
 #include "InterazioneFinta.h"
+#include "aiuti.h"
 #include "cartella_temporanea.h"
 #include "database.h"
 #include "limite_file.h"
@@ -12,7 +14,10 @@
 #include "views/VistaArchivio.h"
 #include "views/VistaDashboard.h"
 #include "views/VistaImpostazioni.h"
+#include "views/VistaPreventivatore.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +169,54 @@ private slots:
         QVERIFY2(box.testo.startsWith(inizio), qPrintable(box.testo));
         // Every earlier file as it was, and nothing else: no partial file, no temporary one.
         QCOMPARE(file_in_cartella(), prima);
+    }
+
+    // A new record or quote that the engine refuses (the disk is full) says why, as a refused
+    // change already did; the form stays open with what was typed.
+    void unInserimentoRifiutatoDiceIlMotivo() {
+        test::CartellaTemporanea cartella;
+        setup_database();
+        add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
+        auto finta = std::make_unique<test::InterazioneFinta>();
+        test::InterazioneFinta& interazione = *finta;
+        App app(std::move(finta));
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+
+        app.popup_cliente(nullptr);
+        auto* modulo = test::finestra_aperta<EditWindow>();
+        for (const char* campo : {"ragione_sociale", "indirizzo", "piva", "email", "telefono"})
+            test::scrivi(modulo->entry(campo), QStringLiteral("Beta"));
+        {
+            const test::LimiteDimensioneFile disco_pieno(1024);
+            QTest::mouseClick(modulo->pulsante_salva(), Qt::LeftButton);
+        }
+        QCOMPARE(interazione.chiamate.size(), std::size_t{1});
+        const QString atteso = QStringLiteral("Il salvataggio non è riuscito: il database ha "
+                                              "rifiutato la scrittura.\n(");
+        QVERIFY2(interazione.chiamate.back().testo.startsWith(atteso) &&
+                     interazione.chiamate.back().testo.size() > atteso.size() + 2,
+                 qPrintable(interazione.chiamate.back().testo));
+        QVERIFY(modulo->isVisible());
+        modulo->close(); // asks first: the typed client is not saved
+        interazione.chiamate.clear();
+
+        app.mostra_preventivatore();
+        QCoreApplication::processEvents();
+        auto* editor = qobject_cast<VistaPreventivatore*>(app.vista());
+        editor->cliente()->setCurrentText(QStringLiteral("Alfa Trasporti"));
+        test::scrivi(editor->prezzo(), QStringLiteral("100"));
+        {
+            const test::LimiteDimensioneFile disco_pieno(1024);
+            QTest::mouseClick(editor->salva(), Qt::LeftButton);
+        }
+        QCOMPARE(interazione.chiamate.size(), std::size_t{1});
+        const QString testo = interazione.chiamate.back().testo;
+        QVERIFY2(testo.startsWith(QStringLiteral("Impossibile salvare il preventivo "
+                                                 "nell'archivio.\n")) &&
+                     testo.size() > 50,
+                 qPrintable(testo));
+        QCOMPARE(get_preventivi_completi()->size(), std::size_t{0});
     }
 };
 
