@@ -292,7 +292,12 @@ void App::mostra_giri_fissi() {
 }
 
 void App::popup_giro_fisso(const Row* riga) {
-    apri_modulo_giro(this, *interazione_, riga, [this] { mostra_giri_fissi(); });
+    apri_modulo_giro(
+        this, *interazione_, riga,
+        [this](std::optional<std::int64_t> id, const Row& valori) {
+            return _salva_giro(id, valori);
+        },
+        [this] { mostra_giri_fissi(); });
 }
 
 Esito App::_salva_giro(std::optional<std::int64_t> id, const Row& valori) {

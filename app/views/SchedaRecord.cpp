@@ -37,7 +37,11 @@ void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& s
     auto salva = [scheda, mostra_di_nuovo](std::optional<std::int64_t> id,
                                            const Row& valori) -> Esito {
         std::optional<std::int64_t> scritto = id;
-        if (id) {
+        if (scheda.salva) {
+            const Esito esito = scheda.salva(id, valori);
+            if (esito.record_mancante) return esito;
+            if (!esito.ok) return salvataggio_rifiutato(scheda, id, valori, esito.testo);
+        } else if (id) {
             const Esito esito = scheda.aggiorna(*id, valori);
             if (esito.record_mancante) return esito;
             if (!esito.ok) return salvataggio_rifiutato(scheda, id, valori, esito.testo);

@@ -28,6 +28,8 @@ struct SchedaRecord {
     std::function<Inserimento(const Row&)> inserisci;
     std::function<Esito(std::int64_t, const Row&)> aggiorna;
     std::function<Esito(std::int64_t)> elimina;
+    // When set, writes both new and changed records in their place (an id updates, none adds).
+    std::function<Esito(std::optional<std::int64_t>, const Row&)> salva = {};
 };
 
 // Rebuilds the register after a write, given the id of the record written (none after a

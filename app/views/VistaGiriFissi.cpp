@@ -19,7 +19,7 @@ namespace corvello {
 
 namespace {
 
-SchedaRecord scheda_giro() {
+SchedaRecord scheda_giro(SalvaGiro salva) {
     QStringList clienti;
     for (const Row& cliente : get_all_clienti().value_or(Rows{}))
         clienti << QString::fromStdString(cliente.testo("ragione_sociale"));
@@ -34,11 +34,10 @@ SchedaRecord scheda_giro() {
              {"giri_mensili", QStringLiteral("N. Giri al Mese"), TipoCampo::numeric, {}}},
             "nome_giro",
             get_giri_fissi_completi,
-            [](const Row& valori) { return add_giro_fisso(dati_giro_da_salvare(valori)); },
-            [](std::int64_t id, const Row& valori) {
-                return update_giro_fisso(id, dati_giro_da_salvare(valori));
-            },
-            delete_giro_fisso};
+            {},
+            {},
+            delete_giro_fisso,
+            std::move(salva)};
 }
 
 } // namespace
@@ -54,17 +53,16 @@ QString testo_giro(const Row& giro) {
 Esito salva_giro(std::optional<std::int64_t> id, const Row& valori) {
     const Row dati = dati_giro_da_salvare(valori);
     if (id) return update_giro_fisso(*id, dati);
-    if (add_giro_fisso(dati)) return {true, {}};
-    return {false, "il database ha rifiutato la scrittura"};
+    return add_giro_fisso(dati).esito();
 }
 
-void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro,
+void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro, SalvaGiro salva,
                       std::function<void()> mostra_di_nuovo) {
     // The form works on its own copy: the card's row keeps its client for the next opening. A
     // route without a client, new ones included, shows no client until the user picks one.
     Row copia = giro ? *giro : Row{};
     copia.set("nome_cliente_combo", giro ? (*giro)["nome_cliente"] : Value());
-    apri_scheda(owner, interazione, scheda_giro(), &copia,
+    apri_scheda(owner, interazione, scheda_giro(std::move(salva)), &copia,
                 [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
 }
 

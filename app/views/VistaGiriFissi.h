@@ -22,8 +22,11 @@ QString testo_giro(const Row& giro);
 // Writes the route: the client's name becomes `id_cliente`; an id updates, none adds.
 Esito salva_giro(std::optional<std::int64_t> id, const Row& valori);
 
+// How the route form writes: an id updates, none adds (salva_giro, through the main window).
+using SalvaGiro = std::function<Esito(std::optional<std::int64_t>, const Row&)>;
+
 // The route form for a copy of `giro` (a new route when null), its client preset every time.
-void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro,
+void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro, SalvaGiro salva,
                       std::function<void()> mostra_di_nuovo);
 
 class VistaGiriFissi : public QWidget {
