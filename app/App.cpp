@@ -403,18 +403,18 @@ void App::riapri_registro(void (App::*mostra)(), std::optional<std::int64_t> scr
 }
 
 void App::popup_cliente(const Row* riga) {
-    apri_scheda(this, *interazione_, scheda_cliente(), riga,
-                [this](auto scritto) { riapri_registro(&App::mostra_clienti, scritto); });
+    apri_modulo_record(this, *interazione_, modulo_cliente(), riga,
+                       [this](auto scritto) { riapri_registro(&App::mostra_clienti, scritto); });
 }
 
 void App::popup_autista(const Row* riga) {
-    apri_scheda(this, *interazione_, scheda_autista(), riga,
-                [this](auto scritto) { riapri_registro(&App::mostra_autisti, scritto); });
+    apri_modulo_record(this, *interazione_, modulo_autista(), riga,
+                       [this](auto scritto) { riapri_registro(&App::mostra_autisti, scritto); });
 }
 
 void App::popup_veicolo(const Row* riga) {
-    apri_scheda(this, *interazione_, scheda_veicolo(), riga,
-                [this](auto scritto) { riapri_registro(&App::mostra_flotta, scritto); });
+    apri_modulo_record(this, *interazione_, modulo_veicolo(), riga,
+                       [this](auto scritto) { riapri_registro(&App::mostra_flotta, scritto); });
 }
 
 void App::popup_manutenzioni(const Row& veicolo) {

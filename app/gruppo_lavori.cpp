@@ -34,7 +34,7 @@ int GruppoLavori::in_corso() const {
 }
 
 // `this` outlives every worker.
-void GruppoLavori::posta(std::function<void()> azione) {
+void GruppoLavori::consegna(std::function<void()> azione) {
     QMetaObject::invokeMethod(
         this,
         [this, azione = std::move(azione)] {

@@ -20,7 +20,7 @@ public:
     // the workers use calls it in its own destructor, before those members go.
     void attendi_lavori();
     // Runs `azione` on this object's thread, in the order posted, unless closing has begun.
-    void posta(std::function<void()> azione);
+    void consegna(std::function<void()> azione);
     int in_corso() const;
 
 private:

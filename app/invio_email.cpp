@@ -23,7 +23,7 @@ void InvioEmail::invia(const Row& preventivo, const OpzioniInvio& opzioni_invio)
                                         PREFISSO_INVIO_PREVENTIVO);
         const auto crea_pdf = [&]() -> std::optional<std::filesystem::path> {
             if (!cartella.valida()) {
-                posta([this, motivo = QString::fromStdString(cartella.errore())] {
+                consegna([this, motivo = QString::fromStdString(cartella.errore())] {
                     errore_stampa_(QStringLiteral("Errore PDF"),
                                    QStringLiteral("Errore durante la creazione del PDF:\n") +
                                        motivo);
@@ -34,15 +34,15 @@ void InvioEmail::invia(const Row& preventivo, const OpzioniInvio& opzioni_invio)
             EsitoStampa esito = stampa_preventivo(preventivo, "cliente",
                                                   cartella.percorso() / nome.toStdString(), nome);
             if (!esito.percorso)
-                posta([this, titolo = esito.titolo, testo = esito.testo] {
+                consegna([this, titolo = esito.titolo, testo = esito.testo] {
                     errore_stampa_(titolo, testo);
                 });
             return esito.percorso;
         };
         const auto esito = invia_preventivo(preventivo, *portachiavi, crea_pdf, opzioni_invio,
-                                            [this] { posta([this] { avvio_(); }); });
+                                            [this] { consegna([this] { avvio_(); }); });
         if (esito)
-            posta([this, ok = esito->ok, testo = QString::fromStdString(esito->testo)] {
+            consegna([this, ok = esito->ok, testo = QString::fromStdString(esito->testo)] {
                 risultato_(ok, testo);
             });
     });

@@ -6,7 +6,7 @@ namespace corvello {
 
 namespace {
 
-std::string tra_parentesi(const std::string& errore) {
+std::string motivo_tra_parentesi(const std::string& errore) {
     return errore.empty() ? std::string() : " (" + errore + ")";
 }
 
@@ -35,7 +35,7 @@ LetturaPassword leggi_password_account(const Row& azienda, CredentialStore& port
         break;
     }
     return {std::nullopt, "impossibile leggere la password dal portachiavi del desktop" +
-                              tra_parentesi(risposta.errore)};
+                              motivo_tra_parentesi(risposta.errore)};
 }
 
 namespace {
@@ -52,14 +52,14 @@ std::string non_salvata(const CredentialStore::Risposta& risposta) {
     case CredentialStore::Stato::non_disponibile:
         return "La password non è stata salvata: il desktop non offre un portachiavi in cui "
                "conservarla" +
-               tra_parentesi(risposta.errore) +
+               motivo_tra_parentesi(risposta.errore) +
                ". Per sicurezza non viene scritta nel database né altrove.";
     case CredentialStore::Stato::annullato:
         return "La password non è stata salvata nel portachiavi del desktop: operazione "
                "annullata.";
     default:
         return "La password non è stata salvata nel portachiavi del desktop" +
-               tra_parentesi(risposta.errore) + ".";
+               motivo_tra_parentesi(risposta.errore) + ".";
     }
 }
 
@@ -87,7 +87,7 @@ Esito applica_password_account(Row& dati, CredentialStore& portachiavi,
         }
         return {false, "La password precedente non è stata rimossa dal portachiavi del "
                        "desktop" +
-                           tra_parentesi(risposta.errore) + "." + resta};
+                           motivo_tra_parentesi(risposta.errore) + "." + resta};
     }
     const auto risposta = portachiavi.imposta(VOCE_PASSWORD_SMTP, digitata);
     if (risposta.stato != CredentialStore::Stato::ok) return {false, non_salvata(risposta) + resta};

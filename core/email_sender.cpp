@@ -68,7 +68,8 @@ bool ha_controlli(std::string_view testo) {
     return false;
 }
 
-std::string tra_parentesi(std::string_view testo, char apertura, char chiusura) {
+// `testo` between `apertura` and `chiusura`: "[::1]", "<info@rossi.it>".
+std::string racchiuso(std::string_view testo, char apertura, char chiusura) {
     std::string uscita;
     uscita.reserve(testo.size() + 2);
     uscita.push_back(apertura);
@@ -313,7 +314,7 @@ Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, const std::s
     std::string host = config.server;
     // An IPv6 address goes between brackets in a URL.
     const bool ipv6 = host.find(':') != std::string::npos && host.front() != '[';
-    if (ipv6) host = tra_parentesi(host, '[', ']');
+    if (ipv6) host = racchiuso(host, '[', ']');
     const std::string porta_testo = std::to_string(porta);
     const std::string percorso = std::string("/").append(dominio_mittente(mittente));
     CURLUcode uc = curl.curl_url_set(indirizzo.get(), CURLUPART_SCHEME,
@@ -327,8 +328,8 @@ Esito invia_messaggio(const SmtpConfig& config, std::int64_t porta, const std::s
     if (uc) return errore_tecnico(curl.curl_url_strerror(uc));
 
     const CurlPtr<curl_slist> destinatari(
-        curl.curl_slist_append(nullptr, tra_parentesi(destinatario, '<', '>').c_str()), {&curl});
-    return invia({curl, indirizzo.get(), config, mittente, tra_parentesi(mittente, '<', '>'),
+        curl.curl_slist_append(nullptr, racchiuso(destinatario, '<', '>').c_str()), {&curl});
+    return invia({curl, indirizzo.get(), config, mittente, racchiuso(mittente, '<', '>'),
                   destinatari.get(), testo, opzioni});
 }
 

@@ -21,8 +21,8 @@ void avvia_prova_email(QObject* contesto, std::shared_ptr<CredentialStore> porta
                   esito = std::move(esito), fine = std::move(fine)] {
         const Esito risultato = invia_email_di_prova(*portachiavi, opzioni);
         // Posted, never run here: only the user interface thread touches widgets.
-        prove->posta([esito, risultato] { esito(risultato); });
-        prove->posta(fine);
+        prove->consegna([esito, risultato] { esito(risultato); });
+        prove->consegna(fine);
     });
 }
 

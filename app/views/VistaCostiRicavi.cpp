@@ -3,7 +3,7 @@
 #include "database.h"
 #include "formato.h"
 #include "tema.h"
-#include "views/SchedaRecord.h"
+#include "views/ModuloRecord.h"
 #include "views/avviso_lettura.h"
 #include "views/scheda_fissa.h"
 
@@ -19,8 +19,8 @@ namespace corvello {
 
 namespace {
 
-const SchedaRecord& scheda_costo() {
-    static const SchedaRecord scheda{
+const ModuloRecord& modulo_costo() {
+    static const ModuloRecord modulo{
         QStringLiteral("Nuovo Costo Fisso"),
         QStringLiteral("Modifica Costo Fisso"),
         {{"voce_costo", QStringLiteral("Descrizione Costo"), TipoCampo::text, {}},
@@ -30,11 +30,11 @@ const SchedaRecord& scheda_costo() {
         add_costo_strutturale,
         update_costo_strutturale,
         delete_costo_strutturale};
-    return scheda;
+    return modulo;
 }
 
-const SchedaRecord& scheda_ricavo() {
-    static const SchedaRecord scheda{
+const ModuloRecord& modulo_ricavo() {
+    static const ModuloRecord modulo{
         QStringLiteral("Nuovo Ricavo Fisso"),
         QStringLiteral("Modifica Ricavo Fisso"),
         {{"voce_ricavo", QStringLiteral("Descrizione Ricavo"), TipoCampo::text, {}},
@@ -44,7 +44,7 @@ const SchedaRecord& scheda_ricavo() {
         add_ricavo_fisso,
         update_ricavo_fisso,
         delete_ricavo_fisso};
-    return scheda;
+    return modulo;
 }
 
 } // namespace
@@ -58,14 +58,14 @@ QString testo_importo_annuo(const Row& riga, const char* voce, const char* impor
 
 void apri_modulo_costo(QWidget* owner, Interazione& interazione, const Row* riga,
                        std::function<void()> mostra_di_nuovo) {
-    apri_scheda(owner, interazione, scheda_costo(), riga,
-                [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
+    apri_modulo_record(owner, interazione, modulo_costo(), riga,
+                       [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
 }
 
 void apri_modulo_ricavo(QWidget* owner, Interazione& interazione, const Row* riga,
                         std::function<void()> mostra_di_nuovo) {
-    apri_scheda(owner, interazione, scheda_ricavo(), riga,
-                [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
+    apri_modulo_record(owner, interazione, modulo_ricavo(), riga,
+                       [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
 }
 
 VistaCostiRicavi::VistaCostiRicavi(Apri popup_costo, Apri popup_ricavo, QWidget* genitore)

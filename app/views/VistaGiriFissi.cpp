@@ -4,7 +4,7 @@
 #include "database.h"
 #include "giro.h"
 #include "tema.h"
-#include "views/SchedaRecord.h"
+#include "views/ModuloRecord.h"
 #include "views/avviso_lettura.h"
 #include "views/scheda_fissa.h"
 
@@ -19,7 +19,7 @@ namespace corvello {
 
 namespace {
 
-SchedaRecord scheda_giro(SalvaGiro salva) {
+ModuloRecord modulo_giro(SalvaGiro salva) {
     QStringList clienti;
     for (const Row& cliente : get_all_clienti().value_or(Rows{}))
         clienti << QString::fromStdString(cliente.testo("ragione_sociale"));
@@ -62,8 +62,8 @@ void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro,
     // route without a client, new ones included, shows no client until the user picks one.
     Row copia = giro ? *giro : Row{};
     copia.set("nome_cliente_combo", giro ? (*giro)["nome_cliente"] : Value());
-    apri_scheda(owner, interazione, scheda_giro(std::move(salva)), &copia,
-                [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
+    apri_modulo_record(owner, interazione, modulo_giro(std::move(salva)), &copia,
+                       [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
 }
 
 VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)

@@ -19,8 +19,8 @@ FieldSpec scelta(const char* chiave, const char* etichetta, QStringList opzioni)
 
 } // namespace
 
-const SchedaRecord& scheda_cliente() {
-    static const SchedaRecord scheda{QStringLiteral("Nuovo Cliente"),
+const ModuloRecord& modulo_cliente() {
+    static const ModuloRecord modulo{QStringLiteral("Nuovo Cliente"),
                                      QStringLiteral("Modifica Cliente"),
                                      {testo("ragione_sociale", "Ragione Sociale"),
                                       testo("indirizzo", "Indirizzo"), testo("piva", "P.IVA"),
@@ -30,11 +30,11 @@ const SchedaRecord& scheda_cliente() {
                                      add_cliente,
                                      update_cliente,
                                      delete_cliente};
-    return scheda;
+    return modulo;
 }
 
-const SchedaRecord& scheda_autista() {
-    static const SchedaRecord scheda{
+const ModuloRecord& modulo_autista() {
+    static const ModuloRecord modulo{
         QStringLiteral("Nuovo Autista"),
         QStringLiteral("Modifica Autista"),
         {testo("nome_dipendente", "Nome e Cognome"),
@@ -59,11 +59,11 @@ const SchedaRecord& scheda_autista() {
         add_dipendente,
         update_dipendente,
         delete_dipendente};
-    return scheda;
+    return modulo;
 }
 
-const SchedaRecord& scheda_veicolo() {
-    static const SchedaRecord scheda{
+const ModuloRecord& modulo_veicolo() {
+    static const ModuloRecord modulo{
         QStringLiteral("Nuovo Veicolo"),
         QStringLiteral("Modifica Veicolo"),
         {testo("nome_profilo", "Targa/Nome"),
@@ -88,7 +88,7 @@ const SchedaRecord& scheda_veicolo() {
         add_veicolo,
         update_veicolo,
         delete_veicolo};
-    return scheda;
+    return modulo;
 }
 
 QString testo_cliente(const Row& riga) {

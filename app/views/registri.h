@@ -1,15 +1,15 @@
 // The three registers of clients, drivers and vehicles: their record dialogs and card texts.
 #pragma once
 
-#include "views/SchedaRecord.h"
+#include "views/ModuloRecord.h"
 
 #include <QString>
 
 namespace corvello {
 
-const SchedaRecord& scheda_cliente();
-const SchedaRecord& scheda_autista();
-const SchedaRecord& scheda_veicolo();
+const ModuloRecord& modulo_cliente();
+const ModuloRecord& modulo_autista();
+const ModuloRecord& modulo_veicolo();
 
 // The text of a card, which is also what the search looks at.
 QString testo_cliente(const Row& riga);

@@ -18,7 +18,7 @@ namespace corvello {
 
 class Interazione;
 
-struct SchedaRecord {
+struct ModuloRecord {
     QString titolo_nuovo;
     QString titolo_modifica;
     std::vector<FieldSpec> campi;
@@ -39,7 +39,7 @@ using MostraDiNuovo = std::function<void(std::optional<std::int64_t> scritto)>;
 // Opens the form for `riga`, or for a new record when it is null or has no id (a new record's
 // starting values). After a write that went through, `mostra_di_nuovo` rebuilds the register; a
 // refused write keeps the form open and tells the user why.
-void apri_scheda(QWidget* owner, Interazione& interazione, const SchedaRecord& scheda,
-                 const Row* riga, MostraDiNuovo mostra_di_nuovo);
+void apri_modulo_record(QWidget* owner, Interazione& interazione, const ModuloRecord& modulo,
+                        const Row* riga, MostraDiNuovo mostra_di_nuovo);
 
 } // namespace corvello

@@ -1,0 +1,72 @@
+#include "views/ModuloRecord.h"
+
+#include "EditWindow.h"
+
+namespace corvello {
+
+namespace {
+
+// Whether another record already holds the name that the refused write wanted.
+bool nome_in_uso(const ModuloRecord& modulo, std::optional<std::int64_t> id, const Row& valori) {
+    const Value& nome = valori[modulo.chiave_nome];
+    if (modulo.chiave_nome.empty() || nome.is_null()) return false;
+    const auto righe = modulo.leggi();
+    if (!righe) return false;
+    for (const Row& riga : *righe) {
+        const Value& altro_id = riga["id"];
+        if (riga[modulo.chiave_nome] == nome && !(id && altro_id == Value(*id))) return true;
+    }
+    return false;
+}
+
+Esito salvataggio_rifiutato(const ModuloRecord& modulo, std::optional<std::int64_t> id,
+                            const Row& valori, const std::string& dettaglio) {
+    if (nome_in_uso(modulo, id, valori))
+        return {false, "Esiste già un elemento con il nome \"" +
+                           valori[modulo.chiave_nome].as_text() +
+                           "\". Scegli un nome diverso: nulla è stato salvato."};
+    std::string testo = "Il salvataggio non è riuscito: il database ha rifiutato la scrittura.";
+    if (!dettaglio.empty()) testo += "\n(" + dettaglio + ")";
+    return {false, testo};
+}
+
+} // namespace
+
+void apri_modulo_record(QWidget* owner, Interazione& interazione, const ModuloRecord& modulo,
+                        const Row* riga, MostraDiNuovo mostra_di_nuovo) {
+    auto salva = [modulo, mostra_di_nuovo](std::optional<std::int64_t> id,
+                                           const Row& valori) -> Esito {
+        std::optional<std::int64_t> scritto = id;
+        if (modulo.salva) {
+            const Esito esito = modulo.salva(id, valori);
+            if (esito.record_mancante) return esito;
+            if (!esito.ok) return salvataggio_rifiutato(modulo, id, valori, esito.testo);
+        } else if (id) {
+            const Esito esito = modulo.aggiorna(*id, valori);
+            if (esito.record_mancante) return esito;
+            if (!esito.ok) return salvataggio_rifiutato(modulo, id, valori, esito.testo);
+        } else if (const Inserimento nuovo = modulo.inserisci(valori); nuovo) {
+            scritto = *nuovo;
+        } else {
+            return salvataggio_rifiutato(modulo, id, valori, nuovo.testo);
+        }
+        mostra_di_nuovo(scritto);
+        return {true, {}};
+    };
+    const bool memorizzato = riga && (*riga)["id"].is_int();
+    EditWindow::DeleteCallback elimina;
+    if (memorizzato)
+        elimina = [modulo, mostra_di_nuovo](std::int64_t id) -> Esito {
+            const Esito esito = modulo.elimina(id);
+            if (!esito.ok)
+                return {false, "L'eliminazione non è riuscita: il database ha rifiutato la "
+                               "richiesta.\n(" +
+                                   esito.testo + ")"};
+            mostra_di_nuovo(std::nullopt);
+            return {true, {}};
+        };
+    new EditWindow(owner, interazione, memorizzato ? modulo.titolo_modifica : modulo.titolo_nuovo,
+                   riga ? *riga : Row{}, modulo.campi, std::move(salva), std::move(elimina));
+}
+
+} // namespace corvello
