@@ -2,7 +2,6 @@
 
 #include "Interazione.h"
 #include "database.h"
-#include "formato.h"
 #include "parole.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
@@ -39,9 +38,7 @@ VistaArchivio::VistaArchivio(Interazione& interazione, Azioni azioni, QWidget* g
     ricerca_->setFixedWidth(250);
     ricerca_->installEventFilter(this);
     intestazione->addWidget(ricerca_);
-    conteggio_ = new QLabel(contenitore);
-    conteggio_->setObjectName(QStringLiteral("conteggio"));
-    conteggio_->setTextFormat(Qt::PlainText);
+    conteggio_ = crea_conteggio(contenitore);
     intestazione->addSpacing(12);
     intestazione->addWidget(conteggio_);
     intestazione->addStretch(1);
@@ -72,26 +69,13 @@ void VistaArchivio::refresh_list(const QString& filtro) {
 }
 
 void VistaArchivio::aggiorna_conteggio() {
-    conteggio_->setText(QStringLiteral("%1 di %2")
-                            .arg(QString::fromStdString(formatta_conteggio(modello_->rowCount())),
-                                 QString::fromStdString(formatta_conteggio(modello_->totale()))));
+    mostra_conteggio(conteggio_, modello_->rowCount(), modello_->totale());
 }
 
 void VistaArchivio::mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto) {
-    ricerca_->setText(filtro);
-    if (!filtro.isEmpty()) refresh_list(filtro);
-    if (!scritto) return;
-    int riga = modello_->posizione(*scritto);
-    if (riga < 0) {
-        // Outside the search: the search gives way, so that the user sees what was saved.
-        ricerca_->clear();
-        refresh_list();
-        riga = modello_->posizione(*scritto);
-    }
-    if (riga < 0) return;
-    const QModelIndex indice = modello_->index(riga);
-    lista_->setCurrentIndex(indice);
-    mostra_corrente(lista_);
+    mostra_scritto(
+        ricerca_, lista_, filtro, scritto, [this](const QString& f) { refresh_list(f); },
+        [this](std::int64_t id) { return modello_->posizione(id); });
 }
 
 std::vector<VoceMenu> VistaArchivio::voci_menu(int riga) {

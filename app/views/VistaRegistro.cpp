@@ -1,6 +1,5 @@
 #include "views/VistaRegistro.h"
 
-#include "formato.h"
 #include "tema.h"
 #include "views/ModelloRegistro.h"
 #include "views/avviso_lettura.h"
@@ -56,9 +55,7 @@ VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitor
     ricerca_->setFixedWidth(200);
     ricerca_->installEventFilter(this);
     intestazione->addWidget(ricerca_);
-    conteggio_ = new QLabel(contenitore);
-    conteggio_->setObjectName(QStringLiteral("conteggio"));
-    conteggio_->setTextFormat(Qt::PlainText);
+    conteggio_ = crea_conteggio(contenitore);
     intestazione->addSpacing(12);
     intestazione->addWidget(conteggio_);
     interno->addLayout(intestazione);
@@ -105,26 +102,13 @@ void VistaRegistro::riempi(const QString& filtro) {
         });
     }
     modello_->imposta(std::move(righe));
-    conteggio_->setText(QStringLiteral("%1 di %2")
-                            .arg(QString::fromStdString(formatta_conteggio(modello_->rowCount())),
-                                 QString::fromStdString(formatta_conteggio(lette_in_tutto))));
+    mostra_conteggio(conteggio_, modello_->rowCount(), lette_in_tutto);
 }
 
 void VistaRegistro::mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto) {
-    ricerca_->setText(filtro);
-    riempi(filtro);
-    if (!scritto) return;
-    int riga = modello_->posizione(*scritto);
-    if (riga < 0) {
-        // Outside the search: the search gives way, so that the user sees what was written.
-        ricerca_->clear();
-        riempi(QString());
-        riga = modello_->posizione(*scritto);
-    }
-    if (riga < 0) return;
-    const QModelIndex indice = modello_->index(riga);
-    lista_->setCurrentIndex(indice);
-    mostra_corrente(lista_);
+    mostra_scritto(
+        ricerca_, lista_, filtro, scritto, [this](const QString& f) { riempi(f); },
+        [this](std::int64_t id) { return modello_->posizione(id); });
 }
 
 void VistaRegistro::premi(int riga, int pulsante) {

@@ -1,13 +1,20 @@
-// A list of painted cards and the mouse over it.
+// A list of painted cards: building it, the mouse over it, how many cards it shows, and the
+// card just written.
 #pragma once
+
+#include "formato.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QCursor>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QStyleOptionViewItem>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace corvello {
@@ -31,6 +38,20 @@ inline QListView* crea_lista_schede(QWidget* genitore, QAbstractItemModel* model
     lista->viewport()->setAttribute(Qt::WA_Hover);
     lista->viewport()->installEventFilter(filtro);
     return lista;
+}
+
+// The label beside a list's search entry that tells how many cards match ("37 di 10.000").
+inline QLabel* crea_conteggio(QWidget* genitore) {
+    auto* conteggio = new QLabel(genitore);
+    conteggio->setObjectName(QStringLiteral("conteggio"));
+    conteggio->setTextFormat(Qt::PlainText);
+    return conteggio;
+}
+
+inline void mostra_conteggio(QLabel* conteggio, std::int64_t mostrate, std::int64_t lette) {
+    conteggio->setText(QStringLiteral("%1 di %2")
+                           .arg(QString::fromStdString(formatta_conteggio(mostrate)),
+                                QString::fromStdString(formatta_conteggio(lette))));
 }
 
 // The mouse position in the coordinates of the view's viewport, when the pointer is on the card
@@ -61,6 +82,27 @@ inline void mostra_corrente(QListView* lista) {
             lista->setFocus(Qt::OtherFocusReason);
         },
         Qt::QueuedConnection);
+}
+
+// A list just built, after a write: the search `filtro` typed again (`filtra` applies it; the list
+// already shows everything), and the record `scritto`, found by `posizione` (-1 when not
+// shown), current, highlighted and in view; a search that hides it gives way.
+inline void mostra_scritto(QLineEdit* ricerca, QListView* lista, const QString& filtro,
+                           std::optional<std::int64_t> scritto,
+                           const std::function<void(const QString&)>& filtra,
+                           const std::function<int(std::int64_t)>& posizione) {
+    ricerca->setText(filtro);
+    if (!filtro.isEmpty()) filtra(filtro);
+    if (!scritto) return;
+    int riga = posizione(*scritto);
+    if (riga < 0 && !filtro.isEmpty()) {
+        ricerca->clear();
+        filtra(QString());
+        riga = posizione(*scritto);
+    }
+    if (riga < 0) return;
+    lista->setCurrentIndex(lista->model()->index(riga, 0));
+    mostra_corrente(lista);
 }
 
 // The cards are painted, so the hover colour of their buttons needs a repaint, and the pointer
