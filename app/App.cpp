@@ -379,7 +379,7 @@ void App::mostra_autisti() {
 }
 
 void App::mostra_flotta() {
-    AzioneScheda manutenzioni{{QStringLiteral("🔧 Manutenzioni"), QColor(COLORE_MANUTENZIONI), 120},
+    AzioneScheda manutenzioni{{QStringLiteral("🔧 Manutenzioni"), QColor(tavolozza::MANUTENZIONI), 120},
                               [this](const Row& riga) { popup_manutenzioni(riga); }};
     generic_list_view({QStringLiteral("Gestione Flotta"),
                        QStringLiteral("Nuovo Veicolo"),

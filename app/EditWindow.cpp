@@ -21,7 +21,7 @@ EditWindow::EditWindow(QWidget* owner, Interazione& interazione, const QString& 
                        DeleteCallback delete_callback)
     : QDialog(owner), interazione_(interazione), data_(std::move(data)), fields_(std::move(fields)),
       update_callback_(std::move(update_callback)), delete_callback_(std::move(delete_callback)) {
-    if (const Value& id = data_["id"]; id.is_int()) id_ = id.as_int();
+    if (const Value& id = data_["id"]; id.e_intero()) id_ = id.intero();
 
     setObjectName(QStringLiteral("modulo"));
     setWindowTitle(title);

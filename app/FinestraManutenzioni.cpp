@@ -182,7 +182,7 @@ void FinestraManutenzioni::refresh_list() {
         togli(w);
     const Value& id_veicolo = veicolo_["id"];
     const auto spese =
-        id_veicolo.is_int() ? get_manutenzioni_veicolo(id_veicolo.as_int()) : std::optional<Rows>{};
+        id_veicolo.e_intero() ? get_manutenzioni_veicolo(id_veicolo.intero()) : std::optional<Rows>{};
     int posizione = 0;
     for (const Row& spesa : spese.value_or(Rows{})) {
         auto* riga = new QFrame(elenco_);
@@ -206,8 +206,8 @@ void FinestraManutenzioni::refresh_list() {
         x->setAutoDefault(false);
         x->setCursor(Qt::PointingHandCursor);
         const Value& id = spesa["id"];
-        if (id.is_int())
-            connect(x, &QPushButton::clicked, this, [this, id = id.as_int()] { elimina(id); });
+        if (id.e_intero())
+            connect(x, &QPushButton::clicked, this, [this, id = id.intero()] { elimina(id); });
         disposizione->addWidget(x);
         colonna_elenco_->insertWidget(posizione++, riga);
     }

@@ -48,7 +48,7 @@ EsitoStampa stampa_preventivo(const Row& preventivo, std::string_view tipo,
     const Row cliente = riga_con_id(get_all_clienti().value_or(Rows{}), preventivo["id_cliente"]);
     const Value& json = preventivo["dati_calcolo_json"];
     const auto documento =
-        leggi_documento_calcolo(json.is_text() ? std::string_view(json.as_text()) : "");
+        leggi_documento_calcolo(json.e_testo() ? std::string_view(json.testo()) : "");
     if (!documento) return errore_pdf("i dati di calcolo del preventivo non sono JSON valido");
 
     const EsitoPdf esito = genera_pdf_preventivo(preventivo, *documento, *azienda, cliente, tipo,

@@ -173,28 +173,28 @@ QPushButton#eliminaSpesa {
 QPushButton#eliminaSpesa:hover { background: @ROSSO_SCURO; }
 )");
     const std::pair<const char*, const char*> colori[] = {
-        {"@BORDO_SCHEDA", COLORE_BORDO_SCHEDA},
+        {"@BORDO_SCHEDA", tavolozza::BORDO_SCHEDA},
         {"@TESTO_SIDEBAR", COLOR_SIDEBAR_TEXT},
         {"@TESTO_SU_VERDE", COLOR_TEXT_ON_GREEN},
         {"@TESTO_TENUE", TESTO_TENUE},
         {"@TESTO", COLOR_TEXT_DARK},
         {"@SFONDO", COLOR_BG},
         {"@SIDEBAR", COLOR_SIDEBAR},
-        {"@HOVER_SIDEBAR", COLORE_HOVER_SIDEBAR},
+        {"@HOVER_SIDEBAR", tavolozza::HOVER_SIDEBAR},
         {"@ACCENTO_SCURO", ACCENTO_SCURO},
         {"@ACCENTO", COLOR_ACCENT},
         {"@BORDO", COLOR_BORDER},
         {"@VERDE_CHIARO", VERDE_CHIARO},
         {"@VERDE_PRIMARIO", COLOR_PRIMARY_GREEN},
-        {"@ROSSO_SCURO", COLORE_ROSSO_SCURO},
-        {"@ROSSO", COLORE_ROSSO},
-        {"@RIGA_MANUTENZIONE", COLORE_RIGA_MANUTENZIONE},
-        {"@PULSANTE_PERICOLO", COLORE_PULSANTE_PERICOLO},
+        {"@ROSSO_SCURO", tavolozza::ROSSO_SCURO},
+        {"@ROSSO", tavolozza::ROSSO},
+        {"@RIGA_MANUTENZIONE", tavolozza::RIGA_MANUTENZIONE},
+        {"@PULSANTE_PERICOLO", tavolozza::PULSANTE_PERICOLO},
         {"@PERICOLO", COLOR_DANGER},
         {"@SUCCESSO", COLOR_SUCCESS},
         {"@ARANCIO", COLOR_WARNING},
-        {"@SCHEDA_HOVER", COLORE_SCHEDA_HOVER},
-        {"@SCHEDA", COLORE_SCHEDA},
+        {"@SCHEDA_HOVER", tavolozza::SCHEDA_HOVER},
+        {"@SCHEDA", tavolozza::SCHEDA},
     };
     // Longer names first where one is the prefix of another (@TESTO_SIDEBAR before @TESTO).
     for (const auto& [segnaposto, colore] : colori)

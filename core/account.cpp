@@ -14,8 +14,8 @@ std::string motivo_tra_parentesi(const std::string& errore) {
 
 LetturaPassword leggi_password_account(const Row& azienda, CredentialStore& portachiavi) {
     const Value& vecchia = azienda["email_password"];
-    if (vecchia.is_text() && !vecchia.as_text().empty()) {
-        auto byte = base64_decodifica(vecchia.as_text());
+    if (vecchia.e_testo() && !vecchia.testo().empty()) {
+        auto byte = base64_decodifica(vecchia.testo());
         if (!byte) return {std::nullopt, "la password salvata nel database non è Base64 valido"};
         if (!utf8_valido(*byte))
             return {std::nullopt, "la password salvata nel database non è testo UTF-8"};
@@ -102,8 +102,8 @@ SmtpConfig smtp_config(const Row& azienda, std::string password) {
 
 bool account_completo(const SmtpConfig& config) {
     const Value& porta = config.port;
-    const bool porta_presente = !porta.is_null() && !(porta.is_text() && porta.as_text().empty()) &&
-                                !(porta.is_number() && *porta.numero() == 0.0);
+    const bool porta_presente = !porta.e_nullo() && !(porta.e_testo() && porta.testo().empty()) &&
+                                !(porta.e_numero() && *porta.numero() == 0.0);
     return !config.server.empty() && porta_presente && !config.username.empty() &&
            !config.password.empty();
 }

@@ -10,7 +10,7 @@ namespace corvello {
 namespace {
 
 bool testo_uguale(const Value& v, std::string_view atteso) {
-    return v.is_text() && v.as_text() == atteso;
+    return v.e_testo() && v.testo() == atteso;
 }
 
 std::vector<BalanceLine> dividi(const std::vector<BalanceLine>& righe, double divisore,

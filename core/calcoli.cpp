@@ -18,7 +18,7 @@ bool manca(const Row* r) {
 
 bool di_proprieta(const Row& veicolo) {
     const Value& tipo = veicolo["tipo_acquisizione"];
-    return tipo.is_text() && tipo.as_text() == PROPRIETA;
+    return tipo.e_testo() && tipo.testo() == PROPRIETA;
 }
 
 // A distance that is not positive counts as 1 km, so the whole amount falls on each km.

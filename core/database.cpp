@@ -53,11 +53,11 @@ Value leggi_colonna(sqlite3_stmt* st, int i) {
 }
 
 int lega(sqlite3_stmt* st, int posizione, const Value& v) {
-    if (v.is_int()) return sqlite3_bind_int64(st, posizione, v.as_int());
-    if (v.is_real()) return sqlite3_bind_double(st, posizione, v.as_real());
-    if (v.is_text())
-        return sqlite3_bind_text(st, posizione, v.as_text().data(),
-                                 static_cast<int>(v.as_text().size()), SQLITE_TRANSIENT);
+    if (v.e_intero()) return sqlite3_bind_int64(st, posizione, v.intero());
+    if (v.e_reale()) return sqlite3_bind_double(st, posizione, v.reale());
+    if (v.e_testo())
+        return sqlite3_bind_text(st, posizione, v.testo().data(),
+                                 static_cast<int>(v.testo().size()), SQLITE_TRANSIENT);
     return sqlite3_bind_null(st, posizione);
 }
 

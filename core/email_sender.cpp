@@ -35,15 +35,15 @@ bool spazio(char c) {
 
 // The port as a decimal integer; a text may have blanks around it.
 std::optional<std::int64_t> porta_numerica(const Value& porta) {
-    if (porta.is_int()) return porta.as_int();
-    if (porta.is_real()) {
-        const double v = porta.as_real();
+    if (porta.e_intero()) return porta.intero();
+    if (porta.e_reale()) {
+        const double v = porta.reale();
         if (v == static_cast<double>(static_cast<std::int64_t>(v)))
             return static_cast<std::int64_t>(v);
         return std::nullopt;
     }
-    if (!porta.is_text()) return std::nullopt;
-    std::string_view testo = porta.as_text();
+    if (!porta.e_testo()) return std::nullopt;
+    std::string_view testo = porta.testo();
     while (!testo.empty() && spazio(testo.front()))
         testo.remove_prefix(1);
     while (!testo.empty() && spazio(testo.back()))
@@ -58,7 +58,7 @@ std::optional<std::int64_t> porta_numerica(const Value& porta) {
 }
 
 std::string descrivi_porta(const Value& porta) {
-    if (porta.is_null()) return "porta mancante";
+    if (porta.e_nullo()) return "porta mancante";
     return "porta non valida: \"" + testo_valore(porta) + "\"";
 }
 

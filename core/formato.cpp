@@ -99,9 +99,9 @@ std::string formatta_conteggio(std::int64_t valore) {
 }
 
 std::string testo_valore(const Value& valore) {
-    if (valore.is_int()) return formatta_intero(valore.as_int());
-    if (valore.is_real()) return formatta_reale(valore.as_real());
-    if (valore.is_text()) return valore.as_text();
+    if (valore.e_intero()) return formatta_intero(valore.intero());
+    if (valore.e_reale()) return formatta_reale(valore.reale());
+    if (valore.e_testo()) return valore.testo();
     return {};
 }
 

@@ -241,7 +241,7 @@ EsitoPdf genera_pdf_preventivo(const Row& preventivo, const DocumentoLetto& dati
             return {errore, std::string("Il preventivo non ha il campo '") + chiave + "'"};
     const Value& creazione = preventivo["data_creazione"];
     const auto data =
-        data_italiana(creazione.is_text() ? std::string_view(creazione.as_text()) : "");
+        data_italiana(creazione.e_testo() ? std::string_view(creazione.testo()) : "");
     if (!data) return {errore, "Data di creazione non valida: '" + testo_valore(creazione) + "'"};
     const bool interno = tipo == "interno";
 

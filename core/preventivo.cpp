@@ -149,7 +149,7 @@ CampiPreventivo campi_da_preventivo(const Row& p) {
     c.tipo_veicolo = "Camion / Bilico (> 3.5t)";
 
     const Value& json = p["dati_calcolo_json"];
-    const auto documento = json.is_text() ? leggi_documento_calcolo(json.as_text()) : std::nullopt;
+    const auto documento = json.e_testo() ? leggi_documento_calcolo(json.testo()) : std::nullopt;
     if (!documento) return c;
     const Row& m = documento->membri;
     c.veicolo = m.testo("veicolo");

@@ -62,12 +62,12 @@ constexpr std::array SCADENZE_AUTISTA = {
 
 void controlla(std::vector<std::string>& avvisi, const std::string& nome,
                std::string_view etichetta, const Value& data, IstanteLocale adesso) {
-    if (!data.is_text() || data.as_text().empty()) return;
-    const auto giorno = leggi_data(data.as_text());
+    if (!data.e_testo() || data.testo().empty()) return;
+    const auto giorno = leggi_data(data.testo());
     if (!giorno) return;
     const auto differenza = sys_days(*giorno) - adesso;
     const auto giorni_rimasti = floor<days>(differenza).count();
-    const std::string& testo = data.as_text();
+    const std::string& testo = data.testo();
     if (giorni_rimasti < 0) {
         avvisi.push_back("SCADUTO: " + std::string(etichetta) + " di " + nome + " (il " + testo +
                          ")");

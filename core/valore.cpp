@@ -7,8 +7,8 @@
 namespace corvello {
 
 std::optional<double> Value::numero() const {
-    if (is_int()) return static_cast<double>(as_int());
-    if (is_real()) return as_real();
+    if (e_intero()) return static_cast<double>(intero());
+    if (e_reale()) return reale();
     return std::nullopt;
 }
 
@@ -65,23 +65,23 @@ std::optional<Row> prima_riga_con(const std::optional<Rows>& righe, std::string_
     if (!righe) return std::nullopt;
     for (const Row& r : *righe) {
         const Value& v = r[colonna];
-        if (v.is_text() && v.as_text() == testo) return r;
+        if (v.e_testo() && v.testo() == testo) return r;
     }
     return std::nullopt;
 }
 
 Row riga_con_id(const Rows& righe, const Value& id) {
-    if (id.is_null()) return {};
+    if (id.e_nullo()) return {};
     for (const Row& r : righe) {
         const Value& v = r["id"];
-        if (v.is_number() && id.is_number() ? *v.numero() == *id.numero() : v == id) return r;
+        if (v.e_numero() && id.e_numero() ? *v.numero() == *id.numero() : v == id) return r;
     }
     return {};
 }
 
 std::ostream& operator<<(std::ostream& out, const Value& valore) {
-    if (valore.is_null()) return out << "null";
-    if (valore.is_text()) return out << '"' << valore.as_text() << '"';
+    if (valore.e_nullo()) return out << "null";
+    if (valore.e_testo()) return out << '"' << valore.testo() << '"';
     return out << testo_valore(valore);
 }
 

@@ -32,15 +32,16 @@ public:
     Value(std::string_view v) : dato_(std::string(v)) {}
     Value(const char* v) : dato_(std::string(v)) {}
 
-    bool is_null() const { return std::holds_alternative<Null>(dato_); }
-    bool is_int() const { return std::holds_alternative<std::int64_t>(dato_); }
-    bool is_real() const { return std::holds_alternative<double>(dato_); }
-    bool is_text() const { return std::holds_alternative<std::string>(dato_); }
-    bool is_number() const { return is_int() || is_real(); }
+    // Predicates read "è …": e_nullo is "is null".
+    bool e_nullo() const { return std::holds_alternative<Null>(dato_); }
+    bool e_intero() const { return std::holds_alternative<std::int64_t>(dato_); }
+    bool e_reale() const { return std::holds_alternative<double>(dato_); }
+    bool e_testo() const { return std::holds_alternative<std::string>(dato_); }
+    bool e_numero() const { return e_intero() || e_reale(); }
 
-    std::int64_t as_int() const { return std::get<std::int64_t>(dato_); }
-    double as_real() const { return std::get<double>(dato_); }
-    const std::string& as_text() const { return std::get<std::string>(dato_); }
+    std::int64_t intero() const { return std::get<std::int64_t>(dato_); }
+    double reale() const { return std::get<double>(dato_); }
+    const std::string& testo() const { return std::get<std::string>(dato_); }
 
     // The value as a real when it is a number (an integer widens), else nothing.
     std::optional<double> numero() const;

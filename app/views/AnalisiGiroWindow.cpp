@@ -122,7 +122,7 @@ void AnalisiGiroWindow::calcola_costi() {
     _add_risultato(QStringLiteral("PREZZO AL CLIENTE"), importo(analisi->prezzo), true,
                    COLOR_ACCENT);
     _add_risultato(QStringLiteral("UTILE STIMATO"), importo(analisi->utile), true,
-                   analisi->utile >= 0 ? COLOR_SUCCESS : COLORE_ROSSO);
+                   analisi->utile >= 0 ? COLOR_SUCCESS : tavolozza::ROSSO);
 
     auto* info = new QPushButton(QStringLiteral("? Info Calcoli"), risultati_);
     info->setObjectName(QStringLiteral("infoCalcoli"));

@@ -33,9 +33,9 @@ struct Aspetto {
 // Modifica, Stampa Cliente, Stampa Interna, Email from the left; Elimina on the right.
 constexpr Aspetto PULSANTI[] = {{"Modifica", COLOR_ACCENT, 80},
                                 {"Stampa Cliente", COLOR_ACCENT, 100},
-                                {"Stampa Interna", COLORE_PULSANTE_GRIGIO, 100},
+                                {"Stampa Interna", tavolozza::PULSANTE_GRIGIO, 100},
                                 {"Email", COLOR_WARNING, 80},
-                                {"Elimina", COLORE_PULSANTE_PERICOLO, 80}};
+                                {"Elimina", tavolozza::PULSANTE_PERICOLO, 80}};
 
 // The status chip's colours, background and text, in the order of STATI_PREVENTIVO; another
 // stored status shows on white.

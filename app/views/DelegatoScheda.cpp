@@ -30,12 +30,12 @@ void disegna_sagoma(QPainter* pittore, const QPainterPath& sagoma,
     // The current card (picked with the keyboard, or just saved) stands out with the accent.
     const bool corrente = opzione.state & QStyle::State_Selected;
     pittore->fillPath(sagoma,
-                      QColor(corrente || sotto_il_mouse ? COLORE_SCHEDA_HOVER : COLORE_SCHEDA));
+                      QColor(corrente || sotto_il_mouse ? tavolozza::SCHEDA_HOVER : tavolozza::SCHEDA));
     if (corrente)
         pittore->setPen(QPen(QColor(COLOR_ACCENT), 2));
     else
         pittore->setPen(
-            QPen(QColor(sotto_il_mouse ? COLORE_BORDO_SCHEDA_HOVER : COLORE_BORDO_SCHEDA), 1));
+            QPen(QColor(sotto_il_mouse ? tavolozza::BORDO_SCHEDA_HOVER : tavolozza::BORDO_SCHEDA), 1));
     pittore->drawPath(sagoma);
 }
 

@@ -9,7 +9,7 @@ namespace {
 // Whether another record already holds the name that the refused write wanted.
 bool nome_in_uso(const ModuloRecord& modulo, std::optional<std::int64_t> id, const Row& valori) {
     const Value& nome = valori[modulo.chiave_nome];
-    if (modulo.chiave_nome.empty() || nome.is_null()) return false;
+    if (modulo.chiave_nome.empty() || nome.e_nullo()) return false;
     const auto righe = modulo.leggi();
     if (!righe) return false;
     for (const Row& riga : *righe) {
@@ -23,7 +23,7 @@ Esito salvataggio_rifiutato(const ModuloRecord& modulo, std::optional<std::int64
                             const Row& valori, const std::string& dettaglio) {
     if (nome_in_uso(modulo, id, valori))
         return {false, "Esiste già un elemento con il nome \"" +
-                           valori[modulo.chiave_nome].as_text() +
+                           valori[modulo.chiave_nome].testo() +
                            "\". Scegli un nome diverso: nulla è stato salvato."};
     std::string testo = "Il salvataggio non è riuscito: il database ha rifiutato la scrittura.";
     if (!dettaglio.empty()) testo += "\n(" + dettaglio + ")";
@@ -53,7 +53,7 @@ void apri_modulo_record(QWidget* owner, Interazione& interazione, const ModuloRe
         mostra_di_nuovo(scritto);
         return {true, {}};
     };
-    const bool memorizzato = riga && (*riga)["id"].is_int();
+    const bool memorizzato = riga && (*riga)["id"].e_intero();
     EditWindow::DeleteCallback elimina;
     if (memorizzato)
         elimina = [modulo, mostra_di_nuovo](std::int64_t id) -> Esito {

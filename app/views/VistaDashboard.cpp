@@ -205,7 +205,7 @@ void VistaDashboard::aggiorna_vista_bilancio(const QString& modo) {
     risultato_->setText(QString::fromStdString(formatta_importo_raggruppato(t.risultato)));
     risultato_->setStyleSheet(
         QStringLiteral("color: %1;")
-            .arg(QLatin1String(t.risultato >= 0 ? COLOR_SUCCESS : COLORE_ROSSO)));
+            .arg(QLatin1String(t.risultato >= 0 ? COLOR_SUCCESS : tavolozza::ROSSO)));
     totali_correnti_ = t;
     dati_correnti_stampa_ = {std::move(vista.costi), std::move(vista.ricavi)};
 

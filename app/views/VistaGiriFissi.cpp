@@ -46,7 +46,7 @@ QString testo_giro(const Row& giro) {
     const std::string cliente = giro.testo("nome_cliente");
     return QStringLiteral("%1 -> %2")
         .arg(QString::fromStdString(giro.testo("nome_giro")),
-             cliente.empty() && giro["nome_cliente"].is_null() ? QStringLiteral("N/A")
+             cliente.empty() && giro["nome_cliente"].e_nullo() ? QStringLiteral("N/A")
                                                                : QString::fromStdString(cliente));
 }
 

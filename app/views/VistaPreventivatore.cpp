@@ -23,7 +23,6 @@ namespace {
 const QString TIPO_FURGONE = QStringLiteral("Furgone (< 3.5t)");
 const QString TIPO_CAMION = QStringLiteral("Camion / Bilico (> 3.5t)");
 constexpr int LARGHEZZA_MASSIMA_SCELTA = 560;
-constexpr const char* COLORE_ANTEPRIMA_SCADUTA = "#757575";
 const QString TESTO_ANTEPRIMA = QStringLiteral("Compila i dati e premi 'Calcola Anteprima'...");
 
 QStringList valori_di(const std::optional<Rows>& righe, const char* colonna,
@@ -294,8 +293,8 @@ void VistaPreventivatore::controlla_anteprima() {
 
 void VistaPreventivatore::colora_anteprima() {
     // Outdated figures stay readable, greyed.
-    const char* colore = anteprima_scaduta_->isVisibleTo(this) ? COLORE_ANTEPRIMA_SCADUTA
-                         : errore_anteprima_                   ? COLORE_ROSSO
+    const char* colore = anteprima_scaduta_->isVisibleTo(this) ? tavolozza::ANTEPRIMA_SCADUTA
+                         : errore_anteprima_                   ? tavolozza::ROSSO
                                                                : "black";
     anteprima_->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colore)));
 }

@@ -219,7 +219,7 @@ private slots:
         Programma p(esempio);
         VistaDashboard* d = p.dashboard();
         QCOMPARE(p.carte(), (QStringList{"€ 5,770.00", "€ 3,600.00", "€ -2,170.00"}));
-        QVERIFY(in_colore(d->valore_risultato(), COLORE_ROSSO));
+        QVERIFY(in_colore(d->valore_risultato(), tavolozza::ROSSO));
         QVERIFY(in_colore(d->valore_costi(), COLOR_DANGER));
         QVERIFY(in_colore(d->valore_ricavi(), COLOR_ACCENT));
         QCOMPARE(p.torta(), (QStringList{"Costi #e74c3c 61.6%", "Ricavi #f1c40f 38.4%"}));
@@ -264,7 +264,7 @@ private slots:
                                << QStringList{"Costi #e74c3c 37.5%", "Utile #2ecc71 62.5%"}
                                << COLOR_SUCCESS;
         // A negative total cannot be a pie: "Nessun Dato" instead of a wrong picture.
-        QTest::newRow("ricavi negativi") << 0.0 << -1200.0 << QStringList{} << COLORE_ROSSO;
+        QTest::newRow("ricavi negativi") << 0.0 << -1200.0 << QStringList{} << tavolozza::ROSSO;
     }
     void laTorta() {
         QFETCH(double, costo);

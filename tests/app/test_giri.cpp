@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(p.schede(), QStringList{scheda});
         const Row salvato = get_giri_fissi_completi()->front();
         QCOMPARE(salvato["km_totali"], Value(120.5));
-        QCOMPARE(salvato["id_cliente"].is_null(), cliente == QStringLiteral("Gamma"));
+        QCOMPARE(salvato["id_cliente"].e_nullo(), cliente == QStringLiteral("Gamma"));
     }
 
     void lAnalisi_data() {

@@ -352,7 +352,7 @@ private slots:
         const auto giri = get_giri_fissi_completi();
         QCOMPARE(giri->size(), std::size_t{2});
         for (const Row& giro : *giri)
-            QVERIFY2(giro["id_cliente"].is_null(), giro.testo("nome_giro").c_str());
+            QVERIFY2(giro["id_cliente"].e_nullo(), giro.testo("nome_giro").c_str());
 
         // A quote whose client was deleted is saved with no client.
         add_preventivo(Row{{"id_cliente", 999},
@@ -368,7 +368,7 @@ private slots:
         digita(QStringLiteral("120"));
         clicca(editor->salva());
         const Row preventivo = get_preventivi_completi()->at(0);
-        QVERIFY(preventivo["id_cliente"].is_null());
+        QVERIFY(preventivo["id_cliente"].e_nullo());
         QCOMPARE(preventivo.numero("prezzo_finale"), 120.0);
     }
 
@@ -537,7 +537,7 @@ private slots:
         QCOMPARE(p.errori()[0].titolo, QStringLiteral("Campo Vuoto"));
         QCOMPARE(p.errori()[0].testo,
                  QStringLiteral("Il campo '%1' non può essere vuoto.").arg(vuoto));
-        QVERIFY(autista["desc_extra1"].is_null() || autista.testo("desc_extra1").empty());
+        QVERIFY(autista["desc_extra1"].e_nullo() || autista.testo("desc_extra1").empty());
     }
 };
 

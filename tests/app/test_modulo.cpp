@@ -120,8 +120,8 @@ private slots:
             return;
         }
         const Row& valori = std::get<Row>(esito);
-        QVERIFY(valori["costo"].is_real());
-        QCOMPARE(valori["costo"].as_real(), valore);
+        QVERIFY(valori["costo"].e_reale());
+        QCOMPARE(valori["costo"].reale(), valore);
     }
 
     // One message per attempt: the first failing field in order, and for one field the date,

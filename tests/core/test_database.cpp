@@ -51,7 +51,7 @@ TEST_F(Database, UnFileNuovoContieneSoloLeRigheIniziali) {
         else if (nome == "note_footer")
             EXPECT_EQ(valore, Value("Offerta valida 5 giorni lavorativi"));
         else
-            EXPECT_TRUE(valore.is_null()) << nome;
+            EXPECT_TRUE(valore.e_nullo()) << nome;
     }
 
     const auto costi = get_all_costi_strutturali();
@@ -174,9 +174,9 @@ TEST_F(Database, PreventivoNuovo) {
                                         "note_interne", "note_cliente", "dati_calcolo_json",
                                         "prezzo_finale", "stato", "nome_cliente"}));
     EXPECT_EQ(p["stato"], Value("Bozza"));
-    EXPECT_TRUE(p["note_interne"].is_null());
-    ASSERT_TRUE(p["data_creazione"].is_text());
-    EXPECT_TRUE(std::regex_match(p["data_creazione"].as_text(),
+    EXPECT_TRUE(p["note_interne"].e_nullo());
+    ASSERT_TRUE(p["data_creazione"].e_testo());
+    EXPECT_TRUE(std::regex_match(p["data_creazione"].testo(),
                                  std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
     EXPECT_TRUE(update_stato_preventivo(1, "Accettato").ok);
     EXPECT_EQ(get_preventivi_completi()->front()["stato"], Value("Accettato"));
@@ -205,8 +205,8 @@ TEST_F(Database, UnNuovoClienteOVeicoloNonEreditaIlegamiDiUnoCancellato) {
     delete_cliente(alfa);
     EXPECT_EQ(add_cliente(Row{{"ragione_sociale", "Beta"}}), alfa + 6);
     const Row p = get_preventivi_completi()->front();
-    EXPECT_TRUE(p["nome_cliente"].is_null());
-    EXPECT_TRUE(get_giri_fissi_completi()->front()["nome_cliente"].is_null());
+    EXPECT_TRUE(p["nome_cliente"].e_nullo());
+    EXPECT_TRUE(get_giri_fissi_completi()->front()["nome_cliente"].e_nullo());
 
     const auto camion = *add_veicolo(Row{{"nome_profilo", "AB123CD"}});
     add_manutenzione(Row{{"id_veicolo", camion}, {"data", "01/01/2024"}});
@@ -273,7 +273,7 @@ TEST_F(Database, ClienteNelleLettureUnite) {
     EXPECT_EQ(get_preventivi_completi()->front()["nome_cliente"], Value("Gamma Srl"));
     const auto giri = *get_giri_fissi_completi();
     EXPECT_EQ(giri[0]["nome_cliente"], Value("Gamma Srl"));
-    EXPECT_TRUE(giri[1]["nome_cliente"].is_null());
+    EXPECT_TRUE(giri[1]["nome_cliente"].e_nullo());
 }
 
 TEST_F(Database, ElencoDellArchivioEPreventivoCompleto) {

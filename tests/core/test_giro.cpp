@@ -46,7 +46,7 @@ TEST_F(Giro, DatiDaSalvare) {
                                                    {"id_cliente", 1}}));
     for (const char* nome : {"", "Nessuno", "alfa trasporti"}) {
         raccolti.set("nome_cliente_combo", nome);
-        EXPECT_TRUE(dati_giro_da_salvare(raccolti)["id_cliente"].is_null()) << nome;
+        EXPECT_TRUE(dati_giro_da_salvare(raccolti)["id_cliente"].e_nullo()) << nome;
     }
 }
 

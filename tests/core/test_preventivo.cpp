@@ -135,7 +135,7 @@ TEST_F(Preventivo, RecordSenzaVeicoloOSenzaAutista) {
     c = viaggio();
     c.autista = "Nessuno";
     r = std::get<Row>(raccogli_dati_preventivo(c));
-    EXPECT_NE(r["dati_calcolo_json"].as_text().find(R"("autista": 0, )"), std::string::npos);
+    EXPECT_NE(r["dati_calcolo_json"].testo().find(R"("autista": 0, )"), std::string::npos);
 }
 
 TEST_F(Preventivo, ErroriDellaRaccolta) {
@@ -170,7 +170,7 @@ TEST_F(Preventivo, NumeriAllItaliana) {
     c.prezzo = "1.234,56";
     const Row r = std::get<Row>(raccogli_dati_preventivo(c));
     EXPECT_EQ(r["prezzo_finale"], Value(1234.56));
-    EXPECT_NE(r["dati_calcolo_json"].as_text().find(R"("km": 1500.5)"), std::string::npos);
+    EXPECT_NE(r["dati_calcolo_json"].testo().find(R"("km": 1500.5)"), std::string::npos);
 }
 
 // An edited quote: numbers still showing their stored text read back as stored, and a quote
@@ -182,8 +182,8 @@ TEST_F(Preventivo, UnPreventivoModificatoTieneCiòCheMostrava) {
     CampiPreventivo c = mostrati;
     const auto r = raccogli_dati_preventivo(c, mostrati);
     ASSERT_TRUE(std::holds_alternative<Row>(r)) << std::get<std::string>(r);
-    EXPECT_TRUE(std::get<Row>(r)["id_cliente"].is_null());
-    EXPECT_NE(std::get<Row>(r)["dati_calcolo_json"].as_text().find(R"("ore": 1.125)"),
+    EXPECT_TRUE(std::get<Row>(r)["id_cliente"].e_nullo());
+    EXPECT_NE(std::get<Row>(r)["dati_calcolo_json"].testo().find(R"("ore": 1.125)"),
               std::string::npos);
 
     EXPECT_EQ(std::get<std::string>(raccogli_dati_preventivo(c)), "Seleziona un cliente");
