@@ -2,10 +2,10 @@
 
 #include "FinestraManutenzioni.h"
 #include "Interazione.h"
-#include "avvio_database.h"
+#include "dati/avvio_database.h"
 #include "contenitori.h"
-#include "database.h"
-#include "file_temporanei.h"
+#include "dati/database.h"
+#include "documenti/file_temporanei.h"
 #include "invio_email.h"
 #include "modifiche.h"
 #include "portachiavi_qt.h"

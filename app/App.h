@@ -3,11 +3,11 @@
 #pragma once
 
 #include "Interazione.h"
-#include "email_sender.h"
-#include "portachiavi.h"
-#include "utils.h"
-#include "valore.h"
-#include "visualizzatore.h"
+#include "posta/email_sender.h"
+#include "posta/portachiavi.h"
+#include "calcolo/utils.h"
+#include "dati/valore.h"
+#include "documenti/visualizzatore.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -3,10 +3,10 @@
 // to the caller's callbacks, which write them and answer whether the write went through.
 #pragma once
 
-#include "esito.h"
+#include "dati/esito.h"
 #include "modifiche.h"
 #include "modulo.h"
-#include "valore.h"
+#include "dati/valore.h"
 
 #include <QDialog>
 #include <QString>

@@ -2,12 +2,12 @@
 
 #include "Interazione.h"
 #include "contenitori.h"
-#include "database.h"
+#include "dati/database.h"
 #include "etichetta_troncata.h"
-#include "formato.h"
-#include "numero_digitato.h"
+#include "testo/formato.h"
+#include "testo/numero_digitato.h"
 #include "schermo.h"
-#include "utils.h"
+#include "calcolo/utils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

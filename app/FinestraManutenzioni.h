@@ -3,7 +3,7 @@
 #pragma once
 
 #include "modifiche.h"
-#include "valore.h"
+#include "dati/valore.h"
 
 #include <QDialog>
 #include <array>

@@ -3,8 +3,8 @@
 // double in its place that answers at once.
 #pragma once
 
-#include "esito.h"
-#include "valore.h"
+#include "dati/esito.h"
+#include "dati/valore.h"
 
 #include <QString>
 

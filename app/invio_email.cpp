@@ -1,8 +1,8 @@
 #include "invio_email.h"
 
-#include "cartella_di_lavoro.h"
-#include "email_preventivo.h"
-#include "file_temporanei.h"
+#include "posta/cartella_di_lavoro.h"
+#include "posta/email_preventivo.h"
+#include "documenti/file_temporanei.h"
 #include "stampa_preventivo.h"
 
 #include <chrono>

@@ -3,11 +3,11 @@
 // thread as queued calls; after the owner has begun closing they are dropped.
 #pragma once
 
-#include "email_sender.h"
-#include "esito.h"
+#include "posta/email_sender.h"
+#include "dati/esito.h"
 #include "gruppo_lavori.h"
-#include "portachiavi.h"
-#include "valore.h"
+#include "posta/portachiavi.h"
+#include "dati/valore.h"
 
 #include <QObject>
 #include <QString>

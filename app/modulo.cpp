@@ -1,9 +1,9 @@
 #include "modulo.h"
 
-#include "formato.h"
-#include "numero_digitato.h"
+#include "testo/formato.h"
+#include "testo/numero_digitato.h"
 #include "parole.h"
-#include "utils.h"
+#include "calcolo/utils.h"
 
 #include <algorithm>
 #include <array>

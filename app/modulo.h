@@ -2,7 +2,7 @@
 // mapping handed to the caller. No widgets here: the form reads its entries through a function.
 #pragma once
 
-#include "valore.h"
+#include "dati/valore.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The domain's words (vocabolario.h) as the widgets take them.
 #pragma once
 
-#include "vocabolario.h"
+#include "calcolo/vocabolario.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // system's own store on the other desktops. Never falls back to storing in the clear.
 #pragma once
 
-#include "portachiavi.h"
+#include "posta/portachiavi.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "stampa_preventivo.h"
 
-#include "database.h"
-#include "documento.h"
-#include "formato.h"
-#include "pdf_generator.h"
+#include "dati/database.h"
+#include "calcolo/documento.h"
+#include "testo/formato.h"
+#include "documenti/pdf_generator.h"
 
 namespace corvello {
 

@@ -3,8 +3,8 @@
 // by the user interface thread.
 #pragma once
 
-#include "valore.h"
-#include "visualizzatore.h"
+#include "dati/valore.h"
+#include "documenti/visualizzatore.h"
 
 #include <QString>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "bilancio.h"
+#include "calcolo/bilancio.h"
 #include "cartella_bench.h"
-#include "documento.h"
+#include "calcolo/documento.h"
 
 #include <benchmark/benchmark.h>
 

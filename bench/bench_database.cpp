@@ -1,5 +1,5 @@
 #include "cartella_bench.h"
-#include "database.h"
+#include "dati/database.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "mime.h"
+#include "posta/mime.h"
 
 #include <benchmark/benchmark.h>
 

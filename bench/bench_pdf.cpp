@@ -1,5 +1,5 @@
 #include "cartella_bench.h"
-#include "pdf_generator.h"
+#include "documenti/pdf_generator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,9 +12,9 @@
 // The platform is the one the environment gives Qt (QT_QPA_PLATFORM, or xcb with DISPLAY).
 // Each mode ends with one line "TABELLA ..." for scripts/prestazioni.sh.
 #include "cartella_bench.h"
-#include "database.h"
+#include "dati/database.h"
 #include "dati_realistici.h"
-#include "formato.h"
+#include "testo/formato.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // offscreen on the real views and data store. Prints the median and the slowest of each.
 // Build with -DCORVELLO_BENCH=ON; run: QT_QPA_PLATFORM=offscreen build/bench/bench_viste
 #include "App.h"
-#include "formato.h"
+#include "testo/formato.h"
 #include "cartella_bench.h"
 #include "memoria.h"
 #include "tema.h"

@@ -1,7 +1,7 @@
 // A temporary working folder for one benchmark, with a fresh database.
 #pragma once
 
-#include "database.h"
+#include "dati/database.h"
 
 #include <filesystem>
 #include <stdlib.h>

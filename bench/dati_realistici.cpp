@@ -1,11 +1,11 @@
 #include "dati_realistici.h"
 
-#include "calcoli.h"
-#include "database.h"
-#include "documento.h"
-#include "preventivo.h"
+#include "calcolo/calcoli.h"
+#include "dati/database.h"
+#include "calcolo/documento.h"
+#include "calcolo/preventivo.h"
 #include "sequenza_fissa.h"
-#include "utils.h"
+#include "calcolo/utils.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 // Text drawn in the PDF fonts: any bytes become Windows-1252 without a line feed appearing
 // from nowhere.
-#include "cp1252.h"
+#include "documenti/cp1252.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // DD/MM/YYYY dates typed by the user: validation and the deadline check on any text.
-#include "utils.h"
+#include "calcolo/utils.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The calculation document stored with a quote: any text, read and written back.
-#include "documento.h"
+#include "calcolo/documento.h"
 
 #include <cstddef>
 #include <cstdint>

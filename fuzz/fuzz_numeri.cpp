@@ -1,5 +1,5 @@
 // Numbers typed by the user: a number read back must be finite and print as itself.
-#include "formato.h"
+#include "testo/formato.h"
 
 #include <cmath>
 #include <cstddef>

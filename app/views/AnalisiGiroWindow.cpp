@@ -3,9 +3,9 @@
 #include "Interazione.h"
 #include "SceltaProtetta.h"
 #include "contenitori.h"
-#include "database.h"
-#include "formato.h"
-#include "giro.h"
+#include "dati/database.h"
+#include "testo/formato.h"
+#include "calcolo/giro.h"
 #include "schermo.h"
 #include "tema.h"
 

@@ -2,7 +2,7 @@
 // It writes nothing.
 #pragma once
 
-#include "valore.h"
+#include "dati/valore.h"
 
 #include <QDialog>
 #include <optional>

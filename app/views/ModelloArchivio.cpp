@@ -1,7 +1,7 @@
 #include "views/ModelloArchivio.h"
 
-#include "formato.h"
-#include "utils.h"
+#include "testo/formato.h"
+#include "calcolo/utils.h"
 
 namespace corvello {
 

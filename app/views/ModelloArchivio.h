@@ -4,7 +4,7 @@
 // the texts the filter compares are made at the first key press, so building costs neither.
 #pragma once
 
-#include "valore.h"
+#include "dati/valore.h"
 
 #include <QAbstractListModel>
 #include <QString>

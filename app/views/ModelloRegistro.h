@@ -3,7 +3,7 @@
 // formats only the few on screen.
 #pragma once
 
-#include "valore.h"
+#include "dati/valore.h"
 
 #include <QAbstractListModel>
 #include <QString>

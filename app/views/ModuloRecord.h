@@ -2,9 +2,9 @@
 // opening of the form with callbacks that write and then show the register again.
 #pragma once
 
-#include "esito.h"
+#include "dati/esito.h"
 #include "modulo.h"
-#include "valore.h"
+#include "dati/valore.h"
 
 #include <QString>
 #include <functional>

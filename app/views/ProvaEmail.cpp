@@ -1,6 +1,6 @@
 #include "views/ProvaEmail.h"
 
-#include "email_preventivo.h"
+#include "posta/email_preventivo.h"
 
 namespace corvello {
 

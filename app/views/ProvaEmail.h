@@ -2,10 +2,10 @@
 // and posts its result and the button's restoration to the user interface thread.
 #pragma once
 
-#include "email_sender.h"
-#include "esito.h"
+#include "posta/email_sender.h"
+#include "dati/esito.h"
 #include "gruppo_lavori.h"
-#include "portachiavi.h"
+#include "posta/portachiavi.h"
 
 #include <QObject>
 #include <functional>

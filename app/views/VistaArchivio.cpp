@@ -1,7 +1,7 @@
 #include "views/VistaArchivio.h"
 
 #include "Interazione.h"
-#include "database.h"
+#include "dati/database.h"
 #include "parole.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"

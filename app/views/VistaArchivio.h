@@ -3,7 +3,7 @@
 // e-mail, delete), from the mouse or from the keyboard.
 #pragma once
 
-#include "valore.h"
+#include "dati/valore.h"
 #include "views/guida_schede.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "views/VistaCostiRicavi.h"
 
-#include "database.h"
-#include "formato.h"
+#include "dati/database.h"
+#include "testo/formato.h"
 #include "tema.h"
 #include "views/ModuloRecord.h"
 #include "views/avviso_lettura.h"

@@ -1,7 +1,7 @@
 // The company's yearly fixed amounts: structural costs and fixed revenues, side by side.
 #pragma once
 
-#include "valore.h"
+#include "dati/valore.h"
 
 #include <QWidget>
 #include <functional>

@@ -2,13 +2,13 @@
 
 #include "Interazione.h"
 #include "contenitori.h"
-#include "database.h"
-#include "formato.h"
+#include "dati/database.h"
+#include "testo/formato.h"
 #include "parole.h"
-#include "pdf_generator.h"
+#include "documenti/pdf_generator.h"
 #include "stampa_preventivo.h"
 #include "tema.h"
-#include "utils.h"
+#include "calcolo/utils.h"
 
 #include <QButtonGroup>
 #include <QFrame>

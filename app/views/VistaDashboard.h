@@ -2,11 +2,11 @@
 // month or the year, the print button and the two charts.
 #pragma once
 
-#include "bilancio.h"
+#include "calcolo/bilancio.h"
 #include "parole.h"
-#include "utils.h"
+#include "calcolo/utils.h"
 #include "views/grafici.h"
-#include "visualizzatore.h"
+#include "documenti/visualizzatore.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,8 +1,8 @@
 // The fixed routes: one card per route with its client, the analysis and the form.
 #pragma once
 
-#include "esito.h"
-#include "valore.h"
+#include "dati/esito.h"
+#include "dati/valore.h"
 
 #include <QWidget>
 #include <cstdint>

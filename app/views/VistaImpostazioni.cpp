@@ -2,11 +2,11 @@
 
 #include "Interazione.h"
 #include "SceltaProtetta.h"
-#include "account.h"
+#include "posta/account.h"
 #include "contenitori.h"
-#include "database.h"
-#include "formato.h"
-#include "numero_digitato.h"
+#include "dati/database.h"
+#include "testo/formato.h"
+#include "testo/numero_digitato.h"
 #include "views/ProvaEmail.h"
 #include "views/avviso_lettura.h"
 

@@ -2,12 +2,12 @@
 // company's data with its SMTP account, the provider presets and the test message.
 #pragma once
 
-#include "account.h"
-#include "database.h"
-#include "email_sender.h"
-#include "esito.h"
+#include "posta/account.h"
+#include "dati/database.h"
+#include "posta/email_sender.h"
+#include "dati/esito.h"
 #include "modifiche.h"
-#include "portachiavi.h"
+#include "posta/portachiavi.h"
 
 #include <QWidget>
 #include <functional>

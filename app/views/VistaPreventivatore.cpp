@@ -2,7 +2,7 @@
 
 #include "Interazione.h"
 #include "SceltaProtetta.h"
-#include "database.h"
+#include "dati/database.h"
 #include "parole.h"
 #include "tema.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "modifiche.h"
-#include "preventivo.h"
-#include "valore.h"
+#include "calcolo/preventivo.h"
+#include "dati/valore.h"
 
 #include <QString>
 #include <QStringList>

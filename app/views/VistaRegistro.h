@@ -3,7 +3,7 @@
 // the rows whose card text contains the search text, ignoring case.
 #pragma once
 
-#include "valore.h"
+#include "dati/valore.h"
 #include "views/DelegatoScheda.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "views/avviso_lettura.h"
 
-#include "database.h"
+#include "dati/database.h"
 
 namespace corvello {
 

@@ -1,6 +1,6 @@
 #include "views/grafici.h"
 
-#include "formato.h"
+#include "testo/formato.h"
 #include "tema.h"
 
 #include <QBarCategoryAxis>

@@ -1,7 +1,7 @@
 // The two charts of the dashboard: what they show, decided apart from drawing, and the drawing.
 #pragma once
 
-#include "bilancio.h"
+#include "calcolo/bilancio.h"
 
 #include <QColor>
 #include <QString>

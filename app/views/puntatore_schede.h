@@ -2,7 +2,7 @@
 // card just written.
 #pragma once
 
-#include "formato.h"
+#include "testo/formato.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>

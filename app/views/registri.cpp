@@ -1,6 +1,6 @@
 #include "views/registri.h"
 
-#include "database.h"
+#include "dati/database.h"
 #include "parole.h"
 
 namespace corvello {

@@ -2,7 +2,7 @@
 // untouched, no file stands under a backup's name half-written, and the next backup clears
 // what the killed one left.
 #include "cartella_temporanea.h"
-#include "database.h"
+#include "dati/database.h"
 #include "processo_figlio.h"
 
 #include <chrono>

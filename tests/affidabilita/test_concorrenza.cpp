@@ -1,7 +1,7 @@
 // Mail workers read the company row and the clients while the user interface thread writes:
 // every statement must wait for the lock instead of failing, and no write may be lost.
 #include "cartella_temporanea.h"
-#include "database.h"
+#include "dati/database.h"
 
 #include <atomic>
 #include <chrono>

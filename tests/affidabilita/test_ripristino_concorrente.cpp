@@ -1,6 +1,6 @@
 // Backup and restore while another program holds the database's lock or writes to it.
 #include "cartella_temporanea.h"
-#include "database.h"
+#include "dati/database.h"
 #include "processo_figlio.h"
 
 #include <chrono>

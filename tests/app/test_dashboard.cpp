@@ -2,7 +2,7 @@
 #include "InterazioneFinta.h"
 #include "aiuti.h"
 #include "cartella_temporanea.h"
-#include "database.h"
+#include "dati/database.h"
 #include "pdf_letto.h"
 #include "principale.h"
 #include "tema.h"

@@ -5,7 +5,7 @@
 #include "InterazioneFinta.h"
 #include "cartella_temporanea.h"
 #include "come_utente.h"
-#include "database.h"
+#include "dati/database.h"
 #include "portachiavi_finto.h"
 #include "principale.h"
 #include "processo_figlio.h"

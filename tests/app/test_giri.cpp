@@ -3,7 +3,7 @@
 #include "InterazioneFinta.h"
 #include "aiuti.h"
 #include "cartella_temporanea.h"
-#include "database.h"
+#include "dati/database.h"
 #include "principale.h"
 #include "tema.h"
 #include "views/AnalisiGiroWindow.h"

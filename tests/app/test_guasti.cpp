@@ -6,7 +6,7 @@
 #include "InterazioneFinta.h"
 #include "aiuti.h"
 #include "cartella_temporanea.h"
-#include "database.h"
+#include "dati/database.h"
 #include "limite_file.h"
 #include "principale.h"
 #include "views/DelegatoPreventivo.h"

@@ -1,7 +1,7 @@
 // The credential store of the desktop through qtkeychain. "Portachiavi" needs a session bus
 // with an unlocked Secret Service (scripts/test.sh starts one); "SenzaPortachiavi" runs on a
 // session bus that offers none.
-#include "account.h"
+#include "posta/account.h"
 #include "portachiavi_qt.h"
 
 #include <QCoreApplication>

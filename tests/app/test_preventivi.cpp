@@ -4,7 +4,7 @@
 #include "aiuti.h"
 #include "cartella_temporanea.h"
 #include "come_utente.h"
-#include "database.h"
+#include "dati/database.h"
 #include "pdf_letto.h"
 #include "principale.h"
 #include "views/DelegatoPreventivo.h"

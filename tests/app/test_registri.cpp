@@ -5,7 +5,7 @@
 #include "aiuti.h"
 #include "cartella_temporanea.h"
 #include "come_utente.h"
-#include "database.h"
+#include "dati/database.h"
 #include "principale.h"
 #include "views/ModelloRegistro.h"
 #include "views/VistaRegistro.h"

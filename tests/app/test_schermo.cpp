@@ -8,7 +8,7 @@
 #include "InterazioneFinta.h"
 #include "cartella_temporanea.h"
 #include "come_utente.h"
-#include "database.h"
+#include "dati/database.h"
 #include "principale.h"
 #include "views/AnalisiGiroWindow.h"
 #include "views/DelegatoPreventivo.h"

@@ -1,10 +1,10 @@
 // Sample rows and checks shared by the tests of the quote document.
 #pragma once
 
-#include "documento.h"
-#include "pdf_generator.h"
+#include "calcolo/documento.h"
+#include "documenti/pdf_generator.h"
 #include "pdf_letto.h"
-#include "valore.h"
+#include "dati/valore.h"
 
 #include <gtest/gtest.h>
 #include <string>

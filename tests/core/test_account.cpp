@@ -1,4 +1,4 @@
-#include "account.h"
+#include "posta/account.h"
 #include "portachiavi_finto.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "cartella_temporanea.h"
-#include "database.h"
-#include "file_atomico.h"
+#include "dati/database.h"
+#include "dati/file_atomico.h"
 
 #include <chrono>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "bilancio.h"
+#include "calcolo/bilancio.h"
 #include "cartella_temporanea.h"
-#include "database.h"
+#include "dati/database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "calcoli.h"
+#include "calcolo/calcoli.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Working folders and temporary files: what a live process holds stays through the start-up
 // clean-up, what a killed one left goes, and links are never followed.
-#include "cartella_di_lavoro.h"
+#include "posta/cartella_di_lavoro.h"
 #include "cartella_temporanea.h"
-#include "file_atomico.h"
-#include "file_temporanei.h"
+#include "dati/file_atomico.h"
+#include "documenti/file_temporanei.h"
 
 #include <csignal>
 #include <fcntl.h>

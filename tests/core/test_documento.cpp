@@ -1,4 +1,4 @@
-#include "documento.h"
+#include "calcolo/documento.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // place by a restore or by hand, a damaged database, a link, older files lacking tables, writes
 // that find no row.
 #include "cartella_temporanea.h"
-#include "database.h"
-#include "schema.h"
+#include "dati/database.h"
+#include "dati/schema.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "formato.h"
-#include "valore.h"
+#include "testo/formato.h"
+#include "dati/valore.h"
 
 #include <clocale>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "cartella_temporanea.h"
-#include "database.h"
-#include "giro.h"
+#include "dati/database.h"
+#include "calcolo/giro.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "libreria_posta.h"
+#include "posta/libreria_posta.h"
 
 #include <gtest/gtest.h>
 #include <string>

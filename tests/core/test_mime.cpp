@@ -1,5 +1,5 @@
 #include "fuso_orario.h"
-#include "mime.h"
+#include "posta/mime.h"
 
 #include <gtest/gtest.h>
 #include <regex>

@@ -1,4 +1,4 @@
-#include "numero_digitato.h"
+#include "testo/numero_digitato.h"
 
 #include <gtest/gtest.h>
 

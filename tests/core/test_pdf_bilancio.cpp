@@ -1,5 +1,5 @@
 #include "cartella_temporanea.h"
-#include "pdf_generator.h"
+#include "documenti/pdf_generator.h"
 #include "pdf_letto.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "cartella_temporanea.h"
-#include "database.h"
+#include "dati/database.h"
 #include "fuso_orario.h"
 #include "pdf_esempi.h"
-#include "pdf_generator.h"
+#include "documenti/pdf_generator.h"
 #include "pdf_letto.h"
 
 #include <cstdint>

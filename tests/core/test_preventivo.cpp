@@ -1,6 +1,6 @@
 #include "cartella_temporanea.h"
-#include "database.h"
-#include "preventivo.h"
+#include "dati/database.h"
+#include "calcolo/preventivo.h"
 
 #include <gtest/gtest.h>
 

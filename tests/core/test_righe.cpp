@@ -1,5 +1,5 @@
 #include "cartella_temporanea.h"
-#include "database.h"
+#include "dati/database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "spiegazione_posta.h"
+#include "posta/spiegazione_posta.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "fuso_orario.h"
-#include "utils.h"
+#include "calcolo/utils.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "cartella_temporanea.h"
-#include "visualizzatore.h"
+#include "documenti/visualizzatore.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

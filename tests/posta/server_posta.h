@@ -2,7 +2,7 @@
 // per test program on 127.0.0.1 and stopped at its end.
 #pragma once
 
-#include "email_sender.h"
+#include "posta/email_sender.h"
 #include "processo_figlio.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 // The quote e-mail from the company row to the client's mailbox, against a real SMTP server.
-#include "account.h"
+#include "posta/account.h"
 #include "cartella_temporanea.h"
-#include "database.h"
-#include "email_preventivo.h"
-#include "mime.h"
+#include "dati/database.h"
+#include "posta/email_preventivo.h"
+#include "posta/mime.h"
 #include "portachiavi_finto.h"
 #include "server_posta.h"
 

@@ -1,8 +1,8 @@
 // Submission against real SMTP servers on 127.0.0.1: implicit TLS, STARTTLS, certificate
 // checks, login, and the exact bytes the server receives.
 #include "cartella_temporanea.h"
-#include "email_sender.h"
-#include "mime.h"
+#include "posta/email_sender.h"
+#include "posta/mime.h"
 #include "server_posta.h"
 
 #include <fstream>

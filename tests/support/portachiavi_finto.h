@@ -1,7 +1,7 @@
 // A credential store in memory, with a failure that every call can be made to report.
 #pragma once
 
-#include "portachiavi.h"
+#include "posta/portachiavi.h"
 
 #include <map>
 #include <optional>

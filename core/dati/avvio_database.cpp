@@ -1,0 +1,58 @@
+#include "dati/avvio_database.h"
+
+#include "dati/connessione.h"
+#include "dati/controllo_schema.h"
+#include "dati/database.h"
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace corvello {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A database file starts with this text, and its first page is never shorter than its header.
+constexpr char INTESTAZIONE[] = "SQLite format 3";
+constexpr std::uintmax_t MINIMO = 100;
+
+std::optional<std::string> problema_del_file(const fs::path& file) {
+    std::error_code ec;
+    const auto collegamento = fs::symlink_status(file, ec);
+    const auto stato = fs::status(file, ec);
+    if (fs::is_symlink(collegamento) && !fs::exists(stato))
+        return "è un collegamento a un file che non esiste (" +
+               fs::read_symlink(file, ec).string() + ")";
+    if (fs::is_directory(stato)) return "è una cartella, non un file";
+    if (!fs::is_regular_file(stato)) return "non è un file normale";
+    if (fs::file_size(file, ec) < MINIMO) return "è troppo corto: è troncato o non è un database";
+    std::array<char, sizeof INTESTAZIONE> letta{};
+    std::ifstream in(file, std::ios::binary);
+    in.read(letta.data(), letta.size());
+    if (!in) return "non si può leggere";
+    if (std::memcmp(letta.data(), INTESTAZIONE, sizeof INTESTAZIONE) != 0)
+        return "non è un database SQLite";
+    std::string errore;
+    const Connessione db = apri_connessione(file, SQLITE_OPEN_READONLY, errore);
+    if (!db) return "non si può aprire (" + errore + ")";
+    const auto problemi = problemi_schema(db.get(), Rigore::avvio);
+    if (!problemi.empty()) return elenca_problemi(problemi);
+    return std::nullopt;
+}
+
+} // namespace
+
+DatabaseTrovato esamina_database() {
+    std::error_code ec;
+    const fs::path file = DATABASE_NAME;
+    const auto collegamento = fs::symlink_status(file, ec);
+    if (!fs::exists(collegamento)) return {true, std::nullopt};
+    if (fs::is_regular_file(fs::status(file, ec)) && fs::file_size(file, ec) == 0 && !ec)
+        return {true, std::nullopt};
+    return {false, problema_del_file(file)};
+}
+
+} // namespace corvello

@@ -1,0 +1,447 @@
+#include "dati/database.h"
+
+#include "dati/connessione.h"
+#include "dati/schema.h"
+#include "calcolo/utils.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <sqlite3.h>
+
+namespace corvello {
+
+namespace {
+
+// Reads through a memory map instead of copying every page into a fresh cache: each statement
+// has a new connection, so a register of thousands of rows would be copied in again each time.
+constexpr const char* LETTURA_MAPPATA = "PRAGMA mmap_size = 268435456";
+
+struct FinalizzaStatement {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+
+thread_local std::string ultimo_errore;
+
+void stampa_errore(std::string_view messaggio) {
+    ultimo_errore = messaggio;
+    static std::mutex uscita;
+    const std::string riga = "Errore Database: " + std::string(messaggio) + "\n";
+    std::lock_guard lock(uscita);
+    std::fwrite(riga.data(), 1, riga.size(), stdout);
+    std::fflush(stdout);
+}
+
+Value leggi_colonna(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(st, i));
+    case SQLITE_NULL:
+        return Value();
+    case SQLITE_TEXT:
+        return Value(testo_colonna(st, i));
+    default: {
+        const auto* dati = static_cast<const char*>(sqlite3_column_blob(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        return Value(std::string(dati ? dati : "", static_cast<std::size_t>(n)));
+    }
+    }
+}
+
+int lega(sqlite3_stmt* st, int posizione, const Value& v) {
+    if (v.e_intero()) return sqlite3_bind_int64(st, posizione, v.intero());
+    if (v.e_reale()) return sqlite3_bind_double(st, posizione, v.reale());
+    if (v.e_testo())
+        return sqlite3_bind_text(st, posizione, v.testo().data(),
+                                 static_cast<int>(v.testo().size()), SQLITE_TRANSIENT);
+    return sqlite3_bind_null(st, posizione);
+}
+
+RisultatoQuery fallita(std::string messaggio) {
+    stampa_errore(messaggio);
+    RisultatoQuery r;
+    r.errore = std::move(messaggio);
+    return r;
+}
+
+Esito esito_di(const RisultatoQuery& r) {
+    return {r.ok, r.errore};
+}
+
+constexpr const char* RECORD_MANCANTE =
+    "Il record non esiste più: è stato eliminato, forse da un'altra finestra o da un altro "
+    "programma. Nulla è stato salvato.";
+
+// An update that changed no row did not happen.
+Esito esito_aggiornamento(const RisultatoQuery& r) {
+    if (r.ok && r.modificate == 0) {
+        stampa_errore("no row to update");
+        return {false, RECORD_MANCANTE, true};
+    }
+    return esito_di(r);
+}
+
+std::optional<Rows> righe_di(RisultatoQuery r) {
+    if (!r.ok) return std::nullopt;
+    return std::move(r.righe);
+}
+
+std::optional<Row> riga_di(RisultatoQuery r) {
+    if (!r.ok || r.righe.empty()) return std::nullopt;
+    return std::move(r.righe.front());
+}
+
+// Checks that every key of `dati` is a column of the table, so that no text from outside the
+// program's fixed names can reach the statement.
+std::optional<std::string> colonna_estranea(Tabella tabella, const Row& dati) {
+    for (const auto& [colonna, valore] : dati)
+        if (!colonna_di(tabella, colonna))
+            return "no such column: " + colonna + " (" + std::string(nome_tabella(tabella)) + ")";
+    return std::nullopt;
+}
+
+// Where rows of other tables point to clients and vehicles.
+struct Riferimento {
+    const char* tabella;
+    const char* colonna;
+};
+constexpr Riferimento RIFERIMENTI_CLIENTE[] = {{"preventivi", "id_cliente"},
+                                               {"giri_fissi", "id_cliente"}};
+constexpr Riferimento RIFERIMENTI_VEICOLO[] = {{"manutenzioni_reali", "id_veicolo"}};
+
+// The new id of a client or vehicle: one more than any id the table has and than any id that
+// rows of other tables still point to, so that a new row never inherits a deleted row's links.
+// Only the tables the file has take part: an older file may lack one.
+std::string espressione_nuovo_id(const char* tabella, std::span<const Riferimento> riferimenti) {
+    std::string espressione =
+        "(SELECT COALESCE(MAX(m), 0) + 1 FROM (SELECT MAX(id) AS m FROM " + std::string(tabella);
+    for (const Riferimento& r : riferimenti) {
+        const auto esiste =
+            _execute_query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                           {Value(r.tabella)}, Fetch::uno);
+        if (!esiste.ok || esiste.righe.empty()) continue;
+        espressione += std::string(" UNION ALL SELECT MAX(") + r.colonna + ") FROM " + r.tabella +
+                       " WHERE typeof(" + r.colonna + ") = 'integer'";
+    }
+    return espressione + "))";
+}
+
+Inserimento inserisci(Tabella tabella, const Row& dati, std::string_view espressione_id = {}) {
+    if (auto errore = colonna_estranea(tabella, dati))
+        return {std::nullopt, fallita(*errore).errore};
+    std::string colonne, segnaposto;
+    std::vector<Value> valori;
+    if (!espressione_id.empty()) {
+        colonne = "id";
+        segnaposto = espressione_id;
+    }
+    for (const auto& [colonna, valore] : dati) {
+        if (!colonne.empty()) {
+            colonne += ", ";
+            segnaposto += ", ";
+        }
+        colonne += colonna;
+        segnaposto += "?";
+        valori.push_back(valore);
+    }
+    const std::string query = "INSERT INTO " + std::string(nome_tabella(tabella)) + " (" + colonne +
+                              ") VALUES (" + segnaposto + ")";
+    auto r = _execute_query(query, valori);
+    if (!r.ok) return {std::nullopt, r.errore};
+    return {r.ultimo_id, {}};
+}
+
+} // namespace
+
+namespace {
+
+// One statement on a connection of its own; `flag` says whether a missing file is created.
+RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, Fetch fetch,
+                      int flag) {
+    // The statements of this process take turns. With the engine's rollback journal a thread
+    // that commits again and again can keep the readers of other threads from ever getting
+    // their lock, and they would fail after the lock timeout. Other processes still meet the
+    // engine's own lock and its timeout. Held until the connection is closed.
+    static std::mutex turno;
+    std::lock_guard in_turno(turno);
+
+    std::string errore;
+    const Connessione db = apri_connessione(DATABASE_NAME, flag | SQLITE_OPEN_NOMUTEX, errore);
+    if (!db) return fallita(errore);
+    sqlite3_exec(db.get(), LETTURA_MAPPATA, nullptr, nullptr, nullptr);
+
+    sqlite3_stmt* st_grezzo = nullptr;
+    if (sqlite3_prepare_v2(db.get(), query.data(), static_cast<int>(query.size()), &st_grezzo,
+                           nullptr) != SQLITE_OK)
+        return fallita(sqlite3_errmsg(db.get()));
+    std::unique_ptr<sqlite3_stmt, FinalizzaStatement> st(st_grezzo);
+    if (!st) return fallita("empty statement");
+
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (lega(st.get(), static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
+            return fallita(sqlite3_errmsg(db.get()));
+
+    RisultatoQuery risultato;
+    const int colonne = sqlite3_column_count(st.get());
+    // The names once per statement, shared by all its rows: a long register is read without
+    // a name allocated per row.
+    auto nomi = std::make_shared<std::vector<std::string>>();
+    for (int i = 0; i < colonne; ++i)
+        nomi->emplace_back(sqlite3_column_name(st.get(), i));
+    bool distinti = true;
+    for (std::size_t i = 0; i < nomi->size() && distinti; ++i)
+        for (std::size_t j = i + 1; j < nomi->size() && distinti; ++j)
+            distinti = (*nomi)[i] != (*nomi)[j];
+    int passo;
+    while ((passo = sqlite3_step(st.get())) == SQLITE_ROW) {
+        if (fetch == Fetch::nessuno) continue;
+        Row riga;
+        if (distinti) {
+            std::vector<Value> valori;
+            valori.reserve(nomi->size());
+            for (int i = 0; i < colonne; ++i)
+                valori.push_back(leggi_colonna(st.get(), i));
+            riga = Row(nomi, std::move(valori));
+        } else {
+            // A name repeated in the result keeps its first place and its last value.
+            for (int i = 0; i < colonne; ++i)
+                riga.set((*nomi)[static_cast<std::size_t>(i)], leggi_colonna(st.get(), i));
+        }
+        risultato.righe.push_back(std::move(riga));
+        if (fetch == Fetch::uno) break;
+    }
+    if (passo != SQLITE_ROW && passo != SQLITE_DONE) return fallita(sqlite3_errmsg(db.get()));
+    if (fetch == Fetch::nessuno) {
+        risultato.ultimo_id = sqlite3_last_insert_rowid(db.get());
+        risultato.modificate = sqlite3_changes64(db.get());
+    }
+    risultato.ok = true;
+    return risultato;
+}
+
+} // namespace
+
+RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params,
+                              Fetch fetch) {
+    // A missing file is never made here: a database deleted or moved away under the program
+    // would otherwise come back empty, and a dangling link would get a target.
+    return esegui(query, params, fetch, SQLITE_OPEN_READWRITE);
+}
+
+std::string ultimo_errore_database() {
+    return ultimo_errore;
+}
+
+std::optional<Rows> _get_all(Tabella tabella) {
+    return righe_di(
+        _execute_query("SELECT * FROM " + std::string(nome_tabella(tabella)), {}, Fetch::tutti));
+}
+
+Inserimento _add(Tabella tabella, const Row& dati) {
+    return inserisci(tabella, dati);
+}
+
+Esito _update(Tabella tabella, std::int64_t id, const Row& dati) {
+    if (auto errore = colonna_estranea(tabella, dati)) return esito_di(fallita(*errore));
+    std::string assegnazioni;
+    std::vector<Value> valori;
+    for (const auto& [colonna, valore] : dati) {
+        if (!assegnazioni.empty()) assegnazioni += ", ";
+        assegnazioni += colonna + " = ?";
+        valori.push_back(valore);
+    }
+    valori.emplace_back(id);
+    return esito_aggiornamento(_execute_query("UPDATE " + std::string(nome_tabella(tabella)) +
+                                                  " SET " + assegnazioni + " WHERE id = ?",
+                                              valori));
+}
+
+Esito _delete(Tabella tabella, std::int64_t id) {
+    return esito_di(_execute_query(
+        "DELETE FROM " + std::string(nome_tabella(tabella)) + " WHERE id = ?", {Value(id)}));
+}
+
+// clang-format off
+std::optional<Rows> get_all_veicoli() { return _get_all(Tabella::veicoli); }
+Inserimento add_veicolo(const Row& d) { return inserisci(Tabella::veicoli, d, espressione_nuovo_id("veicoli", RIFERIMENTI_VEICOLO)); }
+Esito update_veicolo(std::int64_t id, const Row& d) { return _update(Tabella::veicoli, id, d); }
+Esito delete_veicolo(std::int64_t id) { return _delete(Tabella::veicoli, id); }
+
+std::optional<Rows> get_all_dipendenti() { return _get_all(Tabella::dipendenti); }
+Inserimento add_dipendente(const Row& d) { return _add(Tabella::dipendenti, d); }
+Esito update_dipendente(std::int64_t id, const Row& d) { return _update(Tabella::dipendenti, id, d); }
+Esito delete_dipendente(std::int64_t id) { return _delete(Tabella::dipendenti, id); }
+
+std::optional<Rows> get_all_costi_strutturali() { return _get_all(Tabella::costi_strutturali); }
+Inserimento add_costo_strutturale(const Row& d) { return _add(Tabella::costi_strutturali, d); }
+Esito update_costo_strutturale(std::int64_t id, const Row& d) { return _update(Tabella::costi_strutturali, id, d); }
+Esito delete_costo_strutturale(std::int64_t id) { return _delete(Tabella::costi_strutturali, id); }
+
+std::optional<Rows> get_all_ricavi_fissi() { return _get_all(Tabella::ricavi_fissi); }
+Inserimento add_ricavo_fisso(const Row& d) { return _add(Tabella::ricavi_fissi, d); }
+Esito update_ricavo_fisso(std::int64_t id, const Row& d) { return _update(Tabella::ricavi_fissi, id, d); }
+Esito delete_ricavo_fisso(std::int64_t id) { return _delete(Tabella::ricavi_fissi, id); }
+
+std::optional<Rows> get_all_clienti() { return _get_all(Tabella::clienti); }
+Inserimento add_cliente(const Row& d) { return inserisci(Tabella::clienti, d, espressione_nuovo_id("clienti", RIFERIMENTI_CLIENTE)); }
+Esito update_cliente(std::int64_t id, const Row& d) { return _update(Tabella::clienti, id, d); }
+Esito delete_cliente(std::int64_t id) { return _delete(Tabella::clienti, id); }
+
+Inserimento add_preventivo(const Row& d) { return _add(Tabella::preventivi, d); }
+Esito update_preventivo(std::int64_t id, const Row& d) { return _update(Tabella::preventivi, id, d); }
+Esito delete_preventivo(std::int64_t id) { return _delete(Tabella::preventivi, id); }
+
+Inserimento add_giro_fisso(const Row& d) { return _add(Tabella::giri_fissi, d); }
+Esito update_giro_fisso(std::int64_t id, const Row& d) { return _update(Tabella::giri_fissi, id, d); }
+Esito delete_giro_fisso(std::int64_t id) { return _delete(Tabella::giri_fissi, id); }
+
+Inserimento add_manutenzione(const Row& d) { return _add(Tabella::manutenzioni_reali, d); }
+Esito delete_manutenzione(std::int64_t id) { return _delete(Tabella::manutenzioni_reali, id); }
+
+// clang-format on
+
+Esito update_azienda(const Row& dati) {
+    const Esito esito = _update(Tabella::azienda_proprietaria, 1, dati);
+    if (!esito.record_mancante) return esito;
+    // A file that lost its company row gets it back with what the user saved.
+    Row con_id{{"id", 1}};
+    for (const auto& [colonna, valore] : dati)
+        con_id.set(colonna, valore);
+    if (!_add(Tabella::azienda_proprietaria, con_id)) return {false, ultimo_errore_database()};
+    return {true, {}};
+}
+
+Esito update_stato_preventivo(std::int64_t id, std::string_view stato) {
+    return esito_aggiornamento(
+        _execute_query("UPDATE preventivi SET stato = ? WHERE id = ?", {Value(stato), Value(id)}));
+}
+
+std::optional<Rows> get_preventivi_completi() {
+    return righe_di(_execute_query("SELECT p.*, c.ragione_sociale AS nome_cliente "
+                                   "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
+                                   "ORDER BY p.data_creazione DESC",
+                                   {}, Fetch::tutti));
+}
+
+std::optional<Rows> get_elenco_preventivi() {
+    return righe_di(_execute_query(
+        "SELECT p.id, p.data_creazione, p.id_cliente, p.descrizione_lavoro, p.prezzo_finale, "
+        "p.stato, c.ragione_sociale AS nome_cliente "
+        "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
+        "ORDER BY p.data_creazione DESC",
+        {}, Fetch::tutti));
+}
+
+std::optional<Row> get_preventivo_completo(std::int64_t id) {
+    return riga_di(_execute_query("SELECT p.*, c.ragione_sociale AS nome_cliente "
+                                  "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
+                                  "WHERE p.id = ?",
+                                  {Value(id)}, Fetch::uno));
+}
+
+std::optional<Rows> get_giri_fissi_completi() {
+    return righe_di(_execute_query("SELECT g.*, c.ragione_sociale AS nome_cliente "
+                                   "FROM giri_fissi g LEFT JOIN clienti c ON g.id_cliente = c.id "
+                                   "ORDER BY g.nome_giro ASC",
+                                   {}, Fetch::tutti));
+}
+
+std::optional<Rows> get_manutenzioni_veicolo(std::int64_t id_veicolo) {
+    // The dates are DD/MM/YYYY texts, whose text order is not the calendar's: the rows come in
+    // id order (newest entry first on equal dates) and are sorted on the day each one names.
+    auto righe = righe_di(
+        _execute_query("SELECT * FROM manutenzioni_reali WHERE id_veicolo = ? ORDER BY id DESC",
+                       {Value(id_veicolo)}, Fetch::tutti));
+    if (!righe) return righe;
+    struct Chiave {
+        std::optional<std::chrono::year_month_day> giorno;
+        std::string testo;
+        std::size_t posizione;
+    };
+    std::vector<Chiave> chiavi;
+    chiavi.reserve(righe->size());
+    for (std::size_t i = 0; i < righe->size(); ++i) {
+        std::string testo = (*righe)[i].testo("data");
+        chiavi.push_back({leggi_data(testo), std::move(testo), i});
+    }
+    // Newest day first; dates that cannot be read last, in text order.
+    std::stable_sort(chiavi.begin(), chiavi.end(), [](const Chiave& a, const Chiave& b) {
+        if (a.giorno && b.giorno) return *a.giorno > *b.giorno;
+        if (a.giorno || b.giorno) return a.giorno.has_value();
+        return a.testo < b.testo;
+    });
+    Rows ordinate;
+    ordinate.reserve(righe->size());
+    for (const Chiave& c : chiavi)
+        ordinate.push_back(std::move((*righe)[c.posizione]));
+    return ordinate;
+}
+
+namespace {
+
+LetturaRiga lettura_di(RisultatoQuery r) {
+    if (!r.ok) return {false, std::nullopt, std::move(r.errore)};
+    if (r.righe.empty()) return {true, std::nullopt, {}};
+    return {true, std::move(r.righe.front()), {}};
+}
+
+} // namespace
+
+LetturaRiga leggi_impostazioni() {
+    return lettura_di(_execute_query("SELECT * FROM impostazioni WHERE id = 1", {}, Fetch::uno));
+}
+
+std::optional<Row> get_impostazioni() {
+    return leggi_impostazioni().riga;
+}
+
+Esito update_impostazioni(std::int64_t giorni_lavorativi_annui, double costo_carburante_l) {
+    // The row is created when a file lost it.
+    return esito_di(
+        _execute_query("INSERT INTO impostazioni (id, giorni_lavorativi_annui, costo_carburante_l) "
+                       "VALUES (1, ?, ?) ON CONFLICT(id) DO UPDATE SET "
+                       "giorni_lavorativi_annui = excluded.giorni_lavorativi_annui, "
+                       "costo_carburante_l = excluded.costo_carburante_l",
+                       {Value(giorni_lavorativi_annui), Value(costo_carburante_l)}));
+}
+
+LetturaRiga leggi_azienda() {
+    return lettura_di(
+        _execute_query("SELECT * FROM azienda_proprietaria WHERE id = 1", {}, Fetch::uno));
+}
+
+std::optional<Row> get_azienda() {
+    return leggi_azienda().riga;
+}
+
+void setup_database() {
+    for (const auto& tabella : schema())
+        esegui(tabella.create_sql, {}, Fetch::nessuno, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+
+    auto impostazioni = _execute_query("SELECT id FROM impostazioni WHERE id = 1", {}, Fetch::uno);
+    if (impostazioni.ok && impostazioni.righe.empty())
+        _execute_query("INSERT INTO impostazioni (id, giorni_lavorativi_annui, costo_carburante_l) "
+                       "VALUES (?, ?, ?)",
+                       {Value(1), Value(240), Value(1.85)});
+
+    auto azienda =
+        _execute_query("SELECT id FROM azienda_proprietaria WHERE id = 1", {}, Fetch::uno);
+    if (azienda.ok && azienda.righe.empty())
+        _execute_query(
+            "INSERT INTO azienda_proprietaria (id, ragione_sociale, note_footer) "
+            "VALUES (?, ?, ?)",
+            {Value(1), Value("La Mia Azienda"), Value("Offerta valida 5 giorni lavorativi")});
+
+    auto costi = _execute_query("SELECT id FROM costi_strutturali LIMIT 1", {}, Fetch::uno);
+    if (costi.ok && costi.righe.empty())
+        for (auto voce : costi_strutturali_iniziali())
+            _execute_query(
+                "INSERT INTO costi_strutturali (voce_costo, costo_annuale) VALUES (?, ?)",
+                {Value(voce), Value(0.0)});
+}
+
+} // namespace corvello

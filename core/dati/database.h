@@ -1,0 +1,151 @@
+// The data store: one SQLite file in the working directory, one connection per statement.
+#pragma once
+
+#include "dati/esito.h"
+#include "dati/valore.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvello {
+
+inline constexpr const char* DATABASE_NAME = "trasporti_be.db";
+
+// The program's ten tables. Table names reach SQL text only through this enumeration.
+enum class Tabella {
+    veicoli,
+    dipendenti,
+    manutenzioni_reali,
+    costi_strutturali,
+    ricavi_fissi,
+    impostazioni,
+    azienda_proprietaria,
+    clienti,
+    preventivi,
+    giri_fissi,
+};
+std::string_view nome_tabella(Tabella tabella);
+
+enum class Fetch { nessuno, uno, tutti };
+
+struct RisultatoQuery {
+    bool ok = false;
+    std::string errore;                    // the engine's message, when not ok
+    Rows righe;                            // Fetch::uno: at most one row; Fetch::tutti: all rows
+    std::optional<std::int64_t> ultimo_id; // Fetch::nessuno: the last inserted row id
+    std::int64_t modificate = 0;           // Fetch::nessuno: rows changed by the statement
+};
+
+// Runs one statement on a fresh connection, values bound to the "?" placeholders. A failure
+// prints "Errore Database: {e}" on standard output and comes back with ok false.
+RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params = {},
+                              Fetch fetch = Fetch::nessuno);
+
+// The engine's message of the last statement of this thread that failed, to tell the user why
+// a read gave nothing.
+std::string ultimo_errore_database();
+
+// Generic row operations. `dati` is an ordered column → value mapping whose keys must be
+// columns of the table; any other key refuses the statement.
+std::optional<Rows> _get_all(Tabella tabella);
+Inserimento _add(Tabella tabella, const Row& dati);
+Esito _update(Tabella tabella, std::int64_t id, const Row& dati);
+Esito _delete(Tabella tabella, std::int64_t id);
+
+// Named accessors. Reads give nothing on failure; inserts the new id or nothing; updates and
+// deletes whether they succeeded, with the engine's message. An update that finds no row to
+// change fails with `record_mancante`, except for the company row and the settings row, which
+// are created when missing.
+std::optional<Rows> get_all_veicoli();
+Inserimento add_veicolo(const Row& dati);
+Esito update_veicolo(std::int64_t id, const Row& dati);
+Esito delete_veicolo(std::int64_t id);
+
+std::optional<Rows> get_all_dipendenti();
+Inserimento add_dipendente(const Row& dati);
+Esito update_dipendente(std::int64_t id, const Row& dati);
+Esito delete_dipendente(std::int64_t id);
+
+std::optional<Rows> get_all_costi_strutturali();
+Inserimento add_costo_strutturale(const Row& dati);
+Esito update_costo_strutturale(std::int64_t id, const Row& dati);
+Esito delete_costo_strutturale(std::int64_t id);
+
+std::optional<Rows> get_all_ricavi_fissi();
+Inserimento add_ricavo_fisso(const Row& dati);
+Esito update_ricavo_fisso(std::int64_t id, const Row& dati);
+Esito delete_ricavo_fisso(std::int64_t id);
+
+std::optional<Rows> get_all_clienti();
+Inserimento add_cliente(const Row& dati);
+Esito update_cliente(std::int64_t id, const Row& dati);
+Esito delete_cliente(std::int64_t id);
+
+// Every quote with `nome_cliente` joined, newest first.
+std::optional<Rows> get_preventivi_completi();
+// The archive's list: every quote newest first with only what its cards show (id,
+// data_creazione, id_cliente, descrizione_lavoro, prezzo_finale, stato, nome_cliente).
+std::optional<Rows> get_elenco_preventivi();
+// One quote with all its columns and nome_cliente, as the joined read gives it; nothing when
+// there is no such quote.
+std::optional<Row> get_preventivo_completo(std::int64_t id);
+Inserimento add_preventivo(const Row& dati);
+Esito update_preventivo(std::int64_t id, const Row& dati);
+Esito delete_preventivo(std::int64_t id);
+Esito update_stato_preventivo(std::int64_t id, std::string_view stato);
+
+// Every route with `nome_cliente` joined, by name in byte order.
+std::optional<Rows> get_giri_fissi_completi();
+Inserimento add_giro_fisso(const Row& dati);
+Esito update_giro_fisso(std::int64_t id, const Row& dati);
+Esito delete_giro_fisso(std::int64_t id);
+
+// One vehicle's maintenance rows, newest day first (the newer entry first on the same day);
+// dates that cannot be read come last, in text order.
+std::optional<Rows> get_manutenzioni_veicolo(std::int64_t id_veicolo);
+Inserimento add_manutenzione(const Row& dati);
+Esito delete_manutenzione(std::int64_t id);
+
+// A row that a file may lack: `ok` false when the read failed (`errore` says why), otherwise the
+// row or nothing.
+struct LetturaRiga {
+    bool ok = false;
+    std::optional<Row> riga;
+    std::string errore;
+};
+
+std::optional<Row> get_impostazioni();
+LetturaRiga leggi_impostazioni();
+Esito update_impostazioni(std::int64_t giorni_lavorativi_annui, double costo_carburante_l);
+
+std::optional<Row> get_azienda();
+LetturaRiga leggi_azienda();
+Esito update_azienda(const Row& dati);
+
+// Creates the ten tables and the seed rows in the file of the working directory.
+void setup_database();
+
+// A consistent copy of the database, "backup_trasporti_{YYYYmmdd_HHMMSS}.db" in the working
+// directory; the stamp is `adesso` in local time. The temporary copies of earlier backups that
+// were killed part-way are deleted first. Another process's lock is waited for as long as a
+// statement waits; then the backup fails and leaves no file.
+Esito esegui_backup(std::chrono::system_clock::time_point adesso);
+Esito esegui_backup();
+
+inline constexpr const char* COPIA_PRIMA_DEL_RIPRISTINO = "trasporti_be.db.prima_del_ripristino";
+
+// Puts the content of the chosen copy in place of the database's, after checking that it is one
+// of the program's databases and nothing else (no triggers, views or foreign tables, UTF-8).
+// The chosen file is read before anything is written, so choosing the safety copy undoes the
+// last restore. The current file's bytes are kept as COPIA_PRIMA_DEL_RIPRISTINO, under the
+// database's exclusive lock until the restore is complete; a damaged database is kept the same
+// way and replaced. A database that is a link is restored into its target. On success `testo`
+// is the absolute path of the safety copy (empty when there was no database).
+Esito ripristina_backup(const std::filesystem::path& file_path);
+
+} // namespace corvello

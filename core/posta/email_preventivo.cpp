@@ -1,0 +1,116 @@
+#include "posta/email_preventivo.h"
+
+#include "posta/account.h"
+#include "posta/cartella_di_lavoro.h"
+#include "dati/database.h"
+#include "documenti/file_temporanei.h"
+
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+
+namespace corvello {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Esito imprevisto(const std::string& descrizione) {
+    return {false, "Errore imprevisto:\n" + descrizione};
+}
+
+// The company row and the account read now, or why they could not be.
+struct Account {
+    std::optional<Row> azienda;
+    std::optional<SmtpConfig> config;
+    Esito errore;
+};
+
+Account leggi_account(CredentialStore& portachiavi) {
+    Account account;
+    account.azienda = get_azienda();
+    if (!account.azienda) {
+        account.errore = imprevisto("impossibile leggere i dati dell'azienda");
+        return account;
+    }
+    auto password = leggi_password_account(*account.azienda, portachiavi);
+    if (!password.password) {
+        account.errore = imprevisto(password.errore);
+        return account;
+    }
+    account.config = smtp_config(*account.azienda, std::move(*password.password));
+    return account;
+}
+
+Esito invia_prova(CredentialStore& portachiavi, const OpzioniInvio& opzioni) {
+    const Account account = leggi_account(portachiavi);
+    if (!account.config) return account.errore;
+    const SmtpConfig& config = *account.config;
+    if (!account_completo(config)) return {false, "Compila tutti i campi SMTP."};
+
+    const CartellaDiLavoro cartella(fs::current_path(), PREFISSO_PROVA_EMAIL);
+    if (!cartella.valida())
+        throw std::runtime_error("impossibile creare la cartella per il file di prova");
+    const fs::path file = cartella.percorso() / "test_email.txt";
+    {
+        std::ofstream uscita(file, std::ios::binary | std::ios::trunc);
+        uscita << "Test";
+        if (!uscita.flush()) throw std::runtime_error("impossibile scrivere " + file.string());
+    }
+    return send_email_with_attachment(config, config.username, "Test dal Gestionale",
+                                      "Mail di prova.", file, opzioni);
+}
+
+std::optional<Esito> prepara_e_invia(const Row& preventivo, CredentialStore& portachiavi,
+                                     const CreaPdfPreventivo& crea_pdf, const OpzioniInvio& opzioni,
+                                     const std::function<void()>& al_via,
+                                     std::optional<fs::path>& pdf) {
+    const Account account = leggi_account(portachiavi);
+    if (!account.config) return account.errore;
+    const Row& azienda = *account.azienda;
+    const SmtpConfig& config = *account.config;
+    if (!account_completo(config))
+        return Esito{false, "Configurazione SMTP mancante. Inserisci server, porta, utente e "
+                            "password dell'account email in «Impostazioni & Backup»."};
+
+    const auto clienti = get_all_clienti();
+    if (!clienti) return imprevisto("impossibile leggere i clienti");
+    const Row cliente = riga_con_id(*clienti, preventivo["id_cliente"]);
+    const std::string email = cliente.testo("email");
+    if (email.empty()) return Esito{false, "Cliente senza email."};
+
+    pdf = crea_pdf();
+    if (!pdf) return std::nullopt;
+    if (al_via) al_via();
+    return send_email_with_attachment(config, email, oggetto_preventivo(preventivo, azienda),
+                                      corpo_preventivo(preventivo, cliente, azienda), *pdf,
+                                      opzioni);
+}
+
+} // namespace
+
+std::optional<Esito> invia_preventivo(const Row& preventivo, CredentialStore& portachiavi,
+                                      const CreaPdfPreventivo& crea_pdf,
+                                      const OpzioniInvio& opzioni,
+                                      const std::function<void()>& al_via) {
+    std::optional<fs::path> pdf;
+    std::optional<Esito> esito;
+    try {
+        esito = prepara_e_invia(preventivo, portachiavi, crea_pdf, opzioni, al_via, pdf);
+    } catch (const std::exception& e) {
+        esito = imprevisto(e.what());
+    }
+    std::error_code ec;
+    if (pdf) fs::remove(*pdf, ec);
+    return esito;
+}
+
+Esito invia_email_di_prova(CredentialStore& portachiavi, const OpzioniInvio& opzioni) {
+    try {
+        return invia_prova(portachiavi, opzioni);
+    } catch (const std::exception& e) {
+        return imprevisto(e.what());
+    }
+}
+
+} // namespace corvello
