@@ -1,13 +1,13 @@
 #include "FinestraManutenzioni.h"
 
 #include "Interazione.h"
+#include "calcolo/utils.h"
 #include "contenitori.h"
 #include "dati/database.h"
 #include "etichetta_troncata.h"
+#include "schermo.h"
 #include "testo/formato.h"
 #include "testo/numero_digitato.h"
-#include "schermo.h"
-#include "calcolo/utils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -157,9 +157,10 @@ void FinestraManutenzioni::salva_manut() {
                                          {"costo", costo.valore}});
     refresh_list();
     if (!id) {
-        interazione_.errore(this, QStringLiteral("Errore"),
-                            QStringLiteral("La spesa non è stata salvata: il database ha "
-                                           "rifiutato la scrittura."));
+        mostra_rifiuto(interazione_, this,
+                       QStringLiteral("La spesa non è stata salvata: il database ha rifiutato la "
+                                      "scrittura."),
+                       id.testo);
         return;
     }
     for (auto* c : campi_nuova_spesa())
@@ -171,18 +172,18 @@ void FinestraManutenzioni::elimina(std::int64_t id) {
     const Esito esito = delete_manutenzione(id);
     refresh_list();
     if (!esito.ok)
-        interazione_.errore(this, QStringLiteral("Errore"),
-                            QStringLiteral("La spesa non è stata eliminata: il database ha "
-                                           "rifiutato la richiesta.\n(%1)")
-                                .arg(QString::fromStdString(esito.testo)));
+        mostra_rifiuto(interazione_, this,
+                       QStringLiteral("La spesa non è stata eliminata: il database ha rifiutato "
+                                      "la richiesta."),
+                       esito.testo);
 }
 
 void FinestraManutenzioni::refresh_list() {
     for (QWidget* w : righe())
         togli(w);
     const Value& id_veicolo = veicolo_["id"];
-    const auto spese =
-        id_veicolo.e_intero() ? get_manutenzioni_veicolo(id_veicolo.intero()) : std::optional<Rows>{};
+    const auto spese = id_veicolo.e_intero() ? get_manutenzioni_veicolo(id_veicolo.intero())
+                                             : std::optional<Rows>{};
     int posizione = 0;
     for (const Row& spesa : spese.value_or(Rows{})) {
         auto* riga = new QFrame(elenco_);

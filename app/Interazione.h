@@ -4,7 +4,6 @@
 #pragma once
 
 #include "dati/esito.h"
-#include "dati/valore.h"
 
 #include <QString>
 
@@ -28,6 +27,14 @@ public:
     // viewer that cannot be started is a failure.
     virtual Esito apri_file(const QString& percorso) = 0;
 };
+
+// A write the store refused, in the box every refusal uses: "Errore", what did not happen, then
+// the engine's reason (`spiega_rifiuto`).
+inline void mostra_rifiuto(Interazione& interazione, QWidget* padre, const QString& cosa,
+                           const std::string& motivo) {
+    interazione.errore(padre, QStringLiteral("Errore"),
+                       QString::fromStdString(spiega_rifiuto(cosa.toStdString(), motivo)));
+}
 
 // The real boxes and dialogs of the toolkit.
 class InterazioneQt : public Interazione {

@@ -2,12 +2,12 @@
 
 #include "Interazione.h"
 #include "SceltaProtetta.h"
+#include "calcolo/giro.h"
 #include "contenitori.h"
 #include "dati/database.h"
-#include "testo/formato.h"
-#include "calcolo/giro.h"
 #include "schermo.h"
 #include "tema.h"
+#include "testo/formato.h"
 
 #include <QComboBox>
 #include <QFrame>

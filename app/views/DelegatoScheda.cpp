@@ -29,13 +29,13 @@ void disegna_sagoma(QPainter* pittore, const QPainterPath& sagoma,
                     const QStyleOptionViewItem& opzione, bool sotto_il_mouse) {
     // The current card (picked with the keyboard, or just saved) stands out with the accent.
     const bool corrente = opzione.state & QStyle::State_Selected;
-    pittore->fillPath(sagoma,
-                      QColor(corrente || sotto_il_mouse ? tavolozza::SCHEDA_HOVER : tavolozza::SCHEDA));
+    pittore->fillPath(
+        sagoma, QColor(corrente || sotto_il_mouse ? tavolozza::SCHEDA_HOVER : tavolozza::SCHEDA));
     if (corrente)
         pittore->setPen(QPen(QColor(COLOR_ACCENT), 2));
     else
-        pittore->setPen(
-            QPen(QColor(sotto_il_mouse ? tavolozza::BORDO_SCHEDA_HOVER : tavolozza::BORDO_SCHEDA), 1));
+        pittore->setPen(QPen(
+            QColor(sotto_il_mouse ? tavolozza::BORDO_SCHEDA_HOVER : tavolozza::BORDO_SCHEDA), 1));
     pittore->drawPath(sagoma);
 }
 

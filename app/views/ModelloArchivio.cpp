@@ -1,7 +1,7 @@
 #include "views/ModelloArchivio.h"
 
-#include "testo/formato.h"
 #include "calcolo/utils.h"
+#include "testo/formato.h"
 
 namespace corvello {
 

@@ -25,9 +25,9 @@ Esito salvataggio_rifiutato(const ModuloRecord& modulo, std::optional<std::int64
         return {false, "Esiste già un elemento con il nome \"" +
                            valori[modulo.chiave_nome].testo() +
                            "\". Scegli un nome diverso: nulla è stato salvato."};
-    std::string testo = "Il salvataggio non è riuscito: il database ha rifiutato la scrittura.";
-    if (!dettaglio.empty()) testo += "\n(" + dettaglio + ")";
-    return {false, testo};
+    return {false, spiega_rifiuto("Il salvataggio non è riuscito: il database ha rifiutato la "
+                                  "scrittura.",
+                                  dettaglio)};
 }
 
 } // namespace
@@ -59,9 +59,9 @@ void apri_modulo_record(QWidget* owner, Interazione& interazione, const ModuloRe
         elimina = [modulo, mostra_di_nuovo](std::int64_t id) -> Esito {
             const Esito esito = modulo.elimina(id);
             if (!esito.ok)
-                return {false, "L'eliminazione non è riuscita: il database ha rifiutato la "
-                               "richiesta.\n(" +
-                                   esito.testo + ")"};
+                return {false, spiega_rifiuto("L'eliminazione non è riuscita: il database ha "
+                                              "rifiutato la richiesta.",
+                                              esito.testo)};
             mostra_di_nuovo(std::nullopt);
             return {true, {}};
         };

@@ -98,11 +98,9 @@ void VistaArchivio::_cambia_stato_preventivo(int riga, const QString& stato) {
     if (riga < 0 || riga >= modello_->rowCount()) return;
     const std::int64_t id = modello_->id(riga);
     if (const Esito esito = update_stato_preventivo(id, stato.toStdString()); !esito.ok) {
-        interazione_.errore(this, QStringLiteral("Errore"),
-                            QStringLiteral("Impossibile cambiare lo stato del preventivo "
-                                           "#%1:\n%2")
-                                .arg(id)
-                                .arg(QString::fromStdString(esito.testo)));
+        mostra_rifiuto(interazione_, this,
+                       QStringLiteral("Impossibile cambiare lo stato del preventivo #%1.").arg(id),
+                       esito.testo);
         return;
     }
     modello_->imposta_stato(riga, stato);
@@ -115,10 +113,9 @@ void VistaArchivio::elimina_prev(std::int64_t id) {
         return;
     }
     if (const Esito esito = delete_preventivo(id); !esito.ok) {
-        interazione_.errore(this, QStringLiteral("Errore"),
-                            QStringLiteral("Impossibile eliminare il preventivo #%1:\n%2")
-                                .arg(id)
-                                .arg(QString::fromStdString(esito.testo)));
+        mostra_rifiuto(interazione_, this,
+                       QStringLiteral("Impossibile eliminare il preventivo #%1.").arg(id),
+                       esito.testo);
         refresh_list(ricerca_->text());
         return;
     }

@@ -1,8 +1,8 @@
 #include "views/VistaCostiRicavi.h"
 
 #include "dati/database.h"
-#include "testo/formato.h"
 #include "tema.h"
+#include "testo/formato.h"
 #include "views/ModuloRecord.h"
 #include "views/avviso_lettura.h"
 #include "views/scheda_fissa.h"

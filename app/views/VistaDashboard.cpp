@@ -1,14 +1,14 @@
 #include "views/VistaDashboard.h"
 
 #include "Interazione.h"
+#include "calcolo/utils.h"
 #include "contenitori.h"
 #include "dati/database.h"
-#include "testo/formato.h"
-#include "parole.h"
 #include "documenti/pdf_generator.h"
+#include "parole.h"
 #include "stampa_preventivo.h"
 #include "tema.h"
-#include "calcolo/utils.h"
+#include "testo/formato.h"
 
 #include <QButtonGroup>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "views/VistaGiriFissi.h"
 
+#include "calcolo/giro.h"
 #include "contenitori.h"
 #include "dati/database.h"
-#include "calcolo/giro.h"
 #include "tema.h"
 #include "views/ModuloRecord.h"
 #include "views/avviso_lettura.h"

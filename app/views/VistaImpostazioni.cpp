@@ -2,9 +2,9 @@
 
 #include "Interazione.h"
 #include "SceltaProtetta.h"
-#include "posta/account.h"
 #include "contenitori.h"
 #include "dati/database.h"
+#include "posta/account.h"
 #include "testo/formato.h"
 #include "testo/numero_digitato.h"
 #include "views/ProvaEmail.h"
@@ -313,11 +313,10 @@ bool VistaImpostazioni::salva_azienda() {
         problemi << testo(password.testo);
     const Esito azienda = update_azienda(dati);
     if (!azienda.ok)
-        problemi << QStringLiteral("Dati aziendali non salvati: %1").arg(testo(azienda.testo));
+        problemi << testo(spiega_rifiuto("Dati aziendali non salvati.", azienda.testo));
     const Esito parametri = update_impostazioni(static_cast<std::int64_t>(*giorni), *carburante);
     if (!parametri.ok)
-        problemi
-            << QStringLiteral("Parametri di calcolo non salvati: %1").arg(testo(parametri.testo));
+        problemi << testo(spiega_rifiuto("Parametri di calcolo non salvati.", parametri.testo));
     if (!problemi.isEmpty()) {
         interazione_.errore(window(), QStringLiteral("Errore"), problemi.join('\n'));
         return false;

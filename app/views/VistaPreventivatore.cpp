@@ -313,9 +313,9 @@ void VistaPreventivatore::salva_preventivo() {
     if (!dati) return;
     const Inserimento id = add_preventivo(*dati);
     if (!id) {
-        interazione_.errore(this, QStringLiteral("Errore"),
-                            QStringLiteral("Impossibile salvare il preventivo nell'archivio.\n%1")
-                                .arg(da(id.testo)));
+        mostra_rifiuto(interazione_, this,
+                       QStringLiteral("Impossibile salvare il preventivo nell'archivio."),
+                       id.testo);
         return;
     }
     interazione_.informa(this, QStringLiteral("Successo"),
@@ -327,10 +327,9 @@ void VistaPreventivatore::aggiorna_preventivo(std::int64_t id) {
     const auto dati = _raccogli_dati_preventivo();
     if (!dati) return;
     if (const Esito esito = update_preventivo(id, *dati); !esito.ok) {
-        interazione_.errore(this, QStringLiteral("Errore"),
-                            QStringLiteral("Impossibile aggiornare il preventivo #%1:\n%2")
-                                .arg(id)
-                                .arg(da(esito.testo)));
+        mostra_rifiuto(interazione_, this,
+                       QStringLiteral("Impossibile aggiornare il preventivo #%1.").arg(id),
+                       esito.testo);
         return;
     }
     interazione_.informa(this, QStringLiteral("Successo"),

@@ -1,7 +1,7 @@
 #include "views/grafici.h"
 
-#include "testo/formato.h"
 #include "tema.h"
+#include "testo/formato.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvello {
 
@@ -31,5 +32,13 @@ struct Inserimento {
     bool operator==(std::nullopt_t) const { return !id; }
     bool operator==(const std::optional<std::int64_t>& altro) const { return id == altro; }
 };
+
+// A refused write told one way everywhere: what did not happen, then the engine's own reason in
+// brackets on a line of its own (left out when the engine gave none).
+inline std::string spiega_rifiuto(std::string_view cosa, std::string_view motivo) {
+    std::string testo(cosa);
+    if (!motivo.empty()) testo.append("\n(").append(motivo).append(")");
+    return testo;
+}
 
 } // namespace corvello

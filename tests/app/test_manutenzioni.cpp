@@ -206,6 +206,9 @@ private slots:
 
         p.aggiungi("06/03/2024", "Olio", "", "20");
         QCOMPARE(p.interazione.chiamate.size(), std::size_t{2});
+        // Insert and delete alike end with the engine's own reason.
+        for (const auto& c : p.interazione.chiamate)
+            QVERIFY2(c.testo.endsWith("(no such table: manutenzioni_reali)"), qPrintable(c.testo));
         QVERIFY(p.interazione.chiamate.at(1).testo.startsWith("La spesa non è stata salvata"));
         QCOMPARE(p.campi(), (QStringList{"06/03/2024", "Olio", "", "20"}));
     }
