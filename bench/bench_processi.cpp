@@ -1,13 +1,18 @@
 // Whole-process figures, as a user meets the program: it makes a realistic database in a
 // temporary folder and starts the program's probed copies there as separate processes.
 //
-//   bench_processi avvio [GIRI]  start-up to the first frame of the dashboard, against a bare
-//                                window, GIRI runs each (default 20), alternated
+//   bench_processi avvio [GIRI [CLIENTI PREVENTIVI]]
+//                                start-up to the first frame of the dashboard, against a bare
+//                                window, GIRI runs each (default 20), alternated; the company
+//                                of 500 clients and 5,000 quotes unless given
 //   bench_processi memoria       peak resident set with 10,000 quotes, the archive scrolled
 //                                through to the end
-//   bench_processi database CARTELLA [PREVENTIVI]
+//   bench_processi database CARTELLA [PREVENTIVI [CLIENTI]]
 //                                only writes the database into CARTELLA (a new folder), for
 //                                profiling the probed programs there by hand
+//
+// The company is written once through the store's accessors and copied from a cache file
+// afterwards (bench/dati_realistici.h).
 //
 // The platform is the one the environment gives Qt (QT_QPA_PLATFORM, or xcb with DISPLAY).
 // Each mode ends with one line "TABELLA ..." for scripts/prestazioni.sh.
@@ -142,10 +147,9 @@ struct Serie {
     std::vector<double> picco_kib;
 };
 
-int avvio(const std::filesystem::path& cartella_programmi, int giri) {
+int avvio(const std::filesystem::path& cartella_programmi, int giri, const bench::Dimensioni& d) {
     bench::CartellaBench cartella;
-    const bench::Dimensioni d;
-    if (!bench::popola_azienda(d)) {
+    if (!bench::copia_azienda(d)) {
         std::fputs("Impossibile creare il database di prova\n", stderr);
         return 1;
     }
@@ -185,8 +189,8 @@ int avvio(const std::filesystem::path& cartella_programmi, int giri) {
     const double rapporto_cpu = mediana(serie[0].cpu_ms) / mediana(serie[1].cpu_ms);
     std::printf("  rapporto delle mediane: %s, del tempo CPU: %s (obiettivo: al massimo 1.50)\n",
                 due_decimali(rapporto).c_str(), due_decimali(rapporto_cpu).c_str());
-    std::printf("TABELLA avvio %s %s %s %s %s\n", piattaforma().c_str(),
-                due_decimali(mediana(serie[0].ms)).c_str(),
+    std::printf("TABELLA avvio %s %d/%d %s %s %s %s\n", piattaforma().c_str(), d.clienti,
+                d.preventivi, due_decimali(mediana(serie[0].ms)).c_str(),
                 due_decimali(mediana(serie[1].ms)).c_str(), due_decimali(rapporto).c_str(),
                 due_decimali(rapporto_cpu).c_str());
     return 0;
@@ -196,7 +200,7 @@ int memoria(const std::filesystem::path& cartella_programmi) {
     bench::CartellaBench cartella;
     bench::Dimensioni d;
     d.preventivi = 10000;
-    if (!bench::popola_azienda(d)) {
+    if (!bench::copia_azienda(d)) {
         std::fputs("Impossibile creare il database di prova\n", stderr);
         return 1;
     }
@@ -230,7 +234,12 @@ int main(int argc, char* argv[]) {
         std::filesystem::read_symlink("/proc/self/exe").parent_path();
     const std::string modo = argc > 1 ? argv[1] : "";
     if (modo == "avvio") {
-        return avvio(cartella_programmi, std::max(argc > 2 ? numero(argv[2], 20) : 20, 1));
+        bench::Dimensioni d;
+        if (argc > 4) {
+            d.clienti = std::max(numero(argv[3], d.clienti), 1);
+            d.preventivi = std::max(numero(argv[4], d.preventivi), 0);
+        }
+        return avvio(cartella_programmi, std::max(argc > 2 ? numero(argv[2], 20) : 20, 1), d);
     }
     if (modo == "memoria") return memoria(cartella_programmi);
     if (modo == "database" && argc > 2) {
@@ -240,12 +249,13 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         std::filesystem::current_path(argv[2]);
-        setup_database();
         bench::Dimensioni d;
         if (argc > 3) d.preventivi = numero(argv[3], d.preventivi);
-        return bench::popola_azienda(d) ? 0 : 1;
+        if (argc > 4) d.clienti = std::max(numero(argv[4], d.clienti), 1);
+        return bench::copia_azienda(d) ? 0 : 1;
     }
-    std::fputs("uso: bench_processi avvio [GIRI] | memoria | database CARTELLA [PREVENTIVI]\n",
+    std::fputs("uso: bench_processi avvio [GIRI [CLIENTI PREVENTIVI]] | memoria | database "
+               "CARTELLA [PREVENTIVI [CLIENTI]]\n",
                stderr);
     return 2;
 }

@@ -1,11 +1,18 @@
-// How long a register of 10,000 rows takes to build and to filter at each key press, measured
-// offscreen on the real views and data store. Prints the median and the slowest of each.
+// How long the views take to build, to paint their first frame and to follow each search key,
+// measured offscreen on the real views and data store beside the store's read of the same rows,
+// and how much heap the views leave behind after many switches. Prints medians.
+//
+// Two companies: registers of 10,000 rows written in one statement each, then a realistic
+// company of 20,000 clients and 100,000 quotes written through the store's accessors
+// (bench/dati_realistici.cpp, kept in a cache file after the first run).
 // Build with -DCORVELLO_BENCH=ON; run: QT_QPA_PLATFORM=offscreen build/bench/bench_viste
 #include "App.h"
-#include "testo/formato.h"
 #include "cartella_bench.h"
+#include "dati_realistici.h"
 #include "memoria.h"
+#include "portachiavi_finto.h"
 #include "tema.h"
+#include "testo/formato.h"
 #include "views/ModelloArchivio.h"
 #include "views/ModelloRegistro.h"
 #include "views/VistaArchivio.h"
@@ -14,12 +21,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +38,7 @@ using namespace corvello;
 namespace {
 
 constexpr int RIGHE = 10000;
+constexpr int GIRI = 15;
 
 // Everything a user does not answer: the benchmark never opens a box.
 class Muta : public Interazione {
@@ -39,6 +50,15 @@ public:
     QString scegli_file(QWidget*, const QString&, const QString&) override { return {}; }
     Esito apri_file(const QString&) override { return {true, {}}; }
 };
+
+// The settings view reads the password at each build: from memory here, since a round trip to
+// the desktop's credential store over the session bus is not the view's cost.
+std::unique_ptr<App> nuova_app() {
+    auto app = std::make_unique<App>(std::make_unique<Muta>());
+    app->imposta_portachiavi(std::make_shared<test::PortachiaviFinto>());
+    app->show();
+    return app;
+}
 
 void popola() {
     // Filled in one statement for speed; the program itself writes one row per statement.
@@ -75,11 +95,11 @@ struct Istante {
 
 struct Misure {
     std::vector<double> parete, cpu;
-    void aggiungi(const Istante& inizio) {
-        parete.push_back(std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - inizio.parete)
-                             .count());
-        cpu.push_back(Istante::cpu_ms() - inizio.cpu);
+    void aggiungi(const Istante& inizio) { aggiungi(inizio, Istante()); }
+    void aggiungi(const Istante& inizio, const Istante& fine) {
+        parete.push_back(
+            std::chrono::duration<double, std::milli>(fine.parete - inizio.parete).count());
+        cpu.push_back(fine.cpu - inizio.cpu);
     }
 };
 
@@ -91,46 +111,92 @@ double mediana(std::vector<double> v) {
 void riporta(const char* nome, const Misure& m) {
     // The toolkit has set the C locale from the environment: the figures go through the
     // program's own formatting, which a decimal comma never reaches.
-    std::printf("%-40s mediana %7s ms (CPU %6s ms)   massimo %7s ms   (%zu misure)\n", nome,
+    std::printf("%-48s mediana %8s ms (CPU %8s ms)   massimo %8s ms   (%zu misure)\n", nome,
                 due_decimali(mediana(m.parete)).c_str(), due_decimali(mediana(m.cpu)).c_str(),
                 due_decimali(*std::max_element(m.parete.begin(), m.parete.end())).c_str(),
                 m.parete.size());
 }
 
-void misura_registro(App& app, const char* nome, void (App::*mostra)(), const QString& ricerca) {
-    Misure costruzione, primo_disegno, tasti;
-    QImage fotogramma(app.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int giro = 0; giro < 15; ++giro) {
+// The same read the view makes, GIRI times.
+Misure misura_lettura(const std::function<void()>& leggi) {
+    Misure lettura;
+    for (int giro = 0; giro < GIRI; ++giro) {
         const Istante inizio;
-        (app.*mostra)();
-        costruzione.aggiungi(inizio);
-        // Layout and painting of the visible cards: what the first frame costs. Painted into a
-        // ready image, as the window paints into its backing store.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        app.render(&fotogramma);
-        primo_disegno.aggiungi(inizio);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        leggi();
+        lettura.aggiungi(inizio);
     }
-    auto* vista = qobject_cast<VistaRegistro*>(app.vista());
+    return lettura;
+}
+
+// Layout and painting of the visible cards: what the first frame costs. Painted into a ready
+// image, as the window paints into its backing store.
+void disegna(QWidget& finestra, QImage& fotogramma) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    finestra.render(&fotogramma);
+}
+
+void libera_viste_tolte() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Apertura {
+    Misure costruzione, primo_disegno;
+};
+
+// The view built GIRI times in place of itself; the view it replaces is freed after the frame.
+Apertura misura_apertura(App& app, const std::function<void()>& mostra) {
+    Apertura a;
+    QImage fotogramma(app.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int giro = 0; giro < GIRI; ++giro) {
+        const Istante inizio;
+        mostra();
+        a.costruzione.aggiungi(inizio);
+        disegna(app, fotogramma);
+        a.primo_disegno.aggiungi(inizio);
+        libera_viste_tolte();
+    }
+    return a;
+}
+
+// Each key of `testo` typed into `campo` until the list is filtered and the view painted again
+// (the sidebar does not change); the first key apart, when wanted.
+void digita(QLineEdit* campo, const QString& testo, QWidget& vista, Misure& tasti,
+            Misure* primo = nullptr) {
+    QImage fotogramma(vista.size(), QImage::Format_ARGB32_Premultiplied);
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const Istante inizio;
+        QTest::keyClick(campo, testo[i].toLatin1());
+        disegna(vista, fotogramma);
+        (i == 0 && primo ? *primo : tasti).aggiungi(inizio);
+    }
+}
+
+// Three rounds of `testo` typed into `campo`, each key until the list is filtered, without the
+// repaint that follows.
+Misure filtra_senza_disegno(QLineEdit* campo, const QString& testo) {
+    Misure tasti;
     for (int giro = 0; giro < 3; ++giro) {
-        vista->ricerca()->clear();
-        for (QChar c : ricerca) {
+        campo->clear();
+        for (QChar c : testo) {
             const Istante inizio;
-            QTest::keyClick(vista->ricerca(), c.toLatin1());
+            QTest::keyClick(campo, c.toLatin1());
             tasti.aggiungi(inizio);
         }
     }
+    return tasti;
+}
+
+void misura_registro(App& app, const char* nome, void (App::*mostra)(), const QString& ricerca) {
+    const Apertura apertura = misura_apertura(app, [&] { (app.*mostra)(); });
+    auto* vista = qobject_cast<VistaRegistro*>(app.vista());
+    const Misure tasti = filtra_senza_disegno(vista->ricerca(), ricerca);
     std::printf("%s: %d righe, dopo la ricerca %d schede\n", nome, RIGHE,
                 vista->modello()->rowCount());
-    Misure lettura;
-    for (int giro = 0; giro < 15; ++giro) {
-        const Istante inizio;
-        auto r = mostra == &App::mostra_flotta ? get_all_veicoli() : get_all_clienti();
-        lettura.aggiungi(inizio);
-    }
-    riporta("  lettura del registro (data store)", lettura);
-    riporta("  costruzione della vista", costruzione);
-    riporta("  costruzione e primo disegno", primo_disegno);
+    riporta("  lettura del registro (data store)", misura_lettura([mostra] {
+                auto r = mostra == &App::mostra_flotta ? get_all_veicoli() : get_all_clienti();
+            }));
+    riporta("  costruzione della vista", apertura.costruzione);
+    riporta("  costruzione e primo disegno", apertura.primo_disegno);
     riporta("  ricerca, per tasto (lettura e filtro)", tasti);
 }
 
@@ -144,38 +210,169 @@ void misura_archivio(App& app, const QString& ricerca) {
         "' minutes'), 'Trasporto bancali da Bergamo a Milano, carico ' || i, 'Pagamento 30 gg', "
         "'{\"veicolo\": \"AB1CD\", \"autista\": \"\", \"km\": 120.0, \"ore\": 3.5, "
         "\"costi\": null}', 450.0 + i, 'Bozza' FROM n");
-    Misure costruzione, primo_disegno, tasti;
-    QImage fotogramma(app.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int giro = 0; giro < 15; ++giro) {
-        const Istante inizio;
-        app.mostra_archivio();
-        costruzione.aggiungi(inizio);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        app.render(&fotogramma);
-        primo_disegno.aggiungi(inizio);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    const Apertura apertura = misura_apertura(app, [&] { app.mostra_archivio(); });
     auto* vista = qobject_cast<VistaArchivio*>(app.vista());
-    for (int giro = 0; giro < 3; ++giro) {
-        vista->ricerca()->clear();
-        for (QChar c : ricerca) {
-            const Istante inizio;
-            QTest::keyClick(vista->ricerca(), c.toLatin1());
-            tasti.aggiungi(inizio);
-        }
-    }
+    const Misure tasti = filtra_senza_disegno(vista->ricerca(), ricerca);
     std::printf("Archivio Preventivi: %d preventivi, dopo la ricerca %d schede\n", RIGHE,
                 vista->modello()->rowCount());
-    Misure lettura;
-    for (int giro = 0; giro < 15; ++giro) {
-        const Istante inizio;
-        auto r = get_elenco_preventivi();
-        lettura.aggiungi(inizio);
-    }
-    riporta("  lettura dei preventivi (data store)", lettura);
-    riporta("  costruzione della vista", costruzione);
-    riporta("  costruzione e primo disegno", primo_disegno);
+    riporta("  lettura dei preventivi (data store)",
+            misura_lettura([] { auto r = get_elenco_preventivi(); }));
+    riporta("  costruzione della vista", apertura.costruzione);
+    riporta("  costruzione e primo disegno", apertura.primo_disegno);
     riporta("  ricerca, per tasto (filtro)", tasti);
+}
+
+// A switch through the sidebar as the user makes it: the click (which asks the view on screen
+// whether it may go), the new view built, the old one freed, the frame painted.
+struct Cambio {
+    explicit Cambio(const App& app) : fotogramma(app.size(), QImage::Format_ARGB32_Premultiplied) {}
+    Misure totale, liberazione;
+    QImage fotogramma;
+};
+
+bool cambia(App& app, QPushButton* voce, Cambio& cambio) {
+    const QWidget* prima = app.vista();
+    const Istante inizio;
+    voce->click();
+    const Istante costruita;
+    libera_viste_tolte();
+    cambio.liberazione.aggiungi(costruita);
+    disegna(app, cambio.fotogramma);
+    cambio.totale.aggiungi(inizio);
+    if (app.vista() != prima) return true;
+    std::fprintf(stderr, "La vista non ha lasciato il posto a \"%s\"\n",
+                 voce->text().toUtf8().constData());
+    return false;
+}
+
+QPushButton* voce_sidebar(const App& app, const char* etichetta) {
+    for (const auto& [testo, bottone] : app.btns())
+        if (testo == QString::fromUtf8(etichetta)) return bottone;
+    return nullptr;
+}
+
+// The quote editor offers every client in its selection box. Opened from the dashboard and left
+// for it again, GIRI times, after a first opening timed alone.
+bool misura_preventivatore(App& app, int clienti) {
+    QPushButton* editor = voce_sidebar(app, "Nuovo Preventivo");
+    QPushButton* dashboard = voce_sidebar(app, "Dashboard & Scadenze");
+    Cambio prima(app), apertura(app), uscita(app);
+    if (!cambia(app, dashboard, prima) || !cambia(app, editor, prima)) return false;
+    for (int giro = 0; giro < GIRI; ++giro)
+        if (!cambia(app, dashboard, uscita) || !cambia(app, editor, apertura)) return false;
+    std::printf("Nuovo Preventivo: %d clienti nella scelta del cliente\n", clienti);
+    riporta("  lettura di clienti, veicoli, autisti (store)", misura_lettura([] {
+                auto c = get_all_clienti();
+                auto v = get_all_veicoli();
+                auto a = get_all_dipendenti();
+            }));
+    std::printf("  prima apertura, dalla dashboard: %s ms (una misura)\n",
+                due_decimali(prima.totale.parete.back()).c_str());
+    riporta("  apertura di nuovo, dalla dashboard", apertura.totale);
+    riporta("    di cui la dashboard liberata", apertura.liberazione);
+    riporta("  uscita verso la dashboard", uscita.totale);
+    riporta("    di cui il preventivatore liberato", uscita.liberazione);
+    return true;
+}
+
+void misura_clienti(App& app, int clienti, const QString& ricerca) {
+    const Apertura apertura = misura_apertura(app, [&] { app.mostra_clienti(); });
+    auto* vista = qobject_cast<VistaRegistro*>(app.vista());
+    Misure primo, tasti;
+    for (int giro = 0; giro < 3; ++giro) {
+        vista->ricerca()->clear();
+        digita(vista->ricerca(), ricerca, *vista, tasti, &primo);
+    }
+    std::printf("Clienti: %d righe, dopo \"%s\" %d schede\n", clienti, ricerca.toUtf8().constData(),
+                vista->modello()->rowCount());
+    riporta("  lettura del registro (data store)",
+            misura_lettura([] { auto r = get_all_clienti(); }));
+    riporta("  costruzione e primo disegno", apertura.primo_disegno);
+    riporta("  ricerca, primo tasto (lettura, filtro, disegno)", primo);
+    riporta("  ricerca, tasti seguenti", tasti);
+}
+
+// The archive prepares the texts its filter compares at the first key after it is built: the
+// view is built again before each round, so that every round has a first key.
+void misura_archivio_grande(App& app, int preventivi, const QString& ricerca) {
+    const Apertura apertura = misura_apertura(app, [&] { app.mostra_archivio(); });
+    Misure primo, tasti;
+    VistaArchivio* vista = nullptr;
+    for (int giro = 0; giro < 5; ++giro) {
+        app.mostra_archivio();
+        libera_viste_tolte();
+        vista = qobject_cast<VistaArchivio*>(app.vista());
+        digita(vista->ricerca(), ricerca, *vista, tasti, &primo);
+    }
+    std::printf("Archivio Preventivi: %d preventivi, dopo \"%s\" %d schede\n", preventivi,
+                ricerca.toUtf8().constData(), vista->modello()->rowCount());
+    riporta("  lettura dell'elenco (data store)",
+            misura_lettura([] { auto r = get_elenco_preventivi(); }));
+    riporta("  costruzione della vista", apertura.costruzione);
+    riporta("  costruzione e primo disegno", apertura.primo_disegno);
+    riporta("  filtro, primo tasto (prepara i testi)", primo);
+    riporta("  filtro, tasti seguenti", tasti);
+}
+
+// Views switched round the sidebar: what they leave on the heap. One round first, so that what
+// each view allocates once for the whole process (fonts, style, caches) is not counted; then
+// whole rounds, at least `almeno` switches, so that the same view is on screen at both counts.
+bool misura_cambi(App& app, int almeno) {
+    const auto& voci = app.btns();
+    const int n = static_cast<int>(voci.size());
+    const int cambi = (almeno + n - 1) / n * n;
+    std::map<QString, Cambio> per_voce;
+    Cambio giro_iniziale(app);
+    for (const auto& [testo, bottone] : voci)
+        if (!cambia(app, bottone, giro_iniziale)) return false;
+    const std::size_t prima = mallinfo2().uordblks;
+    for (int i = 0; i < cambi; ++i) {
+        const auto& [testo, bottone] = voci[static_cast<std::size_t>(i) % voci.size()];
+        Cambio& cambio = per_voce.try_emplace(testo, app).first->second;
+        if (!cambia(app, bottone, cambio)) return false;
+    }
+    const std::size_t dopo = mallinfo2().uordblks;
+    const double per_cambio = (static_cast<double>(dopo) - static_cast<double>(prima)) / cambi;
+    std::printf("Cambi di vista: %d, in giro per le %zu voci della barra laterale\n"
+                "  heap in uso (uordblks) prima %s KiB, dopo %s KiB, per cambio %s byte\n",
+                cambi, voci.size(), due_decimali(static_cast<double>(prima) / 1024).c_str(),
+                due_decimali(static_cast<double>(dopo) / 1024).c_str(),
+                due_decimali(per_cambio).c_str());
+    for (const auto& [testo, bottone] : voci)
+        riporta(("  verso " + testo.toStdString()).c_str(), per_voce.at(testo).totale);
+    return true;
+}
+
+void registri_di_diecimila() {
+    bench::CartellaBench cartella;
+    popola();
+    const auto app = nuova_app();
+    misura_registro(*app, "Clienti", &App::mostra_clienti, QStringLiteral("cliente 12"));
+    misura_registro(*app, "Flotta", &App::mostra_flotta, QStringLiteral("(fermo)"));
+    misura_archivio(*app, QStringLiteral("cliente 12"));
+}
+
+bool azienda_grande() {
+    bench::CartellaBench cartella;
+    bench::Dimensioni d;
+    d.clienti = 20000;
+    d.preventivi = 100000;
+    const Istante inizio;
+    if (!bench::copia_azienda(d)) {
+        std::fputs("Impossibile creare il database di prova\n", stderr);
+        return false;
+    }
+    Misure copia;
+    copia.aggiungi(inizio);
+    std::printf("\nAzienda di %d clienti e %d preventivi pronta in %s ms (copia in cache in %s)\n",
+                d.clienti, d.preventivi, due_decimali(copia.parete.back()).c_str(),
+                bench::cartella_cache().c_str());
+    const auto app = nuova_app();
+    const QString ricerca = QStringLiteral("rossi tr");
+    if (!misura_preventivatore(*app, d.clienti)) return false;
+    misura_clienti(*app, d.clienti, ricerca);
+    misura_archivio_grande(*app, d.preventivi, ricerca);
+    return misura_cambi(*app, 1000);
 }
 
 } // namespace
@@ -185,12 +382,7 @@ int main(int argc, char* argv[]) {
     trattieni_memoria_liberata();
     QApplication applicazione(argc, argv);
     applica_tema(applicazione);
-    bench::CartellaBench cartella;
-    popola();
-    App app(std::make_unique<Muta>());
-    app.show();
-    misura_registro(app, "Clienti", &App::mostra_clienti, QStringLiteral("cliente 12"));
-    misura_registro(app, "Flotta", &App::mostra_flotta, QStringLiteral("(fermo)"));
-    misura_archivio(app, QStringLiteral("cliente 12"));
-    return 0;
+    registri_di_diecimila();
+    libera_viste_tolte();
+    return azienda_grande() ? 0 : 1;
 }

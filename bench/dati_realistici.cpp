@@ -1,11 +1,11 @@
 #include "dati_realistici.h"
 
 #include "calcolo/calcoli.h"
-#include "dati/database.h"
 #include "calcolo/documento.h"
 #include "calcolo/preventivo.h"
-#include "sequenza_fissa.h"
 #include "calcolo/utils.h"
+#include "dati/database.h"
+#include "sequenza_fissa.h"
 
 #include <array>
 #include <charconv>
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace corvello::bench {
@@ -271,7 +272,56 @@ bool preventivi(Caso& caso, int quanti, const std::vector<std::int64_t>& clienti
     return true;
 }
 
+std::string nome_in_cache(const Dimensioni& d) {
+    std::string nome = "corvello-azienda";
+    for (int conteggio :
+         {d.clienti, d.veicoli, d.autisti, d.preventivi, d.giri, d.manutenzioni_per_veicolo})
+        nome.append("-").append(cifre(conteggio, 1));
+    return nome + "-";
+}
+
+// Written in a folder of its own and renamed into place, so that a run killed part-way never
+// leaves half a company under the name.
+bool scrivi_in_cache(const Dimensioni& d, const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    const fs::path di_lavoro = file.string() + ".in-corso-" + cifre(static_cast<int>(getpid()), 1);
+    const fs::path precedente = fs::current_path();
+    std::error_code ec;
+    if (!fs::create_directory(di_lavoro, ec)) return false;
+    fs::current_path(di_lavoro);
+    setup_database();
+    const bool scritta = popola_azienda(d);
+    fs::current_path(precedente);
+    if (scritta) fs::rename(di_lavoro / DATABASE_NAME, file, ec);
+    fs::remove_all(di_lavoro);
+    return scritta && !ec;
+}
+
 } // namespace
+
+std::filesystem::path cartella_cache() {
+    const std::filesystem::path shm = "/dev/shm";
+    if (access(shm.c_str(), W_OK) == 0) return shm;
+    return std::filesystem::temp_directory_path();
+}
+
+bool copia_azienda(const Dimensioni& d, const std::filesystem::path& cache) {
+    namespace fs = std::filesystem;
+    const std::string prefisso = nome_in_cache(d);
+    const std::string oggi = istante_sql(floor<days>(adesso_locale())).substr(0, 10);
+    const fs::path file = cache / (prefisso + oggi + ".db");
+    // Only finished copies: a folder still being written may belong to another benchmark.
+    for (const fs::directory_entry& voce : fs::directory_iterator(cache)) {
+        const fs::path& altro = voce.path();
+        if (altro.filename().string().rfind(prefisso, 0) == 0 && altro.extension() == ".db" &&
+            altro != file)
+            fs::remove(altro);
+    }
+    if (!fs::exists(file) && !scrivi_in_cache(d, file)) return false;
+    std::error_code ec;
+    fs::copy_file(file, DATABASE_NAME, fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
 
 bool popola_azienda(const Dimensioni& d) {
     Caso caso(20240601u);

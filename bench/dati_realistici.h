@@ -4,6 +4,8 @@
 // routes, structural costs and fixed revenues. Always the same data for the same counts.
 #pragma once
 
+#include <filesystem>
+
 namespace corvello::bench {
 
 struct Dimensioni {
@@ -19,5 +21,17 @@ struct Dimensioni {
 // today, so some are expired and some due within the month, as in a company's daily use.
 // False when a write failed.
 bool popola_azienda(const Dimensioni& dimensioni);
+
+// /dev/shm where it can be written (a commit there costs no disk flush), the temporary folder
+// otherwise.
+std::filesystem::path cartella_cache();
+
+// The same company as the database of the working folder, replacing it. The store writes one
+// row per statement and offers no batch, so 100,000 quotes take minutes: the company is written
+// once into `cache`, under a name made of its counts and today's date (its deadlines and quote
+// dates follow today), and copied from there afterwards; a copy of another day is deleted.
+// False when a write failed.
+bool copia_azienda(const Dimensioni& dimensioni,
+                   const std::filesystem::path& cache = cartella_cache());
 
 } // namespace corvello::bench

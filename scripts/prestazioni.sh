@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, build-bench) and measures whole processes on the offscreen
 # platform and, where Xvfb is installed, on xcb: start-up to the first frame of the dashboard
-# against a bare window, and the peak resident set with 10,000 quotes in the archive scrolled
-# through to the end. Prints a small table at the end.
+# against a bare window, with a company of 500 clients and 5,000 quotes and with one of 20,000
+# clients and 100,000 quotes, and the peak resident set with 10,000 quotes in the archive
+# scrolled through to the end. Prints a small table at the end.
 # Usage: scripts/prestazioni.sh [RUNS_EACH]   (default 20)
 set -euo pipefail
 radice="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,8 +16,9 @@ cmake --build "$build" --target bench_processi
 bench="$build/bench/bench_processi"
 
 # The test databases are written one row per statement, as the program writes them: in a
-# memory-backed folder their commits cost no disk flush. A home of its own keeps the user's
-# desktop settings out of the figures.
+# memory-backed folder their commits cost no disk flush. Each company is written once and kept
+# there for the day (bench/dati_realistici.h). A home of its own keeps the user's desktop
+# settings out of the figures.
 if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 ambiente=$(mktemp -d)
 trap 'rm -rf "$ambiente"' EXIT
@@ -33,19 +35,31 @@ misura() {
     tabella+=("$(grep '^TABELLA' <<<"$uscita")")
 }
 
-misura env QT_QPA_PLATFORM=offscreen "$bench" avvio "$giri"
-misura env QT_QPA_PLATFORM=offscreen "$bench" memoria
-if command -v xvfb-run >/dev/null; then
-    xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb)
-    misura "${xvfb[@]}" "$bench" avvio "$giri"
-    misura "${xvfb[@]}" "$bench" memoria
-fi
+# Runs a command on the platform named first: offscreen, or xcb under Xvfb.
+sulla_piattaforma() {
+    local piattaforma=$1
+    shift
+    if [[ $piattaforma == xcb ]]; then
+        xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb "$@"
+    else
+        env QT_QPA_PLATFORM=offscreen "$@"
+    fi
+}
 
-printf '%-8s %-10s %16s %16s %20s\n' avvio piattaforma "Corvello" "finestra vuota" "rapporto (CPU)"
+piattaforme=(offscreen)
+if command -v xvfb-run >/dev/null; then piattaforme+=(xcb); fi
+for piattaforma in "${piattaforme[@]}"; do
+    misura sulla_piattaforma "$piattaforma" "$bench" avvio "$giri"
+    misura sulla_piattaforma "$piattaforma" "$bench" avvio "$giri" 20000 100000
+    misura sulla_piattaforma "$piattaforma" "$bench" memoria
+done
+
+printf '%-8s %-10s %-14s %16s %16s %20s\n' avvio piattaforma "clienti/prev." "Corvello" \
+    "finestra vuota" "rapporto (CPU)"
 for riga in "${tabella[@]}"; do
-    read -r _ tipo piattaforma a b c d <<<"$riga"
-    [[ $tipo == avvio ]] && printf '%-8s %-10s %13s ms %13s ms %13s (%s)\n' \
-        "" "$piattaforma" "$a" "$b" "$c" "$d"
+    read -r _ tipo piattaforma azienda a b c d <<<"$riga"
+    [[ $tipo == avvio ]] && printf '%-8s %-10s %-14s %13s ms %13s ms %13s (%s)\n' \
+        "" "$piattaforma" "$azienda" "$a" "$b" "$c" "$d"
 done
 printf '\n%-8s %-10s %16s %24s\n' memoria piattaforma "dopo l'avvio" "archivio sfogliato"
 for riga in "${tabella[@]}"; do

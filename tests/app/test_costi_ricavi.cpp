@@ -1,10 +1,9 @@
 #include "App.h"
 #include "EditWindow.h"
-#include "InterazioneFinta.h"
 #include "aiuti.h"
-#include "cartella_temporanea.h"
 #include "dati/database.h"
 #include "principale.h"
+#include "programma.h"
 #include "views/VistaCostiRicavi.h"
 
 #include <QLabel>
@@ -14,19 +13,8 @@ using namespace corvello;
 
 namespace {
 
-struct Programma {
-    test::CartellaTemporanea cartella;
-    test::InterazioneFinta* interazione = nullptr;
-    std::unique_ptr<App> app;
-
-    Programma() {
-        setup_database();
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta));
-        app->show();
-        app->mostra_costi_ricavi();
-    }
+struct Programma : test::Programma {
+    Programma() { app->mostra_costi_ricavi(); }
     VistaCostiRicavi* vista() const { return qobject_cast<VistaCostiRicavi*>(app->vista()); }
     static QStringList testi(const QList<QWidget*>& schede) {
         QStringList t;

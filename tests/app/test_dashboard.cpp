@@ -1,10 +1,10 @@
 #include "App.h"
-#include "InterazioneFinta.h"
 #include "aiuti.h"
-#include "cartella_temporanea.h"
 #include "dati/database.h"
+#include "esempi.h"
 #include "pdf_letto.h"
 #include "principale.h"
+#include "programma.h"
 #include "tema.h"
 #include "views/VistaDashboard.h"
 
@@ -33,18 +33,12 @@ IstanteLocale primo_marzo() {
     return sys_days{year{2025} / March / 1} + hours{12};
 }
 
-struct Programma {
-    test::CartellaTemporanea cartella;
-    test::InterazioneFinta* interazione = nullptr;
-    std::unique_ptr<App> app;
-
-    explicit Programma(const std::function<void()>& prepara = {}) {
-        setup_database();
-        if (prepara) prepara();
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta), primo_marzo);
-    }
+// On the first of March, the window not shown.
+struct Programma : test::Programma {
+    explicit Programma(std::function<void()> prepara = {})
+        : test::Programma({.prepara = std::move(prepara),
+                           .orologio = primo_marzo,
+                           .finestra = test::Avvio::Finestra::nascosta}) {}
     VistaDashboard* dashboard() const { return qobject_cast<VistaDashboard*>(app->vista()); }
     QStringList carte() const {
         return {dashboard()->valore_costi()->text(), dashboard()->valore_ricavi()->text(),
@@ -58,32 +52,7 @@ struct Programma {
     }
 };
 
-void esempio() {
-    update_costo_strutturale(1, Row{{"costo_annuale", 12000.0}});
-    add_veicolo(Row{{"nome_profilo", "AB123CD"},
-                    {"stato", "Produttivo"},
-                    {"tipo_acquisizione", "Leasing/Noleggio"},
-                    {"costo_mensile_canone", 1000.0},
-                    {"costo_bollo_annuale", 600.0},
-                    {"costo_assicurazione_annuale", 2400.0},
-                    {"consumo_l_100km", 20.0},
-                    {"costo_gomme", 3000.0},
-                    {"km_gomme", 100000.0},
-                    {"costo_manutenzione", 1000.0},
-                    {"km_manutenzione", 10000.0}});
-    add_veicolo(Row{{"nome_profilo", "EF456GH"}, {"stato", "Fermo"}});
-    add_dipendente(Row{{"nome_dipendente", "Autista A"},
-                       {"costo_aziendale_annuale", 36000.0},
-                       {"giorni_lavorativi_annui", 220},
-                       {"ore_lavorative_giornaliere", 8.0}});
-    add_ricavo_fisso(Row{{"voce_ricavo", "Contratto Logistica"}, {"importo_annuale", 24000.0}});
-    add_giro_fisso(Row{{"nome_giro", "Giro Nord"},
-                       {"km_totali", 200.0},
-                       {"ore_stimate", 4.0},
-                       {"costi_accessori", 30.0},
-                       {"prezzo_cliente", 400.0},
-                       {"giri_mensili", 4}});
-}
+const auto esempio = test::scrivi_bilancio_di_esempio;
 
 // The texts the charts show that end with the euro sign, bottom to top: the value axis.
 QStringList etichette_asse(VistaDashboard* d) {

@@ -1,14 +1,13 @@
 // The quote e-mail from the archive's card to the client's mailbox, against the real local
 // SMTP server of the mail tests; every send's temporary PDF is gone afterwards.
 #include "App.h"
-#include "InterazioneFinta.h"
-#include "posta/account.h"
-#include "cartella_temporanea.h"
 #include "dati/database.h"
 #include "invio_email.h"
-#include "posta/mime.h"
 #include "portachiavi_finto.h"
+#include "posta/account.h"
+#include "posta/mime.h"
 #include "principale.h"
+#include "programma.h"
 #include "server_posta.h"
 
 #include <filesystem>
@@ -18,28 +17,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Programma {
-    test::ServerPosta& server = test::ServerPosta::avviato();
-    test::CartellaTemporanea cartella;
-    test::InterazioneFinta* interazione = nullptr;
-    std::unique_ptr<App> app;
+// The test server's mailbox emptied, the account given, two clients and a quote.
+test::Avvio con_account(Row account) {
+    auto portachiavi = std::make_shared<test::PortachiaviFinto>();
+    portachiavi->voci[VOCE_PASSWORD_SMTP] = test::PASSWORD_PROVA;
+    return {.prepara =
+                [account = std::move(account)] {
+                    test::ServerPosta::avviato().azzera();
+                    update_azienda(account);
+                    add_cliente(
+                        Row{{"ragione_sociale", "Bianchi Spa"}, {"email", "ufficio@bianchi.it"}});
+                    add_cliente(Row{{"ragione_sociale", "Senza Posta"}});
+                    add_preventivo(Row{{"id_cliente", 1},
+                                       {"descrizione_lavoro", "Milano - Roma"},
+                                       {"dati_calcolo_json", "{}"},
+                                       {"prezzo_finale", 900.0}});
+                },
+            .portachiavi = std::move(portachiavi),
+            .finestra = test::Avvio::Finestra::nascosta};
+}
 
-    explicit Programma(Row account) {
-        server.azzera();
-        setup_database();
-        update_azienda(account);
-        add_cliente(Row{{"ragione_sociale", "Bianchi Spa"}, {"email", "ufficio@bianchi.it"}});
-        add_cliente(Row{{"ragione_sociale", "Senza Posta"}});
-        add_preventivo(Row{{"id_cliente", 1},
-                           {"descrizione_lavoro", "Milano - Roma"},
-                           {"dati_calcolo_json", "{}"},
-                           {"prezzo_finale", 900.0}});
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta));
-        auto portachiavi = std::make_shared<test::PortachiaviFinto>();
-        portachiavi->voci[VOCE_PASSWORD_SMTP] = test::PASSWORD_PROVA;
-        app->imposta_portachiavi(std::move(portachiavi));
+struct Programma : test::Programma {
+    test::ServerPosta& server = test::ServerPosta::avviato();
+
+    explicit Programma(Row account) : test::Programma(con_account(std::move(account))) {
         app->imposta_opzioni_invio(server.opzioni("starttls"));
     }
 

@@ -2,13 +2,12 @@
 // views show instead of empty lists, and a record deleted while its form was open.
 #include "App.h"
 #include "EditWindow.h"
-#include "InterazioneFinta.h"
-#include "cartella_temporanea.h"
 #include "come_utente.h"
 #include "dati/database.h"
 #include "portachiavi_finto.h"
 #include "principale.h"
 #include "processo_figlio.h"
+#include "programma.h"
 #include "views/DelegatoScheda.h"
 
 #include <QLabel>
@@ -23,23 +22,11 @@ using test::pulsante;
 
 namespace {
 
-struct Programma {
-    test::InterazioneFinta* interazione = nullptr;
-    std::unique_ptr<App> app;
-
-    Programma() {
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta));
-        app->show();
-        if (!QTest::qWaitForWindowExposed(app.get())) qFatal("finestra non esposta");
+// The program started on what `prepara` left in its working folder: no database is made first.
+struct Programma : test::Programma {
+    explicit Programma(std::function<void()> prepara = {})
+        : test::Programma({.prepara = std::move(prepara), .database_nuovo = false}) {
         test::assesta();
-    }
-    QStringList scatole() const {
-        QStringList elenco;
-        for (const auto& c : interazione->chiamate)
-            elenco << QStringLiteral("%1|%2|%3").arg(c.tipo, c.titolo, c.testo);
-        return elenco;
     }
 };
 
@@ -87,21 +74,22 @@ private slots:
     void avvioSuUnFileInutilizzabile() {
         QFETCH(QString, caso);
         QFETCH(QString, motivo);
-        test::CartellaTemporanea cartella;
-        if (caso == "testo") {
-            std::ofstream(DATABASE_NAME) << std::string(200, 'x');
-        } else if (caso == "troncato") {
-            std::ofstream(DATABASE_NAME) << "SQLite format 3";
-        } else if (caso == "cartella") {
-            fs::create_directory(DATABASE_NAME);
-        } else if (caso == "collegamento") {
-            fs::create_symlink("altrove/dati.db", DATABASE_NAME);
-        } else {
-            setup_database();
-            _execute_query("ALTER TABLE clienti DROP COLUMN telefono");
-        }
-        const auto prima = contenuto();
-        Programma p;
+        std::map<std::string, std::string> prima;
+        Programma p([&] {
+            if (caso == "testo") {
+                std::ofstream(DATABASE_NAME) << std::string(200, 'x');
+            } else if (caso == "troncato") {
+                std::ofstream(DATABASE_NAME) << "SQLite format 3";
+            } else if (caso == "cartella") {
+                fs::create_directory(DATABASE_NAME);
+            } else if (caso == "collegamento") {
+                fs::create_symlink("altrove/dati.db", DATABASE_NAME);
+            } else {
+                setup_database();
+                _execute_query("ALTER TABLE clienti DROP COLUMN telefono");
+            }
+            prima = contenuto();
+        });
         QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
         const auto& box = p.interazione->chiamate.front();
         QCOMPARE(box.tipo, QStringLiteral("errore"));
@@ -115,18 +103,14 @@ private slots:
 
     // An empty file is an empty database: it gets the tables and the first rows, silently.
     void unFileVuotoSiPrepara() {
-        test::CartellaTemporanea cartella;
-        std::ofstream{DATABASE_NAME};
-        Programma p;
+        Programma p([&] { std::ofstream{DATABASE_NAME}; });
         QVERIFY(p.scatole().isEmpty());
         QCOMPARE(get_azienda()->testo("ragione_sociale"), std::string("La Mia Azienda"));
     }
 
     // A register and the archive whose table cannot be read say so instead of looking empty.
     void unaLetturaFallitaSiVede() {
-        test::CartellaTemporanea cartella;
-        setup_database();
-        Programma p;
+        Programma p([&] { setup_database(); });
         _execute_query("DROP TABLE clienti");
         _execute_query("DROP TABLE preventivi");
         QCOMPARE(avviso_lettura(test::vai(*p.app, QStringLiteral("Clienti"))),
@@ -139,12 +123,12 @@ private slots:
     // Settings that could not be read offer no save: the save would write empty entries over the
     // company row and drop the stored password.
     void impostazioniIlleggibiliNonSiSalvano() {
-        test::CartellaTemporanea cartella;
-        setup_database();
-        update_azienda(Row{{"ragione_sociale", "Trasporti Verdi"},
-                           {"email_smtp_server", "smtp.verdi.it"},
-                           {"email_username", "ufficio@verdi.it"}});
-        Programma p;
+        Programma p([&] {
+            setup_database();
+            update_azienda(Row{{"ragione_sociale", "Trasporti Verdi"},
+                               {"email_smtp_server", "smtp.verdi.it"},
+                               {"email_username", "ufficio@verdi.it"}});
+        });
         auto portachiavi = std::make_shared<test::PortachiaviFinto>();
         portachiavi->voci["ufficio@verdi.it"] = "segreta";
         const auto voci = portachiavi->voci;
@@ -170,14 +154,14 @@ private slots:
     // A record deleted by another program while its form was open: the save says so and the
     // form stays open with what was typed.
     void unRecordEliminatoNelFrattempo() {
-        test::CartellaTemporanea cartella;
-        setup_database();
-        add_cliente(Row{{"ragione_sociale", "Rossi"},
-                        {"indirizzo", "Via Roma 1"},
-                        {"piva", "01234567890"},
-                        {"email", "rossi@esempio.it"},
-                        {"telefono", "02 1"}});
-        Programma p;
+        Programma p([&] {
+            setup_database();
+            add_cliente(Row{{"ragione_sociale", "Rossi"},
+                            {"indirizzo", "Via Roma 1"},
+                            {"piva", "01234567890"},
+                            {"email", "rossi@esempio.it"},
+                            {"telefono", "02 1"}});
+        });
         test::clicca_scheda<DelegatoScheda>(
             test::vai(*p.app, QStringLiteral("Clienti")), 0,
             [](const DelegatoScheda& d, const QRect& r) { return d.rettangolo_pulsante(r, 0); });

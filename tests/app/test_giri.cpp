@@ -1,10 +1,10 @@
 #include "App.h"
 #include "EditWindow.h"
-#include "InterazioneFinta.h"
 #include "aiuti.h"
-#include "cartella_temporanea.h"
 #include "dati/database.h"
+#include "esempi.h"
 #include "principale.h"
+#include "programma.h"
 #include "tema.h"
 #include "views/AnalisiGiroWindow.h"
 #include "views/VistaGiriFissi.h"
@@ -19,33 +19,17 @@ using namespace corvello;
 
 namespace {
 
-struct Programma {
-    test::CartellaTemporanea cartella;
-    test::InterazioneFinta* interazione = nullptr;
-    std::unique_ptr<App> app;
+// Two clients, a stopped leased vehicle, a driver of eight hours a day and one of none.
+void giri() {
+    add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
+    add_cliente(Row{{"ragione_sociale", "Beta Logistica"}});
+    add_veicolo(test::veicolo("Fermo 1").fermo().a_noleggio(1200.0).consumo(20.0));
+    add_dipendente(test::autista("Otto Ore").costo(38400.0, 240, 8.0));
+    add_dipendente(test::autista("Zero Ore").costo(36000.0, 240, 0.0));
+}
 
-    Programma() {
-        setup_database();
-        add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
-        add_cliente(Row{{"ragione_sociale", "Beta Logistica"}});
-        add_veicolo(Row{{"nome_profilo", "Fermo 1"},
-                        {"stato", "Fermo"},
-                        {"tipo_acquisizione", "Leasing/Noleggio"},
-                        {"costo_mensile_canone", 1200.0},
-                        {"consumo_l_100km", 20.0}});
-        add_dipendente(Row{{"nome_dipendente", "Otto Ore"},
-                           {"costo_aziendale_annuale", 38400.0},
-                           {"giorni_lavorativi_annui", 240},
-                           {"ore_lavorative_giornaliere", 8.0}});
-        add_dipendente(Row{{"nome_dipendente", "Zero Ore"},
-                           {"costo_aziendale_annuale", 36000.0},
-                           {"giorni_lavorativi_annui", 240},
-                           {"ore_lavorative_giornaliere", 0.0}});
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta));
-        app->show();
-    }
+struct Programma : test::Programma {
+    Programma() : test::Programma({.prepara = giri}) {}
     VistaGiriFissi* vista() const { return qobject_cast<VistaGiriFissi*>(app->vista()); }
     QStringList schede() const {
         QStringList testi;

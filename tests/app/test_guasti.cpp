@@ -3,12 +3,12 @@
 // opens, and a write that fails shows its box and leaves no half-written file.
 #include "App.h"
 #include "EditWindow.h"
-#include "InterazioneFinta.h"
 #include "aiuti.h"
 #include "cartella_temporanea.h"
 #include "dati/database.h"
 #include "limite_file.h"
 #include "principale.h"
+#include "programma.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
 #include "views/VistaArchivio.h"
@@ -114,18 +114,15 @@ private slots:
         QFETCH(Azione, azione);
         QFETCH(QString, titolo);
         QFETCH(QString, inizio);
-        test::CartellaTemporanea cartella;
-        setup_database();
-        add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
-        add_preventivo(Row{{"id_cliente", 1},
-                           {"descrizione_lavoro", "Milano - Roma"},
-                           {"dati_calcolo_json", "{}"},
-                           {"prezzo_finale", 900.0}});
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        test::InterazioneFinta& interazione = *finta;
-        App app(std::move(finta));
-        app.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        test::Programma p({.prepara = [] {
+            add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
+            add_preventivo(Row{{"id_cliente", 1},
+                               {"descrizione_lavoro", "Milano - Roma"},
+                               {"dati_calcolo_json", "{}"},
+                               {"prezzo_finale", 900.0}});
+        }});
+        App& app = *p.app;
+        test::InterazioneFinta& interazione = *p.interazione;
         if (azione == Azione::backup) app.mostra_azienda();
         if (azione == Azione::stampa_cliente) app.mostra_archivio();
         QCoreApplication::processEvents(); // lays the view out
@@ -174,14 +171,11 @@ private slots:
     // A new record or quote that the engine refuses (the disk is full) says why, as a refused
     // change already did; the form stays open with what was typed.
     void unInserimentoRifiutatoDiceIlMotivo() {
-        test::CartellaTemporanea cartella;
-        setup_database();
-        add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        test::InterazioneFinta& interazione = *finta;
-        App app(std::move(finta));
-        app.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        test::Programma p({.prepara = [] {
+            add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
+        }});
+        App& app = *p.app;
+        test::InterazioneFinta& interazione = *p.interazione;
 
         app.popup_cliente(nullptr);
         auto* modulo = test::finestra_aperta<EditWindow>();

@@ -1,14 +1,13 @@
 #include "App.h"
-#include "InterazioneFinta.h"
-#include "posta/account.h"
-#include "cartella_temporanea.h"
 #include "come_utente.h"
 #include "dati/database.h"
-#include "testo/formato.h"
-#include "posta/mime.h"
 #include "portachiavi_finto.h"
+#include "posta/account.h"
+#include "posta/mime.h"
 #include "principale.h"
+#include "programma.h"
 #include "server_posta.h"
+#include "testo/formato.h"
 #include "views/VistaImpostazioni.h"
 
 #include <QComboBox>
@@ -24,19 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Programma {
-    test::CartellaTemporanea cartella;
-    test::InterazioneFinta* interazione = nullptr;
-    std::shared_ptr<test::PortachiaviFinto> portachiavi =
-        std::make_shared<test::PortachiaviFinto>();
-    std::unique_ptr<App> app;
+struct Programma : test::Programma {
+    std::shared_ptr<test::PortachiaviFinto> portachiavi;
 
-    Programma() {
-        setup_database();
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta));
-        app->imposta_portachiavi(portachiavi);
+    explicit Programma(
+        std::shared_ptr<test::PortachiaviFinto> store = std::make_shared<test::PortachiaviFinto>())
+        : test::Programma({.portachiavi = store, .finestra = test::Avvio::Finestra::nascosta}),
+          portachiavi(std::move(store)) {
         app->mostra_azienda();
     }
     VistaImpostazioni* vista() const { return qobject_cast<VistaImpostazioni*>(app->vista()); }
@@ -46,12 +39,6 @@ struct Programma {
     }
     void scegli_provider(const QString& etichetta) const {
         test::scegli(vista()->provider_combo(), etichetta);
-    }
-    QStringList scatole() const {
-        QStringList elenco;
-        for (const auto& c : interazione->chiamate)
-            elenco << QStringLiteral("%1|%2|%3").arg(c.tipo, c.titolo, c.testo);
-        return elenco;
     }
     // Presses the test button and waits for the button to be given back.
     void prova() const {

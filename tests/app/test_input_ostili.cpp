@@ -4,15 +4,15 @@
 #include "App.h"
 #include "EditWindow.h"
 #include "FinestraManutenzioni.h"
-#include "InterazioneFinta.h"
-#include "posta/account.h"
 #include "aiuti.h"
-#include "cartella_temporanea.h"
 #include "dati/database.h"
+#include "esempi.h"
 #include "invio_email.h"
 #include "pdf_letto.h"
 #include "portachiavi_finto.h"
+#include "posta/account.h"
 #include "principale.h"
+#include "programma.h"
 #include "server_posta.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
@@ -61,25 +61,20 @@ QStringList cattive(const QStringList& schede) {
     return c;
 }
 
-struct Programma {
-    test::CartellaTemporanea cartella;
-    test::InterazioneFinta* interazione = nullptr;
-    std::shared_ptr<test::PortachiaviFinto> portachiavi =
-        std::make_shared<test::PortachiaviFinto>();
-    std::unique_ptr<App> app;
+// A client named with markup, beside a plain one.
+void clienti() {
+    add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
+    add_cliente(Row{{"ragione_sociale", CATTIVO.toStdString()}});
+    add_veicolo(test::veicolo("AB123CD").produttivo());
+}
 
-    Programma() {
-        setup_database();
-        add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
-        add_cliente(Row{{"ragione_sociale", CATTIVO.toStdString()}});
-        add_veicolo(Row{{"nome_profilo", "AB123CD"}, {"stato", "Produttivo"}});
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta));
-        app->imposta_portachiavi(portachiavi);
-        app->show();
-        if (!QTest::qWaitForWindowExposed(app.get())) qFatal("finestra principale non esposta");
-    }
+struct Programma : test::Programma {
+    std::shared_ptr<test::PortachiaviFinto> portachiavi;
+
+    explicit Programma(
+        std::shared_ptr<test::PortachiaviFinto> store = std::make_shared<test::PortachiaviFinto>())
+        : test::Programma({.prepara = clienti, .portachiavi = store}),
+          portachiavi(std::move(store)) {}
 
     QStringList schede_registro() const {
         auto* vista = qobject_cast<VistaRegistro*>(app->vista());

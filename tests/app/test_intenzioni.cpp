@@ -4,12 +4,12 @@
 #include "App.h"
 #include "EditWindow.h"
 #include "FinestraManutenzioni.h"
-#include "InterazioneFinta.h"
-#include "cartella_temporanea.h"
+#include "calcolo/documento.h"
 #include "come_utente.h"
 #include "dati/database.h"
-#include "calcolo/documento.h"
+#include "esempi.h"
 #include "principale.h"
+#include "programma.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/DelegatoScheda.h"
 #include "views/VistaPreventivatore.h"
@@ -83,43 +83,29 @@ QStringList suggerimenti(QComboBox* box) {
     return testi;
 }
 
-struct Programma {
-    test::CartellaTemporanea cartella;
-    test::InterazioneFinta* interazione = nullptr;
-    std::unique_ptr<App> app;
+// Names that start alike, and two that differ only in case.
+void somiglianti() {
+    for (const char* cliente : {"Rossi Trasporti Srl", "ROSSI", "Rossi", "Bianchi Spa"})
+        add_cliente(Row{{"ragione_sociale", cliente}});
+    for (const char* nome : {"Camion 10", "Camion 1"})
+        add_veicolo(test::veicolo(nome)
+                        .produttivo()
+                        .con("tipo_acquisizione", "Proprietà")
+                        .con("costo_mezzo", 95000.0)
+                        .consumo(28.125));
+    for (const char* nome : {"Mario Rossi Junior", "Mario Rossi"})
+        add_dipendente(test::autista(nome)
+                           .con("costo_aziendale_annuale", 40000.0)
+                           .con("scadenza_tachi", "01/01/2030")
+                           .con("scadenza_sicurezza", "01/01/2030")
+                           .con("scadenza_muletto", "01/01/2030"));
+}
 
-    Programma() {
-        setup_database();
-        // Names that start alike, and two that differ only in case.
-        for (const char* cliente : {"Rossi Trasporti Srl", "ROSSI", "Rossi", "Bianchi Spa"})
-            add_cliente(Row{{"ragione_sociale", cliente}});
-        for (const char* veicolo : {"Camion 10", "Camion 1"})
-            add_veicolo(Row{{"nome_profilo", veicolo},
-                            {"stato", "Produttivo"},
-                            {"tipo_acquisizione", "Proprietà"},
-                            {"costo_mezzo", 95000.0},
-                            {"consumo_l_100km", 28.125}});
-        for (const char* autista : {"Mario Rossi Junior", "Mario Rossi"})
-            add_dipendente(Row{{"nome_dipendente", autista},
-                               {"costo_aziendale_annuale", 40000.0},
-                               {"scadenza_tachi", "01/01/2030"},
-                               {"scadenza_sicurezza", "01/01/2030"},
-                               {"scadenza_muletto", "01/01/2030"}});
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta));
-        app->show();
-        app->activateWindow();
-        if (!QTest::qWaitForWindowActive(app.get())) qFatal("finestra principale non attiva");
-    }
+struct Programma : test::Programma {
+    Programma()
+        : test::Programma({.prepara = somiglianti, .finestra = test::Avvio::Finestra::attiva}) {}
 
     QWidget* vai(const QString& voce) { return test::vai(*app, voce); }
-
-    // The main window active again, as the desktop makes it once a dialog over it closes.
-    void torna_alla_finestra() {
-        app->activateWindow();
-        if (!QTest::qWaitForWindowActive(app.get())) qFatal("finestra principale non attiva");
-    }
 
     // Opens the form of card `riga` of a register with its "Modifica" button, the card's last.
     EditWindow* modifica(const QString& voce, int riga, int pulsanti = 1) {
@@ -140,16 +126,11 @@ struct Programma {
 
     QStringList domande() const {
         QStringList d;
-        for (const auto& c : interazione->chiamate)
-            if (c.tipo == "chiedi") d << c.testo;
+        for (const auto& c : chiamate({"chiedi"}))
+            d << c.testo;
         return d;
     }
-    std::vector<test::Chiamata> errori() const {
-        std::vector<test::Chiamata> e;
-        for (const auto& c : interazione->chiamate)
-            if (c.tipo == "errore" || c.tipo == "avvisa") e.push_back(c);
-        return e;
-    }
+    std::vector<test::Chiamata> errori() const { return chiamate({"errore", "avvisa"}); }
 };
 
 const QString DOMANDA = QStringLiteral("Ci sono modifiche non salvate. Uscire senza salvare?");

@@ -1,8 +1,8 @@
 // The credential store of the desktop through qtkeychain. "Portachiavi" needs a session bus
 // with an unlocked Secret Service (scripts/test.sh starts one); "SenzaPortachiavi" runs on a
 // session bus that offers none.
-#include "posta/account.h"
 #include "portachiavi_qt.h"
+#include "posta/account.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

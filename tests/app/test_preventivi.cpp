@@ -1,12 +1,12 @@
 // The quote editor, the archive and printing, on a fresh database with the reference trip.
 #include "App.h"
-#include "InterazioneFinta.h"
 #include "aiuti.h"
-#include "cartella_temporanea.h"
 #include "come_utente.h"
 #include "dati/database.h"
+#include "esempi.h"
 #include "pdf_letto.h"
 #include "principale.h"
+#include "programma.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
 #include "views/VistaArchivio.h"
@@ -35,43 +35,18 @@ const QString DOCUMENTO_ESEMPIO = QStringLiteral(
     R"("costi": {"gasolio_gomme_manut": 350.00000000000006, "quota_veicolo_fisso": 40.0, )"
     R"("autista": 100.0, "struttura": 120.0, "autostrada": 50.0, "totale": 660.0}})");
 
-struct Programma {
-    test::CartellaTemporanea cartella;
-    test::InterazioneFinta* interazione = nullptr;
-    std::unique_ptr<App> app;
+// The reference trip's company, its client with an address, another client and a stopped
+// vehicle.
+void azienda() {
+    test::scrivi_viaggio_di_riferimento();
+    update_azienda(Row{{"ragione_sociale", "Corvello Trasporti S.r.l."}});
+    update_cliente(1, Row{{"email", "log@esempio.it"}});
+    add_cliente(Row{{"ragione_sociale", "Bianchi Spa"}});
+    add_veicolo(test::veicolo("Fermo 2").fermo());
+}
 
-    Programma() {
-        setup_database();
-        update_impostazioni(200, 2.0);
-        update_costo_strutturale(1, Row{{"costo_annuale", 48000.0}});
-        update_azienda(Row{{"ragione_sociale", "Corvello Trasporti S.r.l."}});
-        add_cliente(Row{{"ragione_sociale", "Logistica Esempio"}, {"email", "log@esempio.it"}});
-        add_cliente(Row{{"ragione_sociale", "Bianchi Spa"}});
-        add_veicolo(Row{{"nome_profilo", "Città 1"},
-                        {"stato", "Produttivo"},
-                        {"tipo_acquisizione", "Proprietà"},
-                        {"costo_mezzo", 120000.0},
-                        {"valore_residuo", 20000.0},
-                        {"km_vita_utile", 1000000.0},
-                        {"anni_ammortamento", 5},
-                        {"costo_bollo_annuale", 1000.0},
-                        {"costo_assicurazione_annuale", 5000.0},
-                        {"costo_gomme", 3000.0},
-                        {"km_gomme", 100000.0},
-                        {"costo_manutenzione", 600.0},
-                        {"km_manutenzione", 30000.0},
-                        {"consumo_l_100km", 30.0}});
-        add_veicolo(Row{{"nome_profilo", "Fermo 2"}, {"stato", "Fermo"}});
-        add_dipendente(Row{{"nome_dipendente", "Autista A"},
-                           {"costo_aziendale_annuale", 40000.0},
-                           {"giorni_lavorativi_annui", 200},
-                           {"ore_lavorative_giornaliere", 8.0}});
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta));
-        app->show();
-        if (!QTest::qWaitForWindowExposed(app.get())) qFatal("finestra principale non esposta");
-    }
+struct Programma : test::Programma {
+    Programma() : test::Programma({.prepara = azienda}) {}
 
     VistaPreventivatore* editor() const { return qobject_cast<VistaPreventivatore*>(app->vista()); }
     VistaArchivio* archivio() const { return qobject_cast<VistaArchivio*>(app->vista()); }
@@ -107,12 +82,7 @@ struct Programma {
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
                           archivio()->delegato()->rettangolo(voce, p).center());
     }
-    std::vector<test::Chiamata> errori() const {
-        std::vector<test::Chiamata> e;
-        for (const auto& c : interazione->chiamate)
-            if (c.tipo == "errore") e.push_back(c);
-        return e;
-    }
+    std::vector<test::Chiamata> errori() const { return chiamate({"errore"}); }
 };
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "App.h"
 #include "EditWindow.h"
 #include "FinestraManutenzioni.h"
-#include "InterazioneFinta.h"
 #include "aiuti.h"
-#include "cartella_temporanea.h"
 #include "come_utente.h"
 #include "dati/database.h"
+#include "esempi.h"
 #include "principale.h"
+#include "programma.h"
 #include "views/ModelloRegistro.h"
 #include "views/VistaRegistro.h"
 
@@ -20,30 +20,22 @@ using namespace corvello;
 namespace {
 
 // A started program on a fresh database, with a fleet, clients and drivers.
-struct Programma {
-    test::CartellaTemporanea cartella;
-    test::InterazioneFinta* interazione = nullptr;
-    std::unique_ptr<App> app;
+void registri() {
+    for (const char* nome : {"Alfa Trasporti", "Beta Logistica", "Gamma S.r.l."})
+        add_cliente(Row{{"ragione_sociale", nome},
+                        {"indirizzo", "Via Roma 1"},
+                        {"piva", "123"},
+                        {"email", "a@b.it"},
+                        {"telefono", "035"}});
+    add_veicolo(test::veicolo("AB123CD").produttivo());
+    add_veicolo(test::veicolo("EF456GH").fermo());
+    add_veicolo(test::veicolo("IL789MN"));
+    add_veicolo(test::veicolo("FERMO 1").fermo());
+}
 
-    Programma() {
-        setup_database();
-        for (const char* nome : {"Alfa Trasporti", "Beta Logistica", "Gamma S.r.l."})
-            add_cliente(Row{{"ragione_sociale", nome},
-                            {"indirizzo", "Via Roma 1"},
-                            {"piva", "123"},
-                            {"email", "a@b.it"},
-                            {"telefono", "035"}});
-        add_veicolo(Row{{"nome_profilo", "AB123CD"}, {"stato", "Produttivo"}});
-        add_veicolo(Row{{"nome_profilo", "EF456GH"}, {"stato", "Fermo"}});
-        add_veicolo(Row{{"nome_profilo", "IL789MN"}});
-        add_veicolo(Row{{"nome_profilo", "FERMO 1"}, {"stato", "Fermo"}});
-        auto finta = std::make_unique<test::InterazioneFinta>();
-        interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta));
-        app->show();
-        QApplication::setActiveWindow(app.get());
-        if (!QTest::qWaitForWindowExposed(app.get())) qFatal("finestra principale non esposta");
-    }
+struct Programma : test::Programma {
+    Programma()
+        : test::Programma({.prepara = registri, .finestra = test::Avvio::Finestra::attiva}) {}
 
     VistaRegistro* vista() const { return qobject_cast<VistaRegistro*>(app->vista()); }
     QStringList schede() const {

@@ -5,11 +5,11 @@
 #include "App.h"
 #include "EditWindow.h"
 #include "FinestraManutenzioni.h"
-#include "InterazioneFinta.h"
-#include "cartella_temporanea.h"
 #include "come_utente.h"
 #include "dati/database.h"
+#include "esempi.h"
 #include "principale.h"
+#include "programma.h"
 #include "views/AnalisiGiroWindow.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/DelegatoScheda.h"
@@ -40,28 +40,24 @@ namespace {
 const QString NOME_LUNGO =
     QStringLiteral("Autotrasporti e Logistica Integrata dei Fratelli Bergamaschi & Figli S.r.l.");
 
-struct Programma {
-    test::CartellaTemporanea cartella;
-    std::unique_ptr<App> app;
+// Names as long as a real register holds, and expired deadlines for the dashboard's warnings.
+void nomi_lunghi() {
+    for (int i = 0; i < 60; ++i)
+        add_cliente(Row{{"ragione_sociale", NOME_LUNGO.toStdString() + " " + std::to_string(i)},
+                        {"email", "a@b.it"}});
+    add_veicolo(
+        test::veicolo("Bilico Scania R450 con semirimorchio centinato 13,60 m").produttivo());
+    add_dipendente(test::autista("Giovanni Battista Maria Bergamaschi Lombardini")
+                       .con("scadenza_patente", "01/01/2020")
+                       .con("scadenza_cqc", "01/02/2020"));
+    for (int i = 0; i < 30; ++i)
+        add_preventivo(Row{{"id_cliente", 1},
+                           {"descrizione_lavoro", "Trasporto bancali"},
+                           {"prezzo_finale", 1250.5}});
+}
 
-    Programma() {
-        setup_database();
-        for (int i = 0; i < 60; ++i)
-            add_cliente(Row{{"ragione_sociale", NOME_LUNGO.toStdString() + " " + std::to_string(i)},
-                            {"email", "a@b.it"}});
-        add_veicolo(Row{{"nome_profilo", "Bilico Scania R450 con semirimorchio centinato 13,60 m"},
-                        {"stato", "Produttivo"}});
-        add_dipendente(Row{{"nome_dipendente", "Giovanni Battista Maria Bergamaschi Lombardini"},
-                           {"scadenza_patente", "01/01/2020"},
-                           {"scadenza_cqc", "01/02/2020"}});
-        for (int i = 0; i < 30; ++i)
-            add_preventivo(Row{{"id_cliente", 1},
-                               {"descrizione_lavoro", "Trasporto bancali"},
-                               {"prezzo_finale", 1250.5}});
-        app = std::make_unique<App>(std::make_unique<test::InterazioneFinta>());
-        app->show();
-        assesta();
-    }
+struct Programma : test::Programma {
+    Programma() : test::Programma({.prepara = nomi_lunghi}) { assesta(); }
 };
 
 QRect libero() {

@@ -1,6 +1,7 @@
 #include "calcolo/bilancio.h"
 #include "cartella_temporanea.h"
 #include "dati/database.h"
+#include "esempi.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +14,7 @@ protected:
     test::CartellaTemporanea cartella;
     void SetUp() override { setup_database(); }
 
-    static void esempio() {
-        update_costo_strutturale(1, Row{{"costo_annuale", 12000.0}});
-        add_veicolo(Row{{"nome_profilo", "AB123CD"},
-                        {"stato", "Produttivo"},
-                        {"tipo_acquisizione", "Leasing/Noleggio"},
-                        {"costo_mensile_canone", 1000.0},
-                        {"costo_bollo_annuale", 600.0},
-                        {"costo_assicurazione_annuale", 2400.0},
-                        {"consumo_l_100km", 20.0},
-                        {"costo_gomme", 3000.0},
-                        {"km_gomme", 100000.0},
-                        {"costo_manutenzione", 1000.0},
-                        {"km_manutenzione", 10000.0}});
-        add_veicolo(
-            Row{{"nome_profilo", "EF456GH"}, {"stato", "Fermo"}, {"costo_bollo_annuale", 999.0}});
-        add_dipendente(Row{{"nome_dipendente", "Autista A"},
-                           {"costo_aziendale_annuale", 36000.0},
-                           {"giorni_lavorativi_annui", 220},
-                           {"ore_lavorative_giornaliere", 8.0}});
-        add_ricavo_fisso(Row{{"voce_ricavo", "Contratto Logistica"}, {"importo_annuale", 24000.0}});
-        add_giro_fisso(Row{{"nome_giro", "Giro Nord"},
-                           {"km_totali", 200.0},
-                           {"ore_stimate", 4.0},
-                           {"costi_accessori", 30.0},
-                           {"prezzo_cliente", 400.0},
-                           {"giri_mensili", 4}});
-    }
+    static void esempio() { test::scrivi_bilancio_di_esempio(); }
 };
 
 std::vector<std::string> voci(const std::vector<BalanceLine>& righe) {

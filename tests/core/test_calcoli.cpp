@@ -1,4 +1,5 @@
 #include "calcolo/calcoli.h"
+#include "esempi.h"
 
 #include <gtest/gtest.h>
 
@@ -8,24 +9,8 @@ namespace {
 
 // The worked example: an owned vehicle, a driver, 200 working days at 2.00 €/l.
 const Row IMPOSTAZIONI{{"id", 1}, {"giorni_lavorativi_annui", 200}, {"costo_carburante_l", 2.0}};
-const Row VEICOLO{{"nome_profilo", "Città 1"},
-                  {"tipo_acquisizione", "Proprietà"},
-                  {"costo_mensile_canone", 0.0},
-                  {"costo_mezzo", 120000.0},
-                  {"valore_residuo", 20000.0},
-                  {"km_vita_utile", 1000000.0},
-                  {"anni_ammortamento", 5},
-                  {"costo_bollo_annuale", 1000.0},
-                  {"costo_assicurazione_annuale", 5000.0},
-                  {"costo_gomme", 3000.0},
-                  {"km_gomme", 100000.0},
-                  {"costo_manutenzione", 600.0},
-                  {"km_manutenzione", 30000.0},
-                  {"consumo_l_100km", 30.0}};
-const Row AUTISTA{{"nome_dipendente", "Autista A"},
-                  {"costo_aziendale_annuale", 40000.0},
-                  {"giorni_lavorativi_annui", 200},
-                  {"ore_lavorative_giornaliere", 8.0}};
+const Row VEICOLO = test::veicolo_di_riferimento();
+const Row AUTISTA = test::autista_di_riferimento();
 const double STRUTTURA_GIORNALIERA = 240.0;
 
 Row con(Row r, std::string_view colonna, Value v) {
@@ -71,12 +56,8 @@ TEST(Calcoli, EsempioDiRiferimento) {
 
     atteso(viaggio(500, 10), {350, 80, 250, 240, 50, 970}); // a day at most, every hour paid
 
-    Row noleggio = con(con(con(con(con(con(VEICOLO, "tipo_acquisizione", "Leasing/Noleggio"),
-                                       "costo_mensile_canone", 1000.0),
-                                   "costo_mezzo", 0.0),
-                               "valore_residuo", 0.0),
-                           "km_vita_utile", 0.0),
-                       "anni_ammortamento", 0);
+    const Row noleggio =
+        test::veicolo_di_riferimento().di_proprieta(0.0, 0.0, 0.0, 0).a_noleggio(1000.0).riga();
     EXPECT_NEAR(calcola_costi_variabili_km(&noleggio, &IMPOSTAZIONI), 0.65, 1e-12);
     EXPECT_DOUBLE_EQ(calcola_costo_fisso_giornaliero_veicolo(&noleggio, &IMPOSTAZIONI), 90.0);
 }

@@ -1,6 +1,7 @@
+#include "calcolo/preventivo.h"
 #include "cartella_temporanea.h"
 #include "dati/database.h"
-#include "calcolo/preventivo.h"
+#include "esempi.h"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +15,7 @@ protected:
 
     void SetUp() override {
         setup_database();
-        // The reference trip: 200 working days, 2.00 €/l, 48,000 € of structural costs a year.
-        update_impostazioni(200, 2.0);
-        update_costo_strutturale(1, Row{{"costo_annuale", 48000.0}});
-        add_cliente(Row{{"ragione_sociale", "Logistica Esempio"}});
-        add_veicolo(Row{{"nome_profilo", "Città 1"},
-                        {"stato", "Produttivo"},
-                        {"tipo_acquisizione", "Proprietà"},
-                        {"costo_mensile_canone", 0.0},
-                        {"costo_mezzo", 120000.0},
-                        {"valore_residuo", 20000.0},
-                        {"km_vita_utile", 1000000.0},
-                        {"anni_ammortamento", 5},
-                        {"costo_bollo_annuale", 1000.0},
-                        {"costo_assicurazione_annuale", 5000.0},
-                        {"costo_gomme", 3000.0},
-                        {"km_gomme", 100000.0},
-                        {"costo_manutenzione", 600.0},
-                        {"km_manutenzione", 30000.0},
-                        {"consumo_l_100km", 30.0}});
-        add_dipendente(Row{{"nome_dipendente", "Autista A"},
-                           {"costo_aziendale_annuale", 40000.0},
-                           {"giorni_lavorativi_annui", 200},
-                           {"ore_lavorative_giornaliere", 8.0}});
+        test::scrivi_viaggio_di_riferimento();
     }
 
     static CampiPreventivo viaggio() {
