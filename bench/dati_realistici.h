@@ -27,10 +27,10 @@ bool popola_azienda(const Dimensioni& dimensioni);
 std::filesystem::path cartella_cache();
 
 // The same company as the database of the working folder, replacing it. The store writes one
-// row per statement and offers no batch, so 100,000 quotes take minutes: the company is written
-// once into `cache`, under a name made of its counts and today's date (its deadlines and quote
-// dates follow today), and copied from there afterwards; a copy of another day is deleted.
-// False when a write failed.
+// row per statement and offers no batch (20,000 clients and 100,000 quotes: about a minute in
+// /dev/shm, far longer on a disk): the company is written once into `cache`, under a name made of
+// its counts and today's date (its deadlines and quote dates follow today), and copied from there
+// afterwards; a copy of another day is deleted. False when a write failed.
 bool copia_azienda(const Dimensioni& dimensioni,
                    const std::filesystem::path& cache = cartella_cache());
 

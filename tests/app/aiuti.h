@@ -2,12 +2,17 @@
 #pragma once
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHash>
+#include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
+#include <cstdlib>
 
 namespace corvello::test {
 
@@ -62,6 +67,73 @@ inline void digita(QWidget* campo, const QString& testo) {
     } else {
         scrivi(campo, testo);
     }
+}
+
+// What a widget draws: its background (the commonest pixel) and its ink. Where the widget
+// paints no background of its own, the ink is its most opaque pixel, whose colour is exact
+// whatever the anti-aliasing; over a background it is the pixel furthest from it, since
+// anti-aliased edges are blends of the two.
+struct Disegno {
+    QRgb sfondo = 0;
+    QRgb inchiostro = 0;
+};
+
+inline Disegno disegno(QWidget* w) {
+    w->ensurePolished();
+    if (w->layout()) w->layout()->activate();
+    const QImage immagine = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, int> quanti;
+    for (int y = 0; y < immagine.height(); ++y)
+        for (int x = 0; x < immagine.width(); ++x)
+            ++quanti[immagine.pixel(x, y)];
+    Disegno d;
+    int piu_frequente = -1;
+    for (auto it = quanti.cbegin(); it != quanti.cend(); ++it)
+        if (it.value() > piu_frequente) {
+            piu_frequente = it.value();
+            d.sfondo = d.inchiostro = it.key();
+        }
+    const bool trasparente = qAlpha(d.sfondo) == 0;
+    auto distanza = [&d, trasparente](QRgb c) {
+        if (trasparente) return qAlpha(c);
+        const int r = qRed(c) - qRed(d.sfondo), g = qGreen(c) - qGreen(d.sfondo),
+                  b = qBlue(c) - qBlue(d.sfondo);
+        return r * r + g * g + b * b;
+    };
+    for (auto it = quanti.cbegin(); it != quanti.cend(); ++it)
+        if (distanza(it.key()) > distanza(d.inchiostro)) d.inchiostro = it.key();
+    return d;
+}
+
+// The colour a widget's text is drawn in, as "#RRGGBB"; empty when only background is drawn.
+inline QString colore_del_testo(QWidget* w) {
+    const Disegno d = disegno(w);
+    return d.inchiostro == d.sfondo
+               ? QString()
+               : QColor(qRgb(qRed(d.inchiostro), qGreen(d.inchiostro), qBlue(d.inchiostro)))
+                     .name()
+                     .toUpper();
+}
+
+// Whether a widget's text is drawn in `colore`: its ink is that colour or, where thin strokes
+// never cover a whole pixel, a blend of it with the background at most a quarter towards it.
+inline bool disegnato_in(QWidget* w, const QColor& colore) {
+    const Disegno d = disegno(w);
+    if (d.inchiostro == d.sfondo) return false;
+    if (qAlpha(d.sfondo) == 0) return QColor(d.inchiostro).rgb() == colore.rgb();
+    const int fondo[] = {qRed(d.sfondo), qGreen(d.sfondo), qBlue(d.sfondo)};
+    const int pieno[] = {colore.red(), colore.green(), colore.blue()};
+    const int visto[] = {qRed(d.inchiostro), qGreen(d.inchiostro), qBlue(d.inchiostro)};
+    // The share of ink in the blend, from the channel where ink and background differ most.
+    int asse = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(pieno[c] - fondo[c]) > std::abs(pieno[asse] - fondo[asse])) asse = c;
+    if (pieno[asse] == fondo[asse]) return false;
+    const double quota = double(visto[asse] - fondo[asse]) / double(pieno[asse] - fondo[asse]);
+    if (quota < 0.75 || quota > 1.02) return false;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(fondo[c] + quota * (pieno[c] - fondo[c]) - visto[c]) > 4) return false;
+    return true;
 }
 
 // The quote editor's preview, as it reads for the given amounts.

@@ -87,7 +87,7 @@ QString suggerimento(QListView* elenco, int riga) {
 }
 
 bool in_colore(QLabel* etichetta, const char* colore) {
-    return etichetta->styleSheet().contains(QLatin1String(colore));
+    return test::disegnato_in(etichetta, QColor(colore));
 }
 
 } // namespace

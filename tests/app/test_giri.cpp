@@ -55,11 +55,12 @@ QStringList righe(AnalisiGiroWindow* finestra) {
         }
         if (w->objectName() != QStringLiteral("rigaRisultato")) continue;
         auto* importo = w->findChild<QLabel*>(QStringLiteral("importoRisultato"));
-        const QString stile = importo->styleSheet();
-        const qsizetype colore = stile.indexOf(QStringLiteral("color: "));
+        // The theme's text colour is left out: the table names only the highlighted ones.
+        const QString colore = test::colore_del_testo(importo);
         testi << QStringLiteral("%1|%2|%3")
                      .arg(w->findChild<QLabel*>(QStringLiteral("etichettaRisultato"))->text(),
-                          importo->text(), colore < 0 ? QString() : stile.mid(colore + 7, 7));
+                          importo->text(),
+                          colore == QLatin1String(COLOR_TEXT_DARK) ? QString() : colore);
     }
     return testi;
 }

@@ -7,6 +7,7 @@
 #include "pdf_letto.h"
 #include "principale.h"
 #include "programma.h"
+#include "tema.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/ModelloArchivio.h"
 #include "views/VistaArchivio.h"
@@ -155,7 +156,7 @@ private slots:
         test::scrivi(e->prezzo(), QStringLiteral("200"));
         QTest::mouseClick(e->calcola(), Qt::LeftButton);
         QCOMPARE(e->anteprima()->text(), atteso);
-        QCOMPARE(e->anteprima()->styleSheet().contains("#FF0000"), rosso);
+        QCOMPARE(test::disegnato_in(e->anteprima(), QColor(tavolozza::ROSSO)), rosso);
     }
 
     // A field of the calculation changed after "Calcola" marks the preview outdated until it
@@ -179,7 +180,7 @@ private slots:
         QTest::keyClick(e->km(), Qt::Key_0);
         QVERIFY(e->anteprima_scaduta()->isVisible());
         QCOMPARE(e->anteprima()->text(), calcolata); // still shown, greyed
-        QVERIFY(e->anteprima()->styleSheet().contains("#757575"));
+        QVERIFY(test::disegnato_in(e->anteprima(), QColor(tavolozza::ANTEPRIMA_SCADUTA)));
         QTest::keyClick(e->km(), Qt::Key_Backspace); // back to what was calculated
         QVERIFY(!e->anteprima_scaduta()->isVisible());
         QTest::keyClick(e->km(), Qt::Key_5);
