@@ -116,13 +116,8 @@ void DelegatoPreventivo::paint(QPainter* pittore, const QStyleOptionViewItem& op
                                const QModelIndex& indice) const {
     const int i = indice.row();
     pittore->save();
-    pittore->setRenderHint(QPainter::Antialiasing);
     const QRect s = scheda(opzione.rect);
-    const auto mouse = mouse_su(opzione);
-
-    QPainterPath sagoma;
-    sagoma.addRoundedRect(QRectF(s).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    disegna_sagoma(pittore, sagoma, opzione, mouse.has_value());
+    const auto mouse = disegna_sagoma(pittore, s, opzione);
 
     // Header: number, date and client on the left; "Stato:" and the status box on the right.
     const QRect box = rettangolo(opzione.rect, stato);

@@ -25,8 +25,13 @@ QRect scheda(const QRect& voce) {
 // The mouse position in the coordinates of the view's viewport, when the pointer is on it.
 } // namespace
 
-void disegna_sagoma(QPainter* pittore, const QPainterPath& sagoma,
-                    const QStyleOptionViewItem& opzione, bool sotto_il_mouse) {
+std::optional<QPoint> disegna_sagoma(QPainter* pittore, const QRect& s,
+                                     const QStyleOptionViewItem& opzione) {
+    pittore->setRenderHint(QPainter::Antialiasing);
+    const auto mouse = mouse_su(opzione);
+    const bool sotto_il_mouse = mouse.has_value();
+    QPainterPath sagoma;
+    sagoma.addRoundedRect(QRectF(s).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     // The current card (picked with the keyboard, or just saved) stands out with the accent.
     const bool corrente = opzione.state & QStyle::State_Selected;
     pittore->fillPath(
@@ -37,6 +42,7 @@ void disegna_sagoma(QPainter* pittore, const QPainterPath& sagoma,
         pittore->setPen(QPen(
             QColor(sotto_il_mouse ? tavolozza::BORDO_SCHEDA_HOVER : tavolozza::BORDO_SCHEDA), 1));
     pittore->drawPath(sagoma);
+    return mouse;
 }
 
 DelegatoScheda::DelegatoScheda(std::vector<PulsanteScheda> pulsanti, QObject* genitore)
@@ -96,13 +102,8 @@ QSize DelegatoScheda::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) 
 void DelegatoScheda::paint(QPainter* pittore, const QStyleOptionViewItem& opzione,
                            const QModelIndex& indice) const {
     pittore->save();
-    pittore->setRenderHint(QPainter::Antialiasing);
     const QRect s = scheda(opzione.rect);
-    const auto mouse = mouse_su(opzione);
-
-    QPainterPath sagoma;
-    sagoma.addRoundedRect(QRectF(s).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    disegna_sagoma(pittore, sagoma, opzione, mouse.has_value());
+    const auto mouse = disegna_sagoma(pittore, s, opzione);
 
     const QString testo = indice.data(Qt::DisplayRole).toString();
 

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 class QPainterPath;
+#include <optional>
 #include <vector>
 
 namespace corvello {
@@ -54,8 +55,10 @@ private:
     std::vector<int> larghezze_;
 };
 
-// A card's outline: lighter under the mouse, with the accent border when it is the current one.
-void disegna_sagoma(QPainter* pittore, const QPainterPath& sagoma,
-                    const QStyleOptionViewItem& opzione, bool sotto_il_mouse);
+// Paints a card's rounded shape in `s`, anti-aliased: lighter under the mouse, with the accent
+// border when it is the current one. Gives the mouse position when the pointer is on the view,
+// for the buttons painted next.
+std::optional<QPoint> disegna_sagoma(QPainter* pittore, const QRect& s,
+                                     const QStyleOptionViewItem& opzione);
 
 } // namespace corvello

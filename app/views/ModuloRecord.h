@@ -3,8 +3,8 @@
 #pragma once
 
 #include "dati/esito.h"
-#include "modulo.h"
 #include "dati/valore.h"
+#include "modulo.h"
 
 #include <QString>
 #include <functional>

@@ -2,9 +2,9 @@
 // and posts its result and the button's restoration to the user interface thread.
 #pragma once
 
-#include "posta/email_sender.h"
 #include "dati/esito.h"
 #include "gruppo_lavori.h"
+#include "posta/email_sender.h"
 #include "posta/portachiavi.h"
 
 #include <QObject>

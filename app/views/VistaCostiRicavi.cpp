@@ -121,24 +121,17 @@ QWidget* VistaCostiRicavi::crea_colonna(const QString& titolo, const QString& te
     connect(nuovo, &QPushButton::clicked, this, [&apri] { apri(nullptr); });
     dentro->addWidget(nuovo);
 
-    auto* scorrimento = new QScrollArea(riquadro);
-    scorrimento->setWidgetResizable(true);
-    scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the cards fit its width
-    elenco = new QWidget(scorrimento);
-    elenco->setObjectName(QStringLiteral("elencoSchede"));
-    auto* schede = new QVBoxLayout(elenco);
-    schede->setContentsMargins(0, 3, 0, 3);
-    schede->setSpacing(6);
+    const ElencoSchede colonna = crea_elenco_schede(riquadro);
+    elenco = colonna.elenco;
     for (const Row& riga : righe) {
         const SchedaFissa scheda =
             crea_scheda_fissa(elenco, testo_importo_annuo(riga, voce, importo));
         auto* modifica = aggiungi_pulsante(scheda, QStringLiteral("Modifica"), COLOR_ACCENT);
         connect(modifica, &QPushButton::clicked, this, [&apri, riga] { apri(&riga); });
-        schede->addWidget(scheda.scheda);
+        colonna.righe->addWidget(scheda.scheda);
     }
-    schede->addStretch(1);
-    scorrimento->setWidget(elenco);
-    dentro->addWidget(scorrimento, 1);
+    chiudi_elenco(colonna);
+    dentro->addWidget(colonna.scorrimento, 1);
     return riquadro;
 }
 

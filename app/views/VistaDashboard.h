@@ -3,10 +3,10 @@
 #pragma once
 
 #include "calcolo/bilancio.h"
-#include "parole.h"
 #include "calcolo/utils.h"
-#include "views/grafici.h"
 #include "documenti/visualizzatore.h"
+#include "parole.h"
+#include "views/grafici.h"
 
 #include <QWidget>
 #include <functional>

@@ -84,21 +84,14 @@ VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)
     auto* avviso = crea_avviso_lettura(contenitore);
     dentro->addWidget(avviso);
 
-    auto* scorrimento = new QScrollArea(contenitore);
-    scorrimento->setWidgetResizable(true);
-    scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the cards fit its width
-    elenco_ = new QWidget(scorrimento);
-    elenco_->setObjectName(QStringLiteral("elencoSchede"));
-    auto* righe = new QVBoxLayout(elenco_);
-    righe->setContentsMargins(0, 3, 0, 3);
-    righe->setSpacing(6);
+    const ElencoSchede schede = crea_elenco_schede(contenitore);
+    elenco_ = schede.elenco;
     const auto giri = get_giri_fissi_completi();
     for (const Row& giro : giri.value_or(Rows{}))
-        righe->addWidget(crea_scheda(giro, elenco_));
-    righe->addStretch(1);
-    scorrimento->setWidget(elenco_);
+        schede.righe->addWidget(crea_scheda(giro, elenco_));
+    chiudi_elenco(schede);
     aggiorna_avviso_lettura(avviso, giri.has_value());
-    dentro->addWidget(scorrimento, 1);
+    dentro->addWidget(schede.scorrimento, 1);
     colonna->addWidget(contenitore, 1);
 }
 

@@ -2,11 +2,11 @@
 // company's data with its SMTP account, the provider presets and the test message.
 #pragma once
 
-#include "posta/account.h"
 #include "dati/database.h"
-#include "posta/email_sender.h"
 #include "dati/esito.h"
 #include "modifiche.h"
+#include "posta/account.h"
+#include "posta/email_sender.h"
 #include "posta/portachiavi.h"
 
 #include <QWidget>

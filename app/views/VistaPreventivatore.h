@@ -3,9 +3,9 @@
 // rules live in core (preventivo.h); this view moves texts in and out of its widgets.
 #pragma once
 
-#include "modifiche.h"
 #include "calcolo/preventivo.h"
 #include "dati/valore.h"
+#include "modifiche.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace corvello {
 
@@ -46,6 +48,23 @@ QPushButton* aggiungi_pulsante(const SchedaFissa& scheda, const QString& testo,
     pulsante->setMinimumWidth(DelegatoScheda::larghezza_pulsante(testo, 80));
     scheda.riga->addWidget(pulsante);
     return pulsante;
+}
+
+ElencoSchede crea_elenco_schede(QWidget* genitore) {
+    auto* scorrimento = new QScrollArea(genitore);
+    scorrimento->setWidgetResizable(true);
+    scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* elenco = new QWidget(scorrimento);
+    elenco->setObjectName(QStringLiteral("elencoSchede"));
+    auto* righe = new QVBoxLayout(elenco);
+    righe->setContentsMargins(0, MARGINE_VERTICALE, 0, MARGINE_VERTICALE);
+    righe->setSpacing(2 * MARGINE_VERTICALE);
+    return {scorrimento, elenco, righe};
+}
+
+void chiudi_elenco(const ElencoSchede& elenco) {
+    elenco.righe->addStretch(1);
+    elenco.scorrimento->setWidget(elenco.elenco);
 }
 
 } // namespace corvello
