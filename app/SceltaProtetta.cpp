@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -18,6 +19,10 @@ SceltaProtetta::SceltaProtetta(bool modificabile, QWidget* genitore) : QComboBox
     setMinimumContentsLength(10);
     if (modificabile) {
         setEditable(true);
+        // The editable boxes hold the registers' names, thousands of them: every entry has the
+        // height of the first, so a list measures one name, not each, whenever the box is laid
+        // out, restyled or moved to another window.
+        if (auto* lista = qobject_cast<QListView*>(view())) lista->setUniformItemSizes(true);
         // The box's own completer writes the first entry that starts with the typed text into
         // the box. A completer of our own only suggests; the box's exact-match look-up then
         // compares case and all, since the box has no completer to take its case rule from.
@@ -28,6 +33,8 @@ SceltaProtetta::SceltaProtetta(bool modificabile, QWidget* genitore) : QComboBox
         suggerimenti->setCaseSensitivity(Qt::CaseInsensitive);
         suggerimenti->setWidget(lineEdit());
         suggerimenti->popup()->setObjectName(QStringLiteral("suggerimenti"));
+        if (auto* lista = qobject_cast<QListView*>(suggerimenti->popup()))
+            lista->setUniformItemSizes(true);
         connect(lineEdit(), &QLineEdit::textEdited, suggerimenti, [suggerimenti](const QString& t) {
             if (t.isEmpty()) {
                 suggerimenti->popup()->hide();

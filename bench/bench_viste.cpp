@@ -352,6 +352,12 @@ void registri_di_diecimila() {
     misura_archivio(*app, QStringLiteral("cliente 12"));
 }
 
+// The parts named on the command line, every part when none is.
+QStringList parti_scelte;
+bool scelta(const char* parte) {
+    return parti_scelte.isEmpty() || parti_scelte.contains(QLatin1String(parte));
+}
+
 bool azienda_grande() {
     bench::CartellaBench cartella;
     bench::Dimensioni d;
@@ -369,10 +375,10 @@ bool azienda_grande() {
                 bench::cartella_cache().c_str());
     const auto app = nuova_app();
     const QString ricerca = QStringLiteral("rossi tr");
-    if (!misura_preventivatore(*app, d.clienti)) return false;
-    misura_clienti(*app, d.clienti, ricerca);
-    misura_archivio_grande(*app, d.preventivi, ricerca);
-    return misura_cambi(*app, 1000);
+    if (scelta("preventivatore") && !misura_preventivatore(*app, d.clienti)) return false;
+    if (scelta("clienti")) misura_clienti(*app, d.clienti, ricerca);
+    if (scelta("archivio")) misura_archivio_grande(*app, d.preventivi, ricerca);
+    return !scelta("cambi") || misura_cambi(*app, 1000);
 }
 
 } // namespace
@@ -382,7 +388,9 @@ int main(int argc, char* argv[]) {
     trattieni_memoria_liberata();
     QApplication applicazione(argc, argv);
     applica_tema(applicazione);
-    registri_di_diecimila();
+    // Parts: registri, preventivatore, clienti, archivio, cambi.
+    parti_scelte = QApplication::arguments().mid(1);
+    if (scelta("registri")) registri_di_diecimila();
     libera_viste_tolte();
     return azienda_grande() ? 0 : 1;
 }

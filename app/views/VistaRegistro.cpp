@@ -87,27 +87,22 @@ VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitor
     interno->addWidget(avviso_);
     interno->addWidget(lista_, 1);
 
-    riempi(QString());
-}
-
-void VistaRegistro::riempi(const QString& filtro) {
+    // Read afresh whenever the view is built (every save builds it again); a search filters
+    // what was read.
     auto lette = impostazioni_.get_func();
     aggiorna_avviso_lettura(avviso_, lette.has_value());
-    Rows righe = std::move(lette).value_or(Rows{});
-    const auto lette_in_tutto = static_cast<std::int64_t>(righe.size());
-    if (!filtro.isEmpty()) {
-        const QString cercato = filtro.toLower();
-        std::erase_if(righe, [&](const Row& riga) {
-            return !impostazioni_.item_formatter(riga).toLower().contains(cercato);
-        });
-    }
-    modello_->imposta(std::move(righe));
-    mostra_conteggio(conteggio_, modello_->rowCount(), lette_in_tutto);
+    modello_->imposta(std::move(lette).value_or(Rows{}));
+    mostra_conteggio(conteggio_, modello_->rowCount(), modello_->lette());
+}
+
+void VistaRegistro::filtra(const QString& filtro) {
+    modello_->filtra(filtro);
+    mostra_conteggio(conteggio_, modello_->rowCount(), modello_->lette());
 }
 
 void VistaRegistro::mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto) {
     mostra_scritto(
-        ricerca_, lista_, filtro, scritto, [this](const QString& f) { riempi(f); },
+        ricerca_, lista_, filtro, scritto, [this](const QString& f) { filtra(f); },
         [this](std::int64_t id) { return modello_->posizione(id); });
 }
 
@@ -123,7 +118,7 @@ void VistaRegistro::premi(int riga, int pulsante) {
 
 bool VistaRegistro::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == ricerca_ && evento->type() == QEvent::KeyRelease) {
-        riempi(ricerca_->text());
+        filtra(ricerca_->text());
     } else if (oggetto == lista_->viewport() && evento->type() == QEvent::MouseMove) {
         segui_puntatore(lista_, *delegato_, *static_cast<QMouseEvent*>(evento));
     }

@@ -42,8 +42,9 @@ class VistaRegistro : public QWidget {
 public:
     VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitore);
 
-    void riempi(const QString& filtro);
-    // The register read again after a write, with the search the user had typed and the record
+    // Shows the cards whose text contains `filtro`, among the rows read when the view was built.
+    void filtra(const QString& filtro);
+    // The register just read again after a write, with the search the user had typed and the record
     // written (when given) current, highlighted and scrolled into view; a search that does not
     // show it is cleared.
     void mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto);

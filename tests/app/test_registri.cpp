@@ -103,13 +103,18 @@ private slots:
         QCOMPARE(p.schede(), attese);
     }
 
-    void laRicercaRileggeIlRegistro() {
+    // A search filters what the view read when it was built; the register shown again reads
+    // afresh, and finds what another program wrote meanwhile.
+    void laRicercaFiltraQuelloCheHaLetto() {
         Programma p;
         p.app->mostra_clienti();
         p.cerca(QStringLiteral("zeta"));
         QVERIFY(p.schede().isEmpty());
         add_cliente(Row{{"ragione_sociale", "Zeta Spedizioni"}});
         QTest::keyClick(p.vista()->ricerca(), Qt::Key_Shift);
+        QVERIFY(p.schede().isEmpty());
+        p.app->mostra_clienti();
+        p.cerca(QStringLiteral("zeta"));
         QCOMPARE(p.schede(), QStringList{"Zeta Spedizioni"});
         // Emptying the entry shows every record again.
         for (int i = 0; i < 4; ++i)
