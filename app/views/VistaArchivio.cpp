@@ -17,9 +17,18 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace corvello {
+
+namespace {
+
+// More cards than the tallest screen shows.
+constexpr std::int64_t PRIMA_LETTURA = 40;
+constexpr int ATTESA_MASSIMA_MS = 100;
+
+} // namespace
 
 VistaArchivio::VistaArchivio(Interazione& interazione, Azioni azioni, QWidget* genitore)
     : QWidget(genitore), interazione_(interazione), azioni_(std::move(azioni)) {
@@ -53,26 +62,49 @@ VistaArchivio::VistaArchivio(Interazione& interazione, Azioni azioni, QWidget* g
     new GuidaSchede(
         lista_, [this](int riga) { premi(riga, DelegatoPreventivo::modifica); },
         [this](int riga) { return voci_menu(riga); });
-    auto* avviso = crea_avviso_lettura(contenitore);
-    interno->addWidget(avviso);
+    avviso_ = crea_avviso_lettura(contenitore);
+    interno->addWidget(avviso_);
     interno->addWidget(lista_, 1);
 
-    auto preventivi = get_elenco_preventivi();
-    aggiorna_avviso_lettura(avviso, preventivi.has_value());
+    // The first frame shows only the newest quotes: they are read first, the rest once it is
+    // painted, so that a long archive opens as fast as a short one.
+    auto preventivi = get_elenco_preventivi(PRIMA_LETTURA);
+    aggiorna_avviso_lettura(avviso_, preventivi.has_value());
+    if (preventivi && static_cast<std::int64_t>(preventivi->size()) == PRIMA_LETTURA) {
+        da_completare_ = conta_preventivi().value_or(PRIMA_LETTURA);
+        // Painted or not (a hidden window), the list is completed soon.
+        QTimer::singleShot(ATTESA_MASSIMA_MS, this, &VistaArchivio::completa_lettura);
+    }
     modello_->imposta(std::move(preventivi).value_or(Rows{}));
     aggiorna_conteggio();
 }
 
+void VistaArchivio::completa_lettura() {
+    if (!da_completare_) return;
+    da_completare_.reset();
+    auto preventivi = get_elenco_preventivi();
+    aggiorna_avviso_lettura(avviso_, preventivi.has_value());
+    if (preventivi) modello_->imposta(std::move(*preventivi));
+    modello_->prepara_filtro();
+    if (!ricerca_->text().isEmpty()) modello_->filtra(ricerca_->text());
+    aggiorna_conteggio();
+}
+
 void VistaArchivio::refresh_list(const QString& filtro) {
+    completa_lettura();
     modello_->filtra(filtro);
     aggiorna_conteggio();
 }
 
 void VistaArchivio::aggiorna_conteggio() {
-    mostra_conteggio(conteggio_, modello_->rowCount(), modello_->totale());
+    if (da_completare_)
+        mostra_conteggio(conteggio_, *da_completare_, *da_completare_);
+    else
+        mostra_conteggio(conteggio_, modello_->rowCount(), modello_->totale());
 }
 
 void VistaArchivio::mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto) {
+    completa_lettura();
     mostra_scritto(
         ricerca_, lista_, filtro, scritto, [this](const QString& f) { refresh_list(f); },
         [this](std::int64_t id) { return modello_->posizione(id); });
@@ -170,6 +202,8 @@ bool VistaArchivio::eventFilter(QObject* oggetto, QEvent* evento) {
         refresh_list(ricerca_->text());
     } else if (oggetto == lista_->viewport() && evento->type() == QEvent::MouseMove) {
         segui_puntatore(lista_, *delegato_, *static_cast<QMouseEvent*>(evento));
+    } else if (oggetto == lista_->viewport() && evento->type() == QEvent::Paint && da_completare_) {
+        QTimer::singleShot(0, this, &VistaArchivio::completa_lettura);
     }
     return QWidget::eventFilter(oggetto, evento);
 }

@@ -58,10 +58,16 @@ protected:
 
 private:
     void aggiorna_conteggio();
+    // The rest of the list, after the newest quotes that the first frame shows; at once when a
+    // search or a written record needs the whole list.
+    void completa_lettura();
     std::vector<VoceMenu> voci_menu(int riga);
 
     Interazione& interazione_;
     Azioni azioni_;
+    QLabel* avviso_ = nullptr;
+    // How many quotes there are while only the first ones are read, or nothing once all are.
+    std::optional<std::int64_t> da_completare_;
     QLineEdit* ricerca_ = nullptr;
     QLabel* conteggio_ = nullptr;
     QListView* lista_ = nullptr;

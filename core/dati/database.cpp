@@ -1,8 +1,8 @@
 #include "dati/database.h"
 
+#include "calcolo/utils.h"
 #include "dati/connessione.h"
 #include "dati/schema.h"
-#include "calcolo/utils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -327,13 +327,21 @@ std::optional<Rows> get_preventivi_completi() {
                                    {}, Fetch::tutti));
 }
 
-std::optional<Rows> get_elenco_preventivi() {
+std::optional<Rows> get_elenco_preventivi(std::optional<std::int64_t> quanti) {
+    // LIMIT -1 is no limit.
     return righe_di(_execute_query(
         "SELECT p.id, p.data_creazione, p.id_cliente, p.descrizione_lavoro, p.prezzo_finale, "
         "p.stato, c.ragione_sociale AS nome_cliente "
         "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
-        "ORDER BY p.data_creazione DESC",
-        {}, Fetch::tutti));
+        "ORDER BY p.data_creazione DESC, p.id DESC LIMIT ?",
+        {Value(quanti.value_or(-1))}, Fetch::tutti));
+}
+
+std::optional<std::int64_t> conta_preventivi() {
+    const auto riga =
+        riga_di(_execute_query("SELECT COUNT(*) AS quanti FROM preventivi", {}, Fetch::uno));
+    if (!riga || !(*riga)["quanti"].e_intero()) return std::nullopt;
+    return (*riga)["quanti"].intero();
 }
 
 std::optional<Row> get_preventivo_completo(std::int64_t id) {
@@ -421,6 +429,10 @@ std::optional<Row> get_azienda() {
 void setup_database() {
     for (const auto& tabella : schema())
         esegui(tabella.create_sql, {}, Fetch::nessuno, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // The archive opens on its newest quotes: with this index it reads them without sorting
+    // every quote. An index leaves the tables as they are.
+    _execute_query(
+        "CREATE INDEX IF NOT EXISTS indice_preventivi_creazione ON preventivi (data_creazione)");
 
     auto impostazioni = _execute_query("SELECT id FROM impostazioni WHERE id = 1", {}, Fetch::uno);
     if (impostazioni.ok && impostazioni.righe.empty())

@@ -90,7 +90,11 @@ Esito delete_cliente(std::int64_t id);
 std::optional<Rows> get_preventivi_completi();
 // The archive's list: every quote newest first with only what its cards show (id,
 // data_creazione, id_cliente, descrizione_lavoro, prezzo_finale, stato, nome_cliente).
-std::optional<Rows> get_elenco_preventivi();
+// The archive's list, newest first (the same second: the newest id first); with `quanti`, only
+// the first ones, which the index on the creation time finds without reading the rest.
+std::optional<Rows> get_elenco_preventivi(std::optional<std::int64_t> quanti = std::nullopt);
+// How many quotes the archive holds.
+std::optional<std::int64_t> conta_preventivi();
 // One quote with all its columns and nome_cliente, as the joined read gives it; nothing when
 // there is no such quote.
 std::optional<Row> get_preventivo_completo(std::int64_t id);

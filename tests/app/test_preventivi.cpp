@@ -327,6 +327,46 @@ private slots:
         QCOMPARE(p.intestazioni(), QStringList{"#12 | 2024-03-12 | Bianchi Spa"});
     }
 
+    // A long archive opens on its newest quotes and reads the others once its first frame is
+    // drawn: the count is whole at once, and a search or a written quote finds the oldest one
+    // even before the rest is read.
+    void unArchivioLungo_data() {
+        QTest::addColumn<QString>("come");
+        QTest::newRow("dopo il primo disegno") << "disegno";
+        QTest::newRow("cercando subito") << "ricerca";
+        QTest::newRow("dopo un salvataggio") << "salvataggio";
+    }
+    void unArchivioLungo() {
+        QFETCH(QString, come);
+        Programma p;
+        for (int i = 1; i <= 75; ++i)
+            Programma::preventivo(i == 1 ? 2 : 1, "Viaggio", 10.0 * i,
+                                  "2024-" + std::string(i <= 30 ? "01-" : "02-") +
+                                      std::to_string(10 + (i - 1) % 30 / 2) + " 08:00:00");
+        if (come == "salvataggio") {
+            p.app->mostra_archivio_di_nuovo(1);
+        } else {
+            p.app->mostra_archivio();
+        }
+        auto* a = p.archivio();
+        QCOMPARE(a->conteggio()->text(), QStringLiteral("75 di 75"));
+        if (come == "disegno") {
+            QTRY_COMPARE(a->modello()->rowCount(), 75);
+            QCOMPARE(a->modello()->intestazione(74),
+                     QStringLiteral("#1 | 2024-01-10 | Bianchi Spa"));
+            // Same day: the newest first.
+            QCOMPARE(a->modello()->intestazione(73),
+                     QStringLiteral("#2 | 2024-01-10 | Logistica Esempio"));
+        } else if (come == "ricerca") {
+            p.cerca(QStringLiteral("bianchi"));
+            QCOMPARE(p.intestazioni(), QStringList{"#1 | 2024-01-10 | Bianchi Spa"});
+            QCOMPARE(a->conteggio()->text(), QStringLiteral("1 di 75"));
+        } else {
+            QCOMPARE(a->lista()->currentIndex().row(), 74);
+            QCOMPARE(a->modello()->id(74), 1);
+        }
+    }
+
     // Stored in UTC, shown as the local day: past midnight in Italy is the next day.
     void laDataDellaSchedaELocale() {
         Programma p;
