@@ -2,8 +2,8 @@
 
 #include "FinestraManutenzioni.h"
 #include "Interazione.h"
-#include "dati/avvio_database.h"
 #include "contenitori.h"
+#include "dati/avvio_database.h"
 #include "dati/database.h"
 #include "documenti/file_temporanei.h"
 #include "invio_email.h"
@@ -77,7 +77,10 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
       orologio_(orologio ? std::move(orologio) : Orologio(adesso_locale)),
       portachiavi_(std::make_shared<PortachiaviQt>()) {
     const DatabaseTrovato database = esamina_database();
-    if (database.da_creare) setup_database();
+    if (database.da_creare)
+        setup_database();
+    else if (!database.problema)
+        crea_indici();
 
     setWindowTitle(QStringLiteral("Corvello"));
     ripristina_geometria();
@@ -379,8 +382,9 @@ void App::mostra_autisti() {
 }
 
 void App::mostra_flotta() {
-    AzioneScheda manutenzioni{{QStringLiteral("🔧 Manutenzioni"), QColor(tavolozza::MANUTENZIONI), 120},
-                              [this](const Row& riga) { popup_manutenzioni(riga); }};
+    AzioneScheda manutenzioni{
+        {QStringLiteral("🔧 Manutenzioni"), QColor(tavolozza::MANUTENZIONI), 120},
+        [this](const Row& riga) { popup_manutenzioni(riga); }};
     generic_list_view({QStringLiteral("Gestione Flotta"),
                        QStringLiteral("Nuovo Veicolo"),
                        get_all_veicoli,

@@ -239,6 +239,9 @@ bool cambia(App& app, QPushButton* voce, Cambio& cambio) {
     cambio.liberazione.aggiungi(costruita);
     disegna(app, cambio.fotogramma);
     cambio.totale.aggiungi(inizio);
+    // What the event loop does between two clicks (layout requests, the archive's rest), untimed:
+    // without it the queue of posted events would grow and count as heap kept per switch.
+    QCoreApplication::processEvents();
     if (app.vista() != prima) return true;
     std::fprintf(stderr, "La vista non ha lasciato il posto a \"%s\"\n",
                  voce->text().toUtf8().constData());

@@ -426,13 +426,17 @@ std::optional<Row> get_azienda() {
     return leggi_azienda().riga;
 }
 
-void setup_database() {
-    for (const auto& tabella : schema())
-        esegui(tabella.create_sql, {}, Fetch::nessuno, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+void crea_indici() {
     // The archive opens on its newest quotes: with this index it reads them without sorting
     // every quote. An index leaves the tables as they are.
     _execute_query(
         "CREATE INDEX IF NOT EXISTS indice_preventivi_creazione ON preventivi (data_creazione)");
+}
+
+void setup_database() {
+    for (const auto& tabella : schema())
+        esegui(tabella.create_sql, {}, Fetch::nessuno, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    crea_indici();
 
     auto impostazioni = _execute_query("SELECT id FROM impostazioni WHERE id = 1", {}, Fetch::uno);
     if (impostazioni.ok && impostazioni.righe.empty())

@@ -131,8 +131,11 @@ std::optional<Row> get_azienda();
 LetturaRiga leggi_azienda();
 Esito update_azienda(const Row& dati);
 
-// Creates the ten tables and the seed rows in the file of the working directory.
+// Creates the ten tables, the program's indexes and the seed rows in the file of the working
+// directory.
 void setup_database();
+// The program's indexes, made where missing: at every start, since older files lack them.
+void crea_indici();
 
 // A consistent copy of the database, "backup_trasporti_{YYYYmmdd_HHMMSS}.db" in the working
 // directory; the stamp is `adesso` in local time. The temporary copies of earlier backups that

@@ -101,6 +101,30 @@ private slots:
         QCOMPARE(contenuto(), prima);
     }
 
+    // A file written before the archive had its index gets it at start-up; the tables stay
+    // exactly as they were.
+    void unFileSenzaIndiceLoRiceve() {
+        auto schema = [](const char* tipo) {
+            const auto r =
+                _execute_query("SELECT group_concat(name || ': ' || sql, '; ') AS s FROM "
+                               "(SELECT name, sql FROM sqlite_master WHERE type = ? "
+                               "AND sql IS NOT NULL ORDER BY name)",
+                               {Value(tipo)}, Fetch::uno);
+            return r.righe.empty() ? std::string() : r.righe.front().testo("s");
+        };
+        std::string tabelle;
+        Programma p([&] {
+            setup_database();
+            _execute_query("DROP INDEX indice_preventivi_creazione");
+            tabelle = schema("table");
+        });
+        QVERIFY(p.scatole().isEmpty());
+        QCOMPARE(schema("index"), std::string("indice_preventivi_creazione: CREATE INDEX "
+                                              "indice_preventivi_creazione ON preventivi "
+                                              "(data_creazione)"));
+        QCOMPARE(schema("table"), tabelle);
+    }
+
     // An empty file is an empty database: it gets the tables and the first rows, silently.
     void unFileVuotoSiPrepara() {
         Programma p([&] { std::ofstream{DATABASE_NAME}; });
