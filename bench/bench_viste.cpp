@@ -95,6 +95,10 @@ struct Istante {
 
 struct Misure {
     std::vector<double> parete, cpu;
+    void riserva(std::size_t quante) {
+        parete.reserve(quante);
+        cpu.reserve(quante);
+    }
     void aggiungi(const Istante& inizio) { aggiungi(inizio, Istante()); }
     void aggiungi(const Istante& inizio, const Istante& fine) {
         parete.push_back(
@@ -295,16 +299,25 @@ void misura_clienti(App& app, int clienti, const QString& ricerca) {
     riporta("  ricerca, tasti seguenti", tasti);
 }
 
-// The archive prepares the texts its filter compares at the first key after it is built: the
-// view is built again before each round, so that every round has a first key.
+// The archive reads the rest of its list, and prepares the texts its filter compares, after its
+// first frame: the view is built again before each round, so that every round has a first key.
 void misura_archivio_grande(App& app, int preventivi, const QString& ricerca) {
     const Apertura apertura = misura_apertura(app, [&] { app.mostra_archivio(); });
     Misure primo, tasti;
     VistaArchivio* vista = nullptr;
+    Misure resto;
+    QImage fotogramma(app.size(), QImage::Format_ARGB32_Premultiplied);
     for (int giro = 0; giro < 5; ++giro) {
         app.mostra_archivio();
         libera_viste_tolte();
         vista = qobject_cast<VistaArchivio*>(app.vista());
+        // The first frame, then what the event loop does before anyone can type: the rest of
+        // the list is read after that frame.
+        disegna(app, fotogramma);
+        const Istante dopo_il_fotogramma;
+        while (vista->modello()->totale() < preventivi)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        resto.aggiungi(dopo_il_fotogramma);
         digita(vista->ricerca(), ricerca, *vista, tasti, &primo);
     }
     std::printf("Archivio Preventivi: %d preventivi, dopo \"%s\" %d schede\n", preventivi,
@@ -313,7 +326,8 @@ void misura_archivio_grande(App& app, int preventivi, const QString& ricerca) {
             misura_lettura([] { auto r = get_elenco_preventivi(); }));
     riporta("  costruzione della vista", apertura.costruzione);
     riporta("  costruzione e primo disegno", apertura.primo_disegno);
-    riporta("  filtro, primo tasto (prepara i testi)", primo);
+    riporta("  il resto dell'elenco, dopo il primo disegno", resto);
+    riporta("  filtro, primo tasto", primo);
     riporta("  filtro, tasti seguenti", tasti);
 }
 
@@ -328,11 +342,16 @@ bool misura_cambi(App& app, int almeno) {
     Cambio giro_iniziale(app);
     for (const auto& [testo, bottone] : voci)
         if (!cambia(app, bottone, giro_iniziale)) return false;
+    // The measures' own frames and figures are allocated before the first count.
+    for (const auto& [testo, bottone] : voci) {
+        Cambio& cambio = per_voce.try_emplace(testo, app).first->second;
+        cambio.totale.riserva(static_cast<std::size_t>(cambi));
+        cambio.liberazione.riserva(static_cast<std::size_t>(cambi));
+    }
     const std::size_t prima = mallinfo2().uordblks;
     for (int i = 0; i < cambi; ++i) {
         const auto& [testo, bottone] = voci[static_cast<std::size_t>(i) % voci.size()];
-        Cambio& cambio = per_voce.try_emplace(testo, app).first->second;
-        if (!cambia(app, bottone, cambio)) return false;
+        if (!cambia(app, bottone, per_voce.at(testo))) return false;
     }
     const std::size_t dopo = mallinfo2().uordblks;
     const double per_cambio = (static_cast<double>(dopo) - static_cast<double>(prima)) / cambi;
