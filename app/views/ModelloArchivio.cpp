@@ -37,6 +37,20 @@ void ModelloArchivio::imposta(Rows righe) {
     endResetModel();
 }
 
+void ModelloArchivio::aggiungi(Rows righe) {
+    if (righe.empty()) return;
+    // Unfiltered, every row read is shown; a filter on shows what it keeps, made anew when it
+    // is applied to the whole list.
+    const bool tutte = visibili_.size() == voci_.size();
+    const int primo = static_cast<int>(visibili_.size());
+    if (tutte) beginInsertRows({}, primo, primo + static_cast<int>(righe.size()) - 1);
+    for (Row& r : righe) {
+        if (tutte) visibili_.push_back(static_cast<int>(voci_.size()));
+        voci_.push_back(std::move(r));
+    }
+    if (tutte) endInsertRows();
+}
+
 void ModelloArchivio::prepara_chiavi() {
     if (chiavi_.size() == voci_.size()) return;
     chiavi_.clear();

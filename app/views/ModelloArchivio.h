@@ -19,6 +19,10 @@ public:
     explicit ModelloArchivio(QObject* genitore);
 
     void imposta(Rows righe);
+    // More rows read after those already held, shown unless a filter is on.
+    void aggiungi(Rows righe);
+    // The last row read; the list holds at least one when it is called.
+    const Row& ultima_letta() const { return voci_.back(); }
     // Keeps the quotes whose client name contains the filter ignoring case, or whose number
     // contains it; an empty filter keeps all.
     void filtra(const QString& filtro);

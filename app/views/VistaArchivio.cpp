@@ -27,6 +27,8 @@ namespace {
 // More cards than the tallest screen shows.
 constexpr std::int64_t PRIMA_LETTURA = 40;
 constexpr int ATTESA_MASSIMA_MS = 100;
+// The rest a page at a time: a few milliseconds each.
+constexpr std::int64_t PAGINA = 2000;
 
 } // namespace
 
@@ -73,19 +75,41 @@ VistaArchivio::VistaArchivio(Interazione& interazione, Azioni azioni, QWidget* g
     if (preventivi && static_cast<std::int64_t>(preventivi->size()) == PRIMA_LETTURA) {
         da_completare_ = conta_preventivi().value_or(PRIMA_LETTURA);
         // Painted or not (a hidden window), the list is completed soon.
-        QTimer::singleShot(ATTESA_MASSIMA_MS, this, &VistaArchivio::completa_lettura);
+        QTimer::singleShot(ATTESA_MASSIMA_MS, this, &VistaArchivio::avvia_lettura);
     }
     modello_->imposta(std::move(preventivi).value_or(Rows{}));
     aggiorna_conteggio();
 }
 
+bool VistaArchivio::leggi_pagina() {
+    auto pagina = get_elenco_preventivi_dopo(modello_->ultima_letta(), PAGINA);
+    const bool finita = !pagina || static_cast<std::int64_t>(pagina->size()) < PAGINA;
+    aggiorna_avviso_lettura(avviso_, pagina.has_value());
+    if (pagina) modello_->aggiungi(std::move(*pagina));
+    if (finita) {
+        da_completare_.reset();
+        modello_->prepara_filtro();
+        aggiorna_conteggio();
+    }
+    return finita;
+}
+
+void VistaArchivio::avvia_lettura() {
+    if (lettura_avviata_) return;
+    lettura_avviata_ = true;
+    continua_lettura();
+}
+
+void VistaArchivio::continua_lettura() {
+    // One page a turn of the event loop: what the user does in between is served at once.
+    if (da_completare_ && !leggi_pagina())
+        QTimer::singleShot(0, this, &VistaArchivio::continua_lettura);
+}
+
 void VistaArchivio::completa_lettura() {
     if (!da_completare_) return;
-    da_completare_.reset();
-    auto preventivi = get_elenco_preventivi();
-    aggiorna_avviso_lettura(avviso_, preventivi.has_value());
-    if (preventivi) modello_->imposta(std::move(*preventivi));
-    modello_->prepara_filtro();
+    while (!leggi_pagina()) {
+    }
     if (!ricerca_->text().isEmpty()) modello_->filtra(ricerca_->text());
     aggiorna_conteggio();
 }
@@ -203,7 +227,7 @@ bool VistaArchivio::eventFilter(QObject* oggetto, QEvent* evento) {
     } else if (oggetto == lista_->viewport() && evento->type() == QEvent::MouseMove) {
         segui_puntatore(lista_, *delegato_, *static_cast<QMouseEvent*>(evento));
     } else if (oggetto == lista_->viewport() && evento->type() == QEvent::Paint && da_completare_) {
-        QTimer::singleShot(0, this, &VistaArchivio::completa_lettura);
+        QTimer::singleShot(0, this, &VistaArchivio::avvia_lettura);
     }
     return QWidget::eventFilter(oggetto, evento);
 }

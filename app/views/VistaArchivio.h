@@ -58,9 +58,13 @@ protected:
 
 private:
     void aggiorna_conteggio();
-    // The rest of the list, after the newest quotes that the first frame shows; at once when a
-    // search or a written record needs the whole list.
+    // The rest of the list, after the newest quotes that the first frame shows: a page at each
+    // turn of the event loop once the first frame is painted, or all at once when a search or a
+    // written record needs the whole list. `leggi_pagina` is true once the list is whole.
+    void avvia_lettura();
+    void continua_lettura();
     void completa_lettura();
+    bool leggi_pagina();
     std::vector<VoceMenu> voci_menu(int riga);
 
     Interazione& interazione_;
@@ -68,6 +72,7 @@ private:
     QLabel* avviso_ = nullptr;
     // How many quotes there are while only the first ones are read, or nothing once all are.
     std::optional<std::int64_t> da_completare_;
+    bool lettura_avviata_ = false;
     QLineEdit* ricerca_ = nullptr;
     QLabel* conteggio_ = nullptr;
     QListView* lista_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -327,14 +328,47 @@ std::optional<Rows> get_preventivi_completi() {
                                    {}, Fetch::tutti));
 }
 
+namespace {
+
+constexpr std::string_view ELENCO_PREVENTIVI =
+    "SELECT p.id, p.data_creazione, p.id_cliente, p.descrizione_lavoro, p.prezzo_finale, "
+    "p.stato, c.ragione_sociale AS nome_cliente "
+    "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id ";
+
+} // namespace
+
 std::optional<Rows> get_elenco_preventivi(std::optional<std::int64_t> quanti) {
     // LIMIT -1 is no limit.
-    return righe_di(_execute_query(
-        "SELECT p.id, p.data_creazione, p.id_cliente, p.descrizione_lavoro, p.prezzo_finale, "
-        "p.stato, c.ragione_sociale AS nome_cliente "
-        "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
-        "ORDER BY p.data_creazione DESC, p.id DESC LIMIT ?",
-        {Value(quanti.value_or(-1))}, Fetch::tutti));
+    return righe_di(_execute_query(std::string(ELENCO_PREVENTIVI) +
+                                       "ORDER BY p.data_creazione DESC, p.id DESC LIMIT ?",
+                                   {Value(quanti.value_or(-1))}, Fetch::tutti));
+}
+
+std::optional<Rows> get_elenco_preventivi_dopo(const Row& ultimo, std::int64_t quanti) {
+    const Value& data = ultimo["data_creazione"];
+    Rows pagina;
+    // Dated quotes after the last one read, through the index on the creation time.
+    if (!data.e_nullo()) {
+        auto datati = righe_di(_execute_query(
+            std::string(ELENCO_PREVENTIVI) +
+                "WHERE p.data_creazione IS NOT NULL AND (p.data_creazione, p.id) < (?, ?) "
+                "ORDER BY p.data_creazione DESC, p.id DESC LIMIT ?",
+            {data, ultimo["id"], Value(quanti)}, Fetch::tutti));
+        if (!datati) return std::nullopt;
+        pagina = std::move(*datati);
+    }
+    if (static_cast<std::int64_t>(pagina.size()) == quanti) return pagina;
+    // Then those without a creation time, which the list shows last.
+    auto senza_data = righe_di(_execute_query(
+        std::string(ELENCO_PREVENTIVI) + "WHERE p.data_creazione IS NULL AND p.id < ? "
+                                         "ORDER BY p.id DESC LIMIT ?",
+        {data.e_nullo() ? ultimo["id"] : Value(std::numeric_limits<std::int64_t>::max()),
+         Value(quanti - static_cast<std::int64_t>(pagina.size()))},
+        Fetch::tutti));
+    if (!senza_data) return std::nullopt;
+    for (Row& r : *senza_data)
+        pagina.push_back(std::move(r));
+    return pagina;
 }
 
 std::optional<std::int64_t> conta_preventivi() {

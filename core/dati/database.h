@@ -93,6 +93,9 @@ std::optional<Rows> get_preventivi_completi();
 // The archive's list, newest first (the same second: the newest id first); with `quanti`, only
 // the first ones, which the index on the creation time finds without reading the rest.
 std::optional<Rows> get_elenco_preventivi(std::optional<std::int64_t> quanti = std::nullopt);
+// The `quanti` quotes that follow `ultimo`, a row of that list, in the list's order: the archive
+// reads its list a page at a time. Quotes without a creation time come last.
+std::optional<Rows> get_elenco_preventivi_dopo(const Row& ultimo, std::int64_t quanti);
 // How many quotes the archive holds.
 std::optional<std::int64_t> conta_preventivi();
 // One quote with all its columns and nome_cliente, as the joined read gives it; nothing when

@@ -343,15 +343,19 @@ private slots:
             Programma::preventivo(i == 1 ? 2 : 1, "Viaggio", 10.0 * i,
                                   "2024-" + std::string(i <= 30 ? "01-" : "02-") +
                                       std::to_string(10 + (i - 1) % 30 / 2) + " 08:00:00");
+        // One quote without a creation time (a file from elsewhere): the list shows it last.
+        Programma::preventivo(1, "Senza data", 1.0, "");
+        _update(Tabella::preventivi, 76, Row{{"data_creazione", Value()}});
         if (come == "salvataggio") {
             p.app->mostra_archivio_di_nuovo(1);
         } else {
             p.app->mostra_archivio();
         }
         auto* a = p.archivio();
-        QCOMPARE(a->conteggio()->text(), QStringLiteral("75 di 75"));
+        QCOMPARE(a->conteggio()->text(), QStringLiteral("76 di 76"));
         if (come == "disegno") {
-            QTRY_COMPARE(a->modello()->rowCount(), 75);
+            QTRY_COMPARE(a->modello()->rowCount(), 76);
+            QCOMPARE(a->modello()->id(75), 76);
             QCOMPARE(a->modello()->intestazione(74),
                      QStringLiteral("#1 | 2024-01-10 | Bianchi Spa"));
             // Same day: the newest first.
@@ -360,7 +364,7 @@ private slots:
         } else if (come == "ricerca") {
             p.cerca(QStringLiteral("bianchi"));
             QCOMPARE(p.intestazioni(), QStringList{"#1 | 2024-01-10 | Bianchi Spa"});
-            QCOMPARE(a->conteggio()->text(), QStringLiteral("1 di 75"));
+            QCOMPARE(a->conteggio()->text(), QStringLiteral("1 di 76"));
         } else {
             QCOMPARE(a->lista()->currentIndex().row(), 74);
             QCOMPARE(a->modello()->id(74), 1);

@@ -294,6 +294,44 @@ TEST_F(Database, ElencoDellArchivioEPreventivoCompleto) {
     EXPECT_FALSE(get_preventivo_completo(2));
 }
 
+// The archive reads its list a page at a time: the pages, read one after the other, are the
+// whole list in its order, through quotes of the same second and quotes with no date at all.
+TEST_F(Database, LElencoAPagineEIlTuttoNelloStessoOrdine) {
+    const char* date[] = {"2024-01-02 10:00:00",
+                          nullptr,
+                          "2024-01-02 10:00:00",
+                          "2023-12-31 23:59:59",
+                          nullptr,
+                          "2024-01-02 10:00:00",
+                          "2025-06-01 08:00:00",
+                          "2024-01-01 00:00:00",
+                          nullptr};
+    for (const char* data : date) {
+        const auto id = *add_preventivo(Row{{"descrizione_lavoro", "Viaggio"}});
+        _update(Tabella::preventivi, id, Row{{"data_creazione", data ? Value(data) : Value()}});
+    }
+    const auto elenco = get_elenco_preventivi();
+    ASSERT_TRUE(elenco);
+    std::vector<Value> intero;
+    for (const Row& r : *elenco)
+        intero.push_back(r["id"]);
+    EXPECT_EQ(intero, (std::vector<Value>{7, 6, 3, 1, 8, 4, 9, 5, 2}));
+    for (std::int64_t pagina : {1, 2, 3, 4, 9, 20}) {
+        Rows letti = *get_elenco_preventivi(pagina);
+        while (true) {
+            const auto altri = get_elenco_preventivi_dopo(letti.back(), pagina);
+            ASSERT_TRUE(altri);
+            letti.insert(letti.end(), altri->begin(), altri->end());
+            if (static_cast<std::int64_t>(altri->size()) < pagina) break;
+        }
+        std::vector<Value> ids;
+        for (const Row& r : letti)
+            ids.push_back(r["id"]);
+        EXPECT_EQ(ids, intero) << "pagine di " << pagina;
+    }
+    EXPECT_EQ(conta_preventivi(), 9);
+}
+
 TEST_F(Database, ImpostazioniEAzienda) {
     EXPECT_TRUE(update_impostazioni(220, 1.79).ok);
     EXPECT_EQ(*get_impostazioni(),
