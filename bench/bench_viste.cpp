@@ -305,7 +305,7 @@ void misura_archivio_grande(App& app, int preventivi, const QString& ricerca) {
     const Apertura apertura = misura_apertura(app, [&] { app.mostra_archivio(); });
     Misure primo, tasti;
     VistaArchivio* vista = nullptr;
-    Misure resto;
+    Misure resto, turni;
     QImage fotogramma(app.size(), QImage::Format_ARGB32_Premultiplied);
     for (int giro = 0; giro < 5; ++giro) {
         app.mostra_archivio();
@@ -315,8 +315,11 @@ void misura_archivio_grande(App& app, int preventivi, const QString& ricerca) {
         // the list is read after that frame.
         disegna(app, fotogramma);
         const Istante dopo_il_fotogramma;
-        while (vista->modello()->totale() < preventivi)
+        while (vista->modello()->totale() < preventivi) {
+            const Istante giro_del_ciclo;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            turni.aggiungi(giro_del_ciclo);
+        }
         resto.aggiungi(dopo_il_fotogramma);
         digita(vista->ricerca(), ricerca, *vista, tasti, &primo);
     }
@@ -327,6 +330,7 @@ void misura_archivio_grande(App& app, int preventivi, const QString& ricerca) {
     riporta("  costruzione della vista", apertura.costruzione);
     riporta("  costruzione e primo disegno", apertura.primo_disegno);
     riporta("  il resto dell'elenco, dopo il primo disegno", resto);
+    riporta("    un giro del ciclo degli eventi, mentre lo legge", turni);
     riporta("  filtro, primo tasto", primo);
     riporta("  filtro, tasti seguenti", tasti);
 }

@@ -52,11 +52,11 @@ void ModelloArchivio::aggiungi(Rows righe) {
 }
 
 void ModelloArchivio::prepara_chiavi() {
-    if (chiavi_.size() == voci_.size()) return;
-    chiavi_.clear();
+    // Rows are only ever added after those read: the texts of the new ones are made.
     chiavi_.reserve(voci_.size());
-    for (const Row& r : voci_)
-        chiavi_.push_back({da(r.testo("nome_cliente")).toLower(), da(r.testo("id"))});
+    for (std::size_t i = chiavi_.size(); i < voci_.size(); ++i)
+        chiavi_.push_back(
+            {da(voci_[i].testo("nome_cliente")).toLower(), da(voci_[i].testo("id"))});
 }
 
 void ModelloArchivio::filtra(const QString& filtro) {

@@ -26,7 +26,8 @@ public:
     // Keeps the quotes whose client name contains the filter ignoring case, or whose number
     // contains it; an empty filter keeps all.
     void filtra(const QString& filtro);
-    // Makes the texts the filter compares now, so that the first key costs no more than the next.
+    // Makes the texts the filter compares for the rows read since the last call, so that the
+    // first key costs no more than the next.
     void prepara_filtro() { prepara_chiavi(); }
 
     int rowCount(const QModelIndex& genitore = {}) const override;

@@ -28,7 +28,7 @@ namespace {
 constexpr std::int64_t PRIMA_LETTURA = 40;
 constexpr int ATTESA_MASSIMA_MS = 100;
 // The rest a page at a time: a few milliseconds each.
-constexpr std::int64_t PAGINA = 2000;
+constexpr std::int64_t PAGINA = 1000;
 
 } // namespace
 
@@ -86,9 +86,9 @@ bool VistaArchivio::leggi_pagina() {
     const bool finita = !pagina || static_cast<std::int64_t>(pagina->size()) < PAGINA;
     aggiorna_avviso_lettura(avviso_, pagina.has_value());
     if (pagina) modello_->aggiungi(std::move(*pagina));
+    modello_->prepara_filtro();
     if (finita) {
         da_completare_.reset();
-        modello_->prepara_filtro();
         aggiorna_conteggio();
     }
     return finita;
