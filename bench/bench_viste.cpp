@@ -201,7 +201,7 @@ void misura_registro(App& app, const char* nome, void (App::*mostra)(), const QS
             }));
     riporta("  costruzione della vista", apertura.costruzione);
     riporta("  costruzione e primo disegno", apertura.primo_disegno);
-    riporta("  ricerca, per tasto (lettura e filtro)", tasti);
+    riporta("  ricerca, per tasto (filtro)", tasti);
 }
 
 // The quote archive: 10,000 quotes, each with a client and a calculation document.
