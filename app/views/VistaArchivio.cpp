@@ -107,11 +107,9 @@ void VistaArchivio::continua_lettura() {
 }
 
 void VistaArchivio::completa_lettura() {
-    if (!da_completare_) return;
-    while (!leggi_pagina()) {
-    }
-    if (!ricerca_->text().isEmpty()) modello_->filtra(ricerca_->text());
-    aggiorna_conteggio();
+    // The callers filter and count once the list is whole.
+    while (da_completare_)
+        leggi_pagina();
 }
 
 void VistaArchivio::refresh_list(const QString& filtro) {
