@@ -71,17 +71,11 @@ VistaPreventivatore::Azioni azioni_preventivatore(App& app) {
 
 } // namespace
 
-App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* parent)
-    : QMainWindow(parent),
-      interazione_(interazione ? std::move(interazione) : std::make_unique<InterazioneQt>()),
+App::App(std::unique_ptr<Interazione> interazione, Orologio orologio,
+         std::future<PrimaLettura> anticipata)
+    : interazione_(interazione ? std::move(interazione) : std::make_unique<InterazioneQt>()),
       orologio_(orologio ? std::move(orologio) : Orologio(adesso_locale)),
       portachiavi_(std::make_shared<PortachiaviQt>()) {
-    const DatabaseTrovato database = esamina_database();
-    if (database.da_creare)
-        setup_database();
-    else if (!database.problema)
-        crea_indici();
-
     setWindowTitle(QStringLiteral("Corvello"));
     ripristina_geometria();
     pulisci_file_temporanei();
@@ -110,8 +104,11 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio, QWidget* p
 
     crea_sidebar();
     crea_area_contenuto();
+    // Everything above runs while the reading begun at start finishes.
+    PrimaLettura prima = anticipata.valid() ? anticipata.get() : prima_lettura();
+    registri_letti_ = std::move(prima.registri);
     mostra_dashboard();
-    if (database.problema) segnala_database_inutilizzabile(*database.problema);
+    if (prima.database.problema) segnala_database_inutilizzabile(*prima.database.problema);
 }
 
 namespace {
@@ -236,7 +233,10 @@ void App::mostra_vista(QWidget* vista) {
 void App::mostra_dashboard() {
     pulisci_contenuto();
     evidenzia_bottone(etichetta(Voce::dashboard));
-    mostra_vista(new VistaDashboard(*interazione_, {orologio_, apri_documento()}, content_frame_));
+    const Registri registri =
+        registri_letti_ ? *std::exchange(registri_letti_, std::nullopt) : leggi_registri();
+    mostra_vista(
+        new VistaDashboard(*interazione_, {orologio_, apri_documento()}, registri, content_frame_));
 }
 
 void App::_aggiorna_vista_bilancio(const QString& modo) {

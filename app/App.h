@@ -3,11 +3,12 @@
 #pragma once
 
 #include "Interazione.h"
-#include "posta/email_sender.h"
-#include "posta/portachiavi.h"
+#include "avvio_anticipato.h"
 #include "calcolo/utils.h"
 #include "dati/valore.h"
 #include "documenti/visualizzatore.h"
+#include "posta/email_sender.h"
+#include "posta/portachiavi.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -34,9 +35,10 @@ public:
     using Orologio = std::function<IstanteLocale()>;
 
     // Without an interaction, the real message boxes and dialogs; without a clock, the local
-    // wall clock.
+    // wall clock; without a first reading begun elsewhere (`anticipa_avvio`), the database is
+    // made ready and read here.
     explicit App(std::unique_ptr<Interazione> interazione = nullptr, Orologio orologio = {},
-                 QWidget* parent = nullptr);
+                 std::future<PrimaLettura> anticipata = {});
     ~App() override;
 
     void pulisci_file_temporanei();
@@ -125,6 +127,8 @@ private:
     std::vector<std::pair<QString, QPushButton*>> btns_;
     std::unique_ptr<InvioEmail> invio_email_;
     QString filtro_archivio_;
+    // What the start-up read for the dashboard's first build; read again at every later one.
+    std::optional<Registri> registri_letti_;
 };
 
 } // namespace corvello

@@ -1,4 +1,5 @@
 #include "App.h"
+#include "avvio_anticipato.h"
 #include "memoria.h"
 #include "tema.h"
 #include "traduzioni.h"
@@ -7,10 +8,11 @@
 
 int main(int argc, char* argv[]) {
     corvello::trattieni_memoria_liberata();
+    std::future<corvello::PrimaLettura> anticipata = corvello::anticipa_avvio();
     QApplication applicazione(argc, argv);
     corvello::carica_traduzioni(applicazione);
     corvello::applica_tema(applicazione);
-    corvello::App finestra;
+    corvello::App finestra(nullptr, {}, std::move(anticipata));
     finestra.show();
     return applicazione.exec();
 }

@@ -54,7 +54,8 @@ public:
 
 } // namespace
 
-VistaDashboard::VistaDashboard(Interazione& interazione, Azioni azioni, QWidget* genitore)
+VistaDashboard::VistaDashboard(Interazione& interazione, Azioni azioni, const Registri& registri,
+                               QWidget* genitore)
     : QWidget(genitore), interazione_(interazione), azioni_(std::move(azioni)) {
     auto* colonna = new QVBoxLayout(this);
     colonna->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +63,6 @@ VistaDashboard::VistaDashboard(Interazione& interazione, Azioni azioni, QWidget*
 
     // One read of the registers serves the warnings and the balance. Routes left out of the
     // balance come first: the totals below are wrong without them.
-    const Registri registri = leggi_registri();
     std::vector<std::string> avvisi;
     if (auto giri = giri_non_conteggiati(registri)) avvisi.push_back(std::move(*giri));
     for (std::string& scadenza :

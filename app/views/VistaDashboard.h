@@ -31,8 +31,9 @@ public:
         // Opens the printed balance.
         ApriFile apri_documento;
     };
-    // Reads the deadlines and the registers and renders the monthly view.
-    VistaDashboard(Interazione& interazione, Azioni azioni, QWidget* genitore);
+    // The deadlines and the balance of `registri`, in the monthly view.
+    VistaDashboard(Interazione& interazione, Azioni azioni, const Registri& registri,
+                   QWidget* genitore);
 
     // Renders `modo` ("Mensile" or "Annuale") from the yearly lines read when built.
     void aggiorna_vista_bilancio(const QString& modo);

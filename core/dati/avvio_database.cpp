@@ -55,4 +55,13 @@ DatabaseTrovato esamina_database() {
     return {false, problema_del_file(file)};
 }
 
+DatabaseTrovato prepara_database() {
+    DatabaseTrovato trovato = esamina_database();
+    if (trovato.da_creare)
+        setup_database();
+    else if (!trovato.problema)
+        crea_indici();
+    return trovato;
+}
+
 } // namespace corvello

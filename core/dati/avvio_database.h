@@ -16,4 +16,8 @@ struct DatabaseTrovato {
 
 DatabaseTrovato esamina_database();
 
+// The file examined and made ready: a missing or empty one gets the tables and the initial rows,
+// a usable one the indexes it lacks, one that cannot be used is left untouched.
+DatabaseTrovato prepara_database();
+
 } // namespace corvello

@@ -39,7 +39,8 @@ public:
         if (avvio.prepara) avvio.prepara();
         auto finta = std::make_unique<InterazioneFinta>();
         interazione = finta.get();
-        app = std::make_unique<App>(std::move(finta), std::move(avvio.orologio));
+        // As the program's own start: the file made ready and read on another thread.
+        app = std::make_unique<App>(std::move(finta), std::move(avvio.orologio), anticipa_avvio());
         if (avvio.portachiavi) app->imposta_portachiavi(std::move(avvio.portachiavi));
         if (avvio.finestra == Avvio::Finestra::nascosta) return;
         app->show();
