@@ -323,6 +323,21 @@ void misura_archivio_grande(App& app, int preventivi, const QString& ricerca) {
         resto.aggiungi(dopo_il_fotogramma);
         digita(vista->ricerca(), ricerca, *vista, tasti, &primo);
     }
+    // The same search typed as soon as the first frame is on screen: it answers from the quotes
+    // read so far while the rest is read, filtered as it arrives.
+    Misure durante, turni_filtrati;
+    for (int giro = 0; giro < 5; ++giro) {
+        app.mostra_archivio();
+        libera_viste_tolte();
+        vista = qobject_cast<VistaArchivio*>(app.vista());
+        disegna(app, fotogramma);
+        digita(vista->ricerca(), ricerca, *vista, durante);
+        while (vista->modello()->totale() < preventivi) {
+            const Istante giro_del_ciclo;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            turni_filtrati.aggiungi(giro_del_ciclo);
+        }
+    }
     std::printf("Archivio Preventivi: %d preventivi, dopo \"%s\" %d schede\n", preventivi,
                 ricerca.toUtf8().constData(), vista->modello()->rowCount());
     riporta("  lettura dell'elenco (data store)",
@@ -333,6 +348,8 @@ void misura_archivio_grande(App& app, int preventivi, const QString& ricerca) {
     riporta("    un giro del ciclo degli eventi, mentre lo legge", turni);
     riporta("  filtro, primo tasto", primo);
     riporta("  filtro, tasti seguenti", tasti);
+    riporta("  filtro digitato durante la lettura, per tasto", durante);
+    riporta("    un giro del ciclo degli eventi, con il filtro", turni_filtrati);
 }
 
 // Views switched round the sidebar: what they leave on the heap. One round first, so that what

@@ -31,6 +31,8 @@ void ModelloArchivio::imposta(Rows righe) {
     beginResetModel();
     voci_ = std::move(righe);
     chiavi_.clear();
+    filtro_.clear();
+    filtro_minuscolo_.clear();
     visibili_.resize(voci_.size());
     for (std::size_t i = 0; i < visibili_.size(); ++i)
         visibili_[i] = static_cast<int>(i);
@@ -39,36 +41,42 @@ void ModelloArchivio::imposta(Rows righe) {
 
 void ModelloArchivio::aggiungi(Rows righe) {
     if (righe.empty()) return;
-    // Unfiltered, every row read is shown; a filter on shows what it keeps, made anew when it
-    // is applied to the whole list.
-    const bool tutte = visibili_.size() == voci_.size();
-    const int primo = static_cast<int>(visibili_.size());
-    if (tutte) beginInsertRows({}, primo, primo + static_cast<int>(righe.size()) - 1);
-    for (Row& r : righe) {
-        if (tutte) visibili_.push_back(static_cast<int>(voci_.size()));
+    const std::size_t primo_nuovo = voci_.size();
+    for (Row& r : righe)
         voci_.push_back(std::move(r));
-    }
-    if (tutte) endInsertRows();
+    // A search typed while the list is still being read applies to the rows that follow.
+    if (!filtro_.isEmpty()) prepara_chiavi();
+    std::vector<int> tenute;
+    for (std::size_t i = primo_nuovo; i < voci_.size(); ++i)
+        if (tenuta(i)) tenute.push_back(static_cast<int>(i));
+    if (tenute.empty()) return;
+    const int primo = static_cast<int>(visibili_.size());
+    beginInsertRows({}, primo, primo + static_cast<int>(tenute.size()) - 1);
+    visibili_.insert(visibili_.end(), tenute.begin(), tenute.end());
+    endInsertRows();
 }
 
 void ModelloArchivio::prepara_chiavi() {
     // Rows are only ever added after those read: the texts of the new ones are made.
     chiavi_.reserve(voci_.size());
     for (std::size_t i = chiavi_.size(); i < voci_.size(); ++i)
-        chiavi_.push_back(
-            {da(voci_[i].testo("nome_cliente")).toLower(), da(voci_[i].testo("id"))});
+        chiavi_.push_back({da(voci_[i].testo("nome_cliente")).toLower(), da(voci_[i].testo("id"))});
+}
+
+bool ModelloArchivio::tenuta(std::size_t i) const {
+    if (filtro_.isEmpty()) return true;
+    const ChiaviFiltro& c = chiavi_[i];
+    return c.cliente_minuscolo.contains(filtro_minuscolo_) || c.numero.contains(filtro_);
 }
 
 void ModelloArchivio::filtra(const QString& filtro) {
     prepara_chiavi();
     beginResetModel();
+    filtro_ = filtro;
+    filtro_minuscolo_ = filtro.toLower();
     visibili_.clear();
-    const QString cercato = filtro.toLower();
-    for (int i = 0; i < static_cast<int>(chiavi_.size()); ++i) {
-        const ChiaviFiltro& c = chiavi_[static_cast<std::size_t>(i)];
-        if (c.cliente_minuscolo.contains(cercato) || c.numero.contains(filtro))
-            visibili_.push_back(i);
-    }
+    for (std::size_t i = 0; i < voci_.size(); ++i)
+        if (tenuta(i)) visibili_.push_back(static_cast<int>(i));
     endResetModel();
 }
 

@@ -19,13 +19,14 @@ public:
     explicit ModelloArchivio(QObject* genitore);
 
     void imposta(Rows righe);
-    // More rows read after those already held, shown unless a filter is on.
+    // More rows read after those already held, shown when the filter on keeps them.
     void aggiungi(Rows righe);
     // The last row read; the list holds at least one when it is called.
     const Row& ultima_letta() const { return voci_.back(); }
     // Keeps the quotes whose client name contains the filter ignoring case, or whose number
     // contains it; an empty filter keeps all.
     void filtra(const QString& filtro);
+    bool filtrato() const { return !filtro_.isEmpty(); }
     // Makes the texts the filter compares for the rows read since the last call, so that the
     // first key costs no more than the next.
     void prepara_filtro() { prepara_chiavi(); }
@@ -57,10 +58,13 @@ private:
         QString numero;
     };
     void prepara_chiavi();
+    bool tenuta(std::size_t i) const;
 
     std::vector<Row> voci_;
     std::vector<ChiaviFiltro> chiavi_;
     std::vector<int> visibili_; // positions in voci_, in the order read
+    QString filtro_;            // as typed, and in lower case
+    QString filtro_minuscolo_;
 };
 
 } // namespace corvello

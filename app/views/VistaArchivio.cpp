@@ -87,10 +87,8 @@ bool VistaArchivio::leggi_pagina() {
     aggiorna_avviso_lettura(avviso_, pagina.has_value());
     if (pagina) modello_->aggiungi(std::move(*pagina));
     modello_->prepara_filtro();
-    if (finita) {
-        da_completare_.reset();
-        aggiorna_conteggio();
-    }
+    if (finita) da_completare_.reset();
+    aggiorna_conteggio();
     return finita;
 }
 
@@ -107,20 +105,22 @@ void VistaArchivio::continua_lettura() {
 }
 
 void VistaArchivio::completa_lettura() {
-    // The callers filter and count once the list is whole.
     while (da_completare_)
         leggi_pagina();
 }
 
 void VistaArchivio::refresh_list(const QString& filtro) {
-    completa_lettura();
+    // What was read answers at once; the pages still to come are filtered as they arrive.
     modello_->filtra(filtro);
     aggiorna_conteggio();
 }
 
 void VistaArchivio::aggiorna_conteggio() {
+    // While the list is read the total is the count of all quotes; without a search every one
+    // of them is as good as shown.
     if (da_completare_)
-        mostra_conteggio(conteggio_, *da_completare_, *da_completare_);
+        mostra_conteggio(conteggio_, modello_->filtrato() ? modello_->rowCount() : *da_completare_,
+                         *da_completare_);
     else
         mostra_conteggio(conteggio_, modello_->rowCount(), modello_->totale());
 }

@@ -59,8 +59,9 @@ protected:
 private:
     void aggiorna_conteggio();
     // The rest of the list, after the newest quotes that the first frame shows: a page at each
-    // turn of the event loop once the first frame is painted, or all at once when a search or a
-    // written record needs the whole list. `leggi_pagina` is true once the list is whole.
+    // turn of the event loop once the first frame is painted (a search typed meanwhile keeps
+    // filtering the pages that arrive), or all at once when a written record must be found in
+    // the whole list. `leggi_pagina` is true once the list is whole.
     void avvia_lettura();
     void continua_lettura();
     void completa_lettura();

@@ -362,9 +362,19 @@ private slots:
             QCOMPARE(a->modello()->intestazione(73),
                      QStringLiteral("#2 | 2024-01-10 | Logistica Esempio"));
         } else if (come == "ricerca") {
+            // Typed before the rest is read: the quotes read answer at once, and the ones read
+            // later join in when they match, in the order the whole list has.
+            p.cerca(QStringLiteral("logistica"));
+            QCOMPARE(a->modello()->rowCount(), 40);
+            QCOMPARE(a->conteggio()->text(), QStringLiteral("40 di 76"));
+            QTRY_COMPARE(a->modello()->rowCount(), 75);
+            QCOMPARE(a->conteggio()->text(), QStringLiteral("75 di 76"));
+            const QStringList arrivate = p.intestazioni();
             p.cerca(QStringLiteral("bianchi"));
             QCOMPARE(p.intestazioni(), QStringList{"#1 | 2024-01-10 | Bianchi Spa"});
             QCOMPARE(a->conteggio()->text(), QStringLiteral("1 di 76"));
+            p.cerca(QStringLiteral("logistica"));
+            QCOMPARE(p.intestazioni(), arrivate);
         } else {
             QCOMPARE(a->lista()->currentIndex().row(), 74);
             QCOMPARE(a->modello()->id(74), 1);
