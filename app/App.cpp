@@ -105,9 +105,8 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio,
     crea_sidebar();
     crea_area_contenuto();
     // Everything above runs while the reading begun at start finishes.
-    PrimaLettura prima = anticipata.valid() ? anticipata.get() : prima_lettura();
-    registri_letti_ = std::move(prima.registri);
-    mostra_dashboard();
+    const PrimaLettura prima = anticipata.valid() ? anticipata.get() : prima_lettura();
+    mostra_dashboard(prima.registri ? *prima.registri : leggi_registri());
     if (prima.database.problema) segnala_database_inutilizzabile(*prima.database.problema);
 }
 
@@ -231,10 +230,12 @@ void App::mostra_vista(QWidget* vista) {
 }
 
 void App::mostra_dashboard() {
+    mostra_dashboard(leggi_registri());
+}
+
+void App::mostra_dashboard(const Registri& registri) {
     pulisci_contenuto();
     evidenzia_bottone(etichetta(Voce::dashboard));
-    const Registri registri =
-        registri_letti_ ? *std::exchange(registri_letti_, std::nullopt) : leggi_registri();
     mostra_vista(
         new VistaDashboard(*interazione_, {orologio_, apri_documento()}, registri, content_frame_));
 }

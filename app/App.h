@@ -111,6 +111,8 @@ protected:
 
 private:
     void mostra_vista(QWidget* vista);
+    // The dashboard of registers already read: start-up's own reading.
+    void mostra_dashboard(const Registri& registri);
     void segnala_database_inutilizzabile(const std::string& motivo);
     void ripristina_geometria();
     // `mostra` shows a register again after a write, keeping the search the user typed and
@@ -127,8 +129,6 @@ private:
     std::vector<std::pair<QString, QPushButton*>> btns_;
     std::unique_ptr<InvioEmail> invio_email_;
     QString filtro_archivio_;
-    // What the start-up read for the dashboard's first build; read again at every later one.
-    std::optional<Registri> registri_letti_;
 };
 
 } // namespace corvello

@@ -3,6 +3,8 @@
 #include "calcolo/utils.h"
 #include "testo/formato.h"
 
+#include <numeric>
+
 namespace corvello {
 
 namespace {
@@ -34,8 +36,7 @@ void ModelloArchivio::imposta(Rows righe) {
     filtro_.clear();
     filtro_minuscolo_.clear();
     visibili_.resize(voci_.size());
-    for (std::size_t i = 0; i < visibili_.size(); ++i)
-        visibili_[i] = static_cast<int>(i);
+    std::iota(visibili_.begin(), visibili_.end(), 0);
     endResetModel();
 }
 

@@ -1,7 +1,8 @@
 // The quotes of the archive as a list model. It keeps the rows read when the view was built,
 // since only the view's own actions change them while it is on screen, and filters them in
 // memory: a key press in the search entry costs no read. Card texts are made when painted, and
-// the texts the filter compares are made at the first key press, so building costs neither.
+// the texts the filter compares as the rest of the list is read after the first frame, so
+// building costs neither.
 #pragma once
 
 #include "dati/valore.h"

@@ -1,5 +1,7 @@
 #include "views/ModelloRegistro.h"
 
+#include <numeric>
+
 namespace corvello {
 
 ModelloRegistro::ModelloRegistro(Formattatore testo_di, QObject* genitore)
@@ -11,8 +13,7 @@ void ModelloRegistro::imposta(Rows righe) {
     testi_minuscoli_.clear();
     filtro_.clear();
     visibili_.resize(righe_.size());
-    for (std::size_t i = 0; i < visibili_.size(); ++i)
-        visibili_[i] = static_cast<int>(i);
+    std::iota(visibili_.begin(), visibili_.end(), 0);
     endResetModel();
 }
 
@@ -27,16 +28,15 @@ void ModelloRegistro::prepara_testi() {
 void ModelloRegistro::filtra(const QString& filtro) {
     prepara_testi();
     const QString cercato = filtro.toLower();
+    beginResetModel();
     // A longer search can only narrow what the shorter one showed: typing compares only those.
     std::vector<int> candidate;
     if (!filtro_.isEmpty() && cercato.contains(filtro_)) {
         candidate = std::move(visibili_);
     } else {
         candidate.resize(righe_.size());
-        for (std::size_t i = 0; i < candidate.size(); ++i)
-            candidate[i] = static_cast<int>(i);
+        std::iota(candidate.begin(), candidate.end(), 0);
     }
-    beginResetModel();
     visibili_.clear();
     for (const int i : candidate)
         if (testi_minuscoli_[static_cast<std::size_t>(i)].contains(cercato)) visibili_.push_back(i);

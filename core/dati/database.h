@@ -88,10 +88,10 @@ Esito delete_cliente(std::int64_t id);
 
 // Every quote with `nome_cliente` joined, newest first.
 std::optional<Rows> get_preventivi_completi();
-// The archive's list: every quote newest first with only what its cards show (id,
-// data_creazione, id_cliente, descrizione_lavoro, prezzo_finale, stato, nome_cliente).
-// The archive's list, newest first (the same second: the newest id first); with `quanti`, only
-// the first ones, which the index on the creation time finds without reading the rest.
+// The archive's list with only what its cards show (id, data_creazione, id_cliente,
+// descrizione_lavoro, prezzo_finale, stato, nome_cliente), newest first (the same second: the
+// newest id first); with `quanti`, only the first ones, which the index on the creation time
+// finds without reading the rest.
 std::optional<Rows> get_elenco_preventivi(std::optional<std::int64_t> quanti = std::nullopt);
 // The `quanti` quotes that follow `ultimo`, a row of that list, in the list's order: the archive
 // reads its list a page at a time. Quotes without a creation time come last.
