@@ -148,6 +148,8 @@ struct Apertura {
 };
 
 // The view built GIRI times in place of itself; the view it replaces is freed after the frame.
+// Between two rounds the event loop runs as long as a user would look at the view at least:
+// what a view does after its first frame is not charged to the next one.
 Apertura misura_apertura(App& app, const std::function<void()>& mostra) {
     Apertura a;
     QImage fotogramma(app.size(), QImage::Format_ARGB32_Premultiplied);
@@ -158,6 +160,7 @@ Apertura misura_apertura(App& app, const std::function<void()>& mostra) {
         disegna(app, fotogramma);
         a.primo_disegno.aggiungi(inizio);
         libera_viste_tolte();
+        QTest::qWait(100);
     }
     return a;
 }

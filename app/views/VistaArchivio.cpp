@@ -73,7 +73,11 @@ VistaArchivio::VistaArchivio(Interazione& interazione, Azioni azioni, QWidget* g
     auto preventivi = get_elenco_preventivi(PRIMA_LETTURA);
     aggiorna_avviso_lettura(avviso_, preventivi.has_value());
     if (preventivi && static_cast<std::int64_t>(preventivi->size()) == PRIMA_LETTURA) {
-        da_completare_ = conta_preventivi().value_or(PRIMA_LETTURA);
+        in_lettura_ = true;
+        // Counting every quote walks a whole index, tens of milliseconds in a long archive: it
+        // runs on another core while the first frame is built, and the count is shown with the
+        // first page read after it.
+        conteggio_in_corso_ = std::async(std::launch::async, conta_preventivi);
         // Painted or not (a hidden window), the list is completed soon.
         QTimer::singleShot(ATTESA_MASSIMA_MS, this, &VistaArchivio::avvia_lettura);
     }
@@ -82,12 +86,13 @@ VistaArchivio::VistaArchivio(Interazione& interazione, Azioni azioni, QWidget* g
 }
 
 bool VistaArchivio::leggi_pagina() {
+    if (conteggio_in_corso_.valid()) quanti_ = conteggio_in_corso_.get();
     auto pagina = get_elenco_preventivi_dopo(modello_->ultima_letta(), PAGINA);
     const bool finita = !pagina || static_cast<std::int64_t>(pagina->size()) < PAGINA;
     aggiorna_avviso_lettura(avviso_, pagina.has_value());
     if (pagina) modello_->aggiungi(std::move(*pagina));
     modello_->prepara_filtro();
-    if (finita) da_completare_.reset();
+    if (finita) in_lettura_ = false;
     aggiorna_conteggio();
     return finita;
 }
@@ -100,12 +105,12 @@ void VistaArchivio::avvia_lettura() {
 
 void VistaArchivio::continua_lettura() {
     // One page a turn of the event loop: what the user does in between is served at once.
-    if (da_completare_ && !leggi_pagina())
+    if (in_lettura_ && !leggi_pagina())
         QTimer::singleShot(0, this, &VistaArchivio::continua_lettura);
 }
 
 void VistaArchivio::completa_lettura() {
-    while (da_completare_)
+    while (in_lettura_)
         leggi_pagina();
 }
 
@@ -116,13 +121,15 @@ void VistaArchivio::refresh_list(const QString& filtro) {
 }
 
 void VistaArchivio::aggiorna_conteggio() {
-    // While the list is read the total is the count of all quotes; without a search every one
-    // of them is as good as shown.
-    if (da_completare_)
-        mostra_conteggio(conteggio_, modello_->filtrato() ? modello_->rowCount() : *da_completare_,
-                         *da_completare_);
-    else
+    // While the list is read the total is the count of all quotes, once it is known; without a
+    // search every one of them is as good as shown.
+    if (!in_lettura_)
         mostra_conteggio(conteggio_, modello_->rowCount(), modello_->totale());
+    else if (quanti_)
+        mostra_conteggio(conteggio_, modello_->filtrato() ? modello_->rowCount() : *quanti_,
+                         *quanti_);
+    else
+        conteggio_->clear();
 }
 
 void VistaArchivio::mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto) {
@@ -224,7 +231,7 @@ bool VistaArchivio::eventFilter(QObject* oggetto, QEvent* evento) {
         refresh_list(ricerca_->text());
     } else if (oggetto == lista_->viewport() && evento->type() == QEvent::MouseMove) {
         segui_puntatore(lista_, *delegato_, *static_cast<QMouseEvent*>(evento));
-    } else if (oggetto == lista_->viewport() && evento->type() == QEvent::Paint && da_completare_) {
+    } else if (oggetto == lista_->viewport() && evento->type() == QEvent::Paint && in_lettura_) {
         QTimer::singleShot(0, this, &VistaArchivio::avvia_lettura);
     }
     return QWidget::eventFilter(oggetto, evento);

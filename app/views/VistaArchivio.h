@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -71,8 +72,10 @@ private:
     Interazione& interazione_;
     Azioni azioni_;
     QLabel* avviso_ = nullptr;
-    // How many quotes there are while only the first ones are read, or nothing once all are.
-    std::optional<std::int64_t> da_completare_;
+    // Until the whole list is read: how many quotes there are, counted on another thread.
+    bool in_lettura_ = false;
+    std::future<std::optional<std::int64_t>> conteggio_in_corso_;
+    std::optional<std::int64_t> quanti_;
     bool lettura_avviata_ = false;
     QLineEdit* ricerca_ = nullptr;
     QLabel* conteggio_ = nullptr;

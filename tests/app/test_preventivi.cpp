@@ -328,8 +328,8 @@ private slots:
     }
 
     // A long archive opens on its newest quotes and reads the others once its first frame is
-    // drawn: the count is whole at once, and a search or a written quote finds the oldest one
-    // even before the rest is read.
+    // drawn: the count of all quotes comes with the first page read, and a search or a written
+    // quote finds the oldest one even before the rest is read.
     void unArchivioLungo_data() {
         QTest::addColumn<QString>("come");
         QTest::newRow("dopo il primo disegno") << "disegno";
@@ -352,9 +352,10 @@ private slots:
             p.app->mostra_archivio();
         }
         auto* a = p.archivio();
-        QCOMPARE(a->conteggio()->text(), QStringLiteral("76 di 76"));
         if (come == "disegno") {
+            QCOMPARE(a->conteggio()->text(), QString());
             QTRY_COMPARE(a->modello()->rowCount(), 76);
+            QCOMPARE(a->conteggio()->text(), QStringLiteral("76 di 76"));
             QCOMPARE(a->modello()->id(75), 76);
             QCOMPARE(a->modello()->intestazione(74),
                      QStringLiteral("#1 | 2024-01-10 | Bianchi Spa"));
@@ -366,7 +367,7 @@ private slots:
             // later join in when they match, in the order the whole list has.
             p.cerca(QStringLiteral("logistica"));
             QCOMPARE(a->modello()->rowCount(), 40);
-            QCOMPARE(a->conteggio()->text(), QStringLiteral("40 di 76"));
+            QCOMPARE(a->conteggio()->text(), QString());
             QTRY_COMPARE(a->modello()->rowCount(), 75);
             QCOMPARE(a->conteggio()->text(), QStringLiteral("75 di 76"));
             const QStringList arrivate = p.intestazioni();
@@ -376,6 +377,7 @@ private slots:
             p.cerca(QStringLiteral("logistica"));
             QCOMPARE(p.intestazioni(), arrivate);
         } else {
+            QCOMPARE(a->conteggio()->text(), QStringLiteral("76 di 76"));
             QCOMPARE(a->lista()->currentIndex().row(), 74);
             QCOMPARE(a->modello()->id(74), 1);
         }
@@ -474,7 +476,7 @@ private slots:
         p.app->mostra_archivio();
         test::assesta();
         p.cerca(QStringLiteral("Bianchi"));
-        QCOMPARE(p.archivio()->conteggio()->text(), QStringLiteral("20 di 40"));
+        QTRY_COMPARE(p.archivio()->conteggio()->text(), QStringLiteral("20 di 40"));
         const int riga = p.archivio()->modello()->posizione(4);
         p.premi(riga, DelegatoPreventivo::modifica);
         test::scrivi(p.editor()->prezzo(), QStringLiteral("150"));
