@@ -8,7 +8,7 @@ class QWidget;
 
 namespace corvello {
 
-// Takes `vecchio` off the screen and out of its parent at once, and destroys it once control
+// Takes `vecchio` off the screen and out of its layout at once, and destroys it once control
 // returns to the event loop: the call may come from one of its own handlers.
 void togli(QWidget* vecchio);
 

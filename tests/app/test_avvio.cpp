@@ -215,6 +215,7 @@ private slots:
         QTest::mouseClick(app->btns().at(static_cast<std::size_t>(voce)).second, Qt::LeftButton);
         QCOMPARE(titolo_vista(*app), titolo);
         QCOMPARE(evidenziati(*app), evidenziato);
+        test::smaltisci();
         QCOMPARE(app->content_frame()
                      ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)
                      .size(),
@@ -241,6 +242,7 @@ private slots:
         QVERIFY(app->vista() != prima);
         auto* vista = qobject_cast<VistaRegistro*>(app->vista());
         QCOMPARE(vista->modello()->rowCount(), 1);
+        test::smaltisci();
         QCOMPARE(app->content_frame()
                      ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)
                      .size(),

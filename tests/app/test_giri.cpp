@@ -237,6 +237,7 @@ private slots:
         for (int volta = 1; volta < 20; ++volta)
             QTest::mouseClick(finestra->pulsante_calcola(), Qt::LeftButton);
         QCOMPARE(finestra->risultati()->layout()->count(), voci);
+        test::smaltisci();
         QCOMPARE(righe(finestra), prima);
         QCOMPARE(posizione_utile(), utile);
         finestra->close();
