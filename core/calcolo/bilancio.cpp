@@ -1,9 +1,9 @@
 #include "calcolo/bilancio.h"
 
 #include "calcolo/calcoli.h"
+#include "calcolo/vocabolario.h"
 #include "dati/database.h"
 #include "testo/formato.h"
-#include "calcolo/vocabolario.h"
 
 namespace corvello {
 
@@ -28,6 +28,7 @@ std::vector<BalanceLine> dividi(const std::vector<BalanceLine>& righe, double di
 } // namespace
 
 Registri leggi_registri() {
+    const LetturaCondivisa insieme;
     return {get_all_costi_strutturali().value_or(Rows{}), get_all_veicoli().value_or(Rows{}),
             get_all_dipendenti().value_or(Rows{}),        get_all_ricavi_fissi().value_or(Rows{}),
             get_giri_fissi_completi().value_or(Rows{}),   get_impostazioni()};

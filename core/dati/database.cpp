@@ -160,31 +160,52 @@ Inserimento inserisci(Tabella tabella, const Row& dati, std::string_view espress
 
 namespace {
 
-// One statement on a connection of its own; `flag` says whether a missing file is created.
+// The statements of this process take turns. With the engine's rollback journal a thread that
+// commits again and again can keep the readers of other threads from ever getting their lock,
+// and they would fail after the lock timeout. Other processes still meet the engine's own lock
+// and its timeout. Held until the connection is closed.
+std::mutex turno;
+
+// The shared read of this thread, while a LetturaCondivisa lives: it holds the turn. Its
+// connection is empty when the file could not be opened; each statement then reports why.
+struct Condivisa {
+    std::unique_lock<std::mutex> in_turno;
+    Connessione db;
+};
+thread_local std::optional<Condivisa> condivisa;
+
+Connessione apri_per_leggere(int flag, std::string& errore) {
+    Connessione db = apri_connessione(DATABASE_NAME, flag | SQLITE_OPEN_NOMUTEX, errore);
+    if (db) sqlite3_exec(db.get(), LETTURA_MAPPATA, nullptr, nullptr, nullptr);
+    return db;
+}
+
+// One statement on a connection of its own, or on the shared read's; `flag` says whether a
+// missing file is created.
 RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, Fetch fetch,
                       int flag) {
-    // The statements of this process take turns. With the engine's rollback journal a thread
-    // that commits again and again can keep the readers of other threads from ever getting
-    // their lock, and they would fail after the lock timeout. Other processes still meet the
-    // engine's own lock and its timeout. Held until the connection is closed.
-    static std::mutex turno;
-    std::lock_guard in_turno(turno);
+    std::unique_lock<std::mutex> in_turno;
+    if (!condivisa) in_turno = std::unique_lock(turno);
 
     std::string errore;
-    const Connessione db = apri_connessione(DATABASE_NAME, flag | SQLITE_OPEN_NOMUTEX, errore);
-    if (!db) return fallita(errore);
-    sqlite3_exec(db.get(), LETTURA_MAPPATA, nullptr, nullptr, nullptr);
+    Connessione propria;
+    sqlite3* db = condivisa ? condivisa->db.get() : nullptr;
+    if (!db) {
+        propria = apri_per_leggere(flag, errore);
+        if (!propria) return fallita(errore);
+        db = propria.get();
+    }
 
     sqlite3_stmt* st_grezzo = nullptr;
-    if (sqlite3_prepare_v2(db.get(), query.data(), static_cast<int>(query.size()), &st_grezzo,
-                           nullptr) != SQLITE_OK)
-        return fallita(sqlite3_errmsg(db.get()));
+    if (sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &st_grezzo, nullptr) !=
+        SQLITE_OK)
+        return fallita(sqlite3_errmsg(db));
     std::unique_ptr<sqlite3_stmt, FinalizzaStatement> st(st_grezzo);
     if (!st) return fallita("empty statement");
 
     for (std::size_t i = 0; i < params.size(); ++i)
         if (lega(st.get(), static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
-            return fallita(sqlite3_errmsg(db.get()));
+            return fallita(sqlite3_errmsg(db));
 
     RisultatoQuery risultato;
     const int colonne = sqlite3_column_count(st.get());
@@ -215,16 +236,32 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
         risultato.righe.push_back(std::move(riga));
         if (fetch == Fetch::uno) break;
     }
-    if (passo != SQLITE_ROW && passo != SQLITE_DONE) return fallita(sqlite3_errmsg(db.get()));
+    if (passo != SQLITE_ROW && passo != SQLITE_DONE) return fallita(sqlite3_errmsg(db));
     if (fetch == Fetch::nessuno) {
-        risultato.ultimo_id = sqlite3_last_insert_rowid(db.get());
-        risultato.modificate = sqlite3_changes64(db.get());
+        risultato.ultimo_id = sqlite3_last_insert_rowid(db);
+        risultato.modificate = sqlite3_changes64(db);
     }
     risultato.ok = true;
     return risultato;
 }
 
 } // namespace
+
+LetturaCondivisa::LetturaCondivisa() : esterna_(!condivisa) {
+    if (!esterna_) return;
+    Condivisa c{std::unique_lock(turno), {}};
+    std::string errore;
+    c.db = apri_per_leggere(SQLITE_OPEN_READWRITE, errore);
+    // Deferred: the read lock is taken by the first statement and kept until the end.
+    if (c.db) sqlite3_exec(c.db.get(), "BEGIN", nullptr, nullptr, nullptr);
+    condivisa = std::move(c);
+}
+
+LetturaCondivisa::~LetturaCondivisa() {
+    if (!esterna_) return;
+    if (condivisa->db) sqlite3_exec(condivisa->db.get(), "COMMIT", nullptr, nullptr, nullptr);
+    condivisa.reset();
+}
 
 RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params,
                               Fetch fetch) {

@@ -46,6 +46,20 @@ struct RisultatoQuery {
 RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params = {},
                               Fetch fetch = Fetch::nessuno);
 
+// While an instance lives, the statements of its thread run on one connection inside one read
+// transaction: registers read together see the same moment, and the file is opened and mapped
+// once instead of once a statement. Other threads' statements wait for it to end. For reads.
+class LetturaCondivisa {
+public:
+    LetturaCondivisa();
+    ~LetturaCondivisa();
+    LetturaCondivisa(const LetturaCondivisa&) = delete;
+    LetturaCondivisa& operator=(const LetturaCondivisa&) = delete;
+
+private:
+    bool esterna_;
+};
+
 // The engine's message of the last statement of this thread that failed, to tell the user why
 // a read gave nothing.
 std::string ultimo_errore_database();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <thread>
 
 using namespace corvello;
 using corvello::test::cattura_stdout;
@@ -350,12 +351,39 @@ TEST_F(Database, ImpostazioniEAzienda) {
     EXPECT_FALSE(letta);
 }
 
-// A database deleted or moved away under the program does not come back empty.
+// Registers read together see one moment: a write from another thread waits for the shared
+// read to end, and then lands whole.
+TEST_F(Database, UnaLetturaCondivisaVedeUnSoloMomento) {
+    std::thread scrittore;
+    {
+        const LetturaCondivisa insieme;
+        ASSERT_EQ(get_all_clienti()->size(), 0U);
+        scrittore = std::thread([] { add_cliente(Row{{"ragione_sociale", "Nuovi Arrivi Srl"}}); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(get_all_clienti()->size(), 0U);
+        {
+            const LetturaCondivisa dentro;
+            EXPECT_TRUE(get_all_veicoli());
+        }
+        EXPECT_EQ(get_all_clienti()->size(), 0U);
+    }
+    scrittore.join();
+    EXPECT_EQ(get_all_clienti()->size(), 1U);
+}
+
+// A database deleted or moved away under the program does not come back empty, whether read
+// alone or in a shared read.
 TEST(DatabaseSenzaFile, UnaLetturaFallisceSenzaCreareIlFile) {
-    test::CartellaTemporanea cartella;
-    std::optional<Rows> righe = Rows{};
-    const auto uscita = cattura_stdout([&] { righe = get_all_clienti(); });
-    EXPECT_FALSE(righe);
-    EXPECT_EQ(uscita, "Errore Database: unable to open database file\n");
-    EXPECT_FALSE(std::filesystem::exists(DATABASE_NAME));
+    for (const bool condivisa : {false, true}) {
+        test::CartellaTemporanea cartella;
+        std::optional<Rows> righe = Rows{};
+        const auto uscita = cattura_stdout([&] {
+            const std::optional<LetturaCondivisa> insieme =
+                condivisa ? std::make_optional<LetturaCondivisa>() : std::nullopt;
+            righe = get_all_clienti();
+        });
+        EXPECT_FALSE(righe);
+        EXPECT_EQ(uscita, "Errore Database: unable to open database file\n");
+        EXPECT_FALSE(std::filesystem::exists(DATABASE_NAME));
+    }
 }
