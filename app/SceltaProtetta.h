@@ -31,8 +31,6 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:
-    void suggerisci(const QString& testo);
-
     bool chiusura_con_scelta_ = false;
 };
 

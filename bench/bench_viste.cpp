@@ -6,6 +6,8 @@
 // company of 20,000 clients and 100,000 quotes written through the store's accessors
 // (bench/dati_realistici.cpp, kept in a cache file after the first run).
 // Build with -DCORVELLO_BENCH=ON; run: QT_QPA_PLATFORM=offscreen build/bench/bench_viste
+// [registri|preventivatore|clienti|archivio|cambi]... (every part when none is named), or
+// "coppie": the heap kept per switch between the dashboard and each view, only when named.
 #include "App.h"
 #include "cartella_bench.h"
 #include "dati_realistici.h"
@@ -389,6 +391,32 @@ bool misura_cambi(App& app, int almeno) {
     return true;
 }
 
+// The heap kept per switch between the dashboard and each other view alone: where the growth
+// of the round above comes from.
+bool misura_coppie(App& app, int cambi) {
+    const auto& voci = app.btns();
+    std::printf("Cambi tra la dashboard e una vista, %d per coppia: heap in uso per cambio\n",
+                cambi);
+    for (std::size_t v = 1; v < voci.size(); ++v) {
+        Cambio cambio(app);
+        cambio.totale.riserva(static_cast<std::size_t>(cambi) + 40);
+        cambio.liberazione.riserva(static_cast<std::size_t>(cambi) + 40);
+        const auto coppia = [&](int volte) {
+            for (int i = 0; i < volte; ++i)
+                if (!cambia(app, voci[i % 2 ? 0 : v].second, cambio)) return false;
+            return true;
+        };
+        if (!coppia(40)) return false;
+        const std::size_t prima = mallinfo2().uordblks;
+        if (!coppia(cambi)) return false;
+        const std::size_t dopo = mallinfo2().uordblks;
+        std::printf(
+            "  %-46s %10s byte\n", voci[v].first.toUtf8().constData(),
+            due_decimali((static_cast<double>(dopo) - static_cast<double>(prima)) / cambi).c_str());
+    }
+    return true;
+}
+
 void registri_di_diecimila() {
     bench::CartellaBench cartella;
     popola();
@@ -424,7 +452,8 @@ bool azienda_grande() {
     if (scelta("preventivatore") && !misura_preventivatore(*app, d.clienti)) return false;
     if (scelta("clienti")) misura_clienti(*app, d.clienti, ricerca);
     if (scelta("archivio")) misura_archivio_grande(*app, d.preventivi, ricerca);
-    return !scelta("cambi") || misura_cambi(*app, 1000);
+    if (scelta("cambi") && !misura_cambi(*app, 1000)) return false;
+    return !parti_scelte.contains(QStringLiteral("coppie")) || misura_coppie(*app, 400);
 }
 
 } // namespace
