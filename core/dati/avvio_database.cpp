@@ -3,6 +3,8 @@
 #include "dati/connessione.h"
 #include "dati/controllo_schema.h"
 #include "dati/database.h"
+#include "dati/numeri_preventivi.h"
+#include "dati/tabelle_proprie.h"
 
 #include <array>
 #include <cstring>
@@ -55,12 +57,20 @@ DatabaseTrovato esamina_database() {
     return {false, problema_del_file(file)};
 }
 
+void aggiorna_database(Revisione revisione) {
+    crea_indici();
+    // Checking every quote costs a tenth of a second at 100,000 quotes: at start-up only when
+    // quotes were added from outside, after a restore always.
+    if (crea_tabelle_proprie() && (revisione == Revisione::completa || numerazione_da_rivedere()))
+        numera_preventivi();
+}
+
 DatabaseTrovato prepara_database() {
     DatabaseTrovato trovato = esamina_database();
     if (trovato.da_creare)
         setup_database();
     else if (!trovato.problema)
-        crea_indici();
+        aggiorna_database();
     return trovato;
 }
 

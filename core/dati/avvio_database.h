@@ -16,8 +16,14 @@ struct DatabaseTrovato {
 
 DatabaseTrovato esamina_database();
 
+// What a usable file gets that an older one or another program's may lack: the indexes, the
+// program's own tables, the quotes' numbers (every quote checked when `completa`, otherwise
+// only when quotes were added from outside).
+enum class Revisione { rapida, completa };
+void aggiorna_database(Revisione revisione = Revisione::rapida);
+
 // The file examined and made ready: a missing or empty one gets the tables and the initial rows,
-// a usable one the indexes it lacks, one that cannot be used is left untouched.
+// a usable one what it lacks (see aggiorna_database), one that cannot be used is left untouched.
 DatabaseTrovato prepara_database();
 
 } // namespace corvello

@@ -1,4 +1,5 @@
 // Backup and restore of the whole database file.
+#include "dati/avvio_database.h"
 #include "dati/connessione.h"
 #include "dati/controllo_schema.h"
 #include "dati/database.h"
@@ -303,6 +304,7 @@ Esito ripristina_backup(const fs::path& file_path) {
     const fs::path sicurezza = fs::absolute(COPIA_PRIMA_DEL_RIPRISTINO, ec);
     if (!fs::exists(reale, ec)) {
         const Esito messo = sostituisci_file(reale, nuovo);
+        if (messo.ok) aggiorna_database(Revisione::completa);
         return messo.ok ? Esito{true, {}} : messo;
     }
     std::string errore;
@@ -311,6 +313,7 @@ Esito ripristina_backup(const fs::path& file_path) {
         ripristino = ripristina_sotto_blocco(db.get(), reale, nuovo.percorso());
     const Esito esito = ripristino.danneggiato ? sostituisci_file(reale, nuovo) : ripristino.esito;
     if (!esito.ok) return esito;
+    aggiorna_database(Revisione::completa);
     return {true, sicurezza.string()};
 }
 

@@ -3,6 +3,7 @@
 #include "dati/connessione.h"
 #include "dati/database.h"
 #include "dati/schema.h"
+#include "dati/tabelle_proprie.h"
 
 #include <algorithm>
 #include <memory>
@@ -73,6 +74,8 @@ void controlla_oggetti(sqlite3* db, std::vector<std::string>& problemi) {
     std::set<std::string> nostre;
     for (const auto& t : schema())
         nostre.emplace(nome_tabella(t.tabella));
+    for (const auto& t : tabelle_proprie())
+        nostre.emplace(t.nome);
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         const std::string tipo = testo_colonna(st.get(), 0);
         const std::string nome = testo_colonna(st.get(), 1);
@@ -116,6 +119,26 @@ void controlla_tabelle(sqlite3* db, Rigore rigore, std::vector<std::string>& pro
                                " ha colonne estranee: " + elenco(estranee));
     }
     if (!mancanti.empty()) problemi.push_back("mancano le tabelle " + elenco(mancanti));
+
+    // The program's own tables may be missing (an older file gets them at start-up); when they
+    // are there, they are the program's.
+    if (rigore != Rigore::ripristino) return;
+    for (const TabellaPropria& propria : tabelle_proprie()) {
+        const std::string nome(propria.nome);
+        const auto presenti = colonna(db, "SELECT name FROM pragma_table_info(?)", nome);
+        if (!presenti || presenti->empty()) continue;
+        std::vector<std::string> diverse;
+        for (const auto c : propria.colonne)
+            if (std::find(presenti->begin(), presenti->end(), c) == presenti->end())
+                diverse.emplace_back(c);
+        for (const std::string& c : *presenti)
+            if (std::find(propria.colonne.begin(), propria.colonne.end(), c) ==
+                propria.colonne.end())
+                diverse.push_back(c);
+        if (!diverse.empty())
+            problemi.push_back("la tabella " + tra_virgolette(nome) +
+                               " non è quella del programma (colonne " + elenco(diverse) + ")");
+    }
 }
 
 } // namespace

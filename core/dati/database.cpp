@@ -2,7 +2,9 @@
 
 #include "calcolo/utils.h"
 #include "dati/connessione.h"
+#include "dati/numeri_preventivi.h"
 #include "dati/schema.h"
+#include "dati/tabelle_proprie.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -171,6 +173,8 @@ std::mutex turno;
 struct Condivisa {
     std::unique_lock<std::mutex> in_turno;
     Connessione db;
+    // A transaction's statements never land apart from it, on a connection of their own.
+    bool scrittura = false;
 };
 thread_local std::optional<Condivisa> condivisa;
 
@@ -190,6 +194,8 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
     std::string errore;
     Connessione propria;
     sqlite3* db = condivisa ? condivisa->db.get() : nullptr;
+    if (!db && condivisa && condivisa->scrittura)
+        return fallita("la transazione non è stata aperta");
     if (!db) {
         propria = apri_per_leggere(flag, errore);
         if (!propria) return fallita(errore);
@@ -247,20 +253,58 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
 
 } // namespace
 
-LetturaCondivisa::LetturaCondivisa() : esterna_(!condivisa) {
-    if (!esterna_) return;
-    Condivisa c{std::unique_lock(turno), {}};
+namespace {
+
+// The shared connection of this thread, its transaction begun with `inizio`.
+void apri_condivisa(const char* inizio, bool scrittura) {
+    Condivisa c{std::unique_lock(turno), {}, scrittura};
     std::string errore;
     c.db = apri_per_leggere(SQLITE_OPEN_READWRITE, errore);
-    // Deferred: the read lock is taken by the first statement and kept until the end.
-    if (c.db) sqlite3_exec(c.db.get(), "BEGIN", nullptr, nullptr, nullptr);
+    if (c.db && sqlite3_exec(c.db.get(), inizio, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        stampa_errore(sqlite3_errmsg(c.db.get()));
+        c.db.reset();
+    }
     condivisa = std::move(c);
 }
 
-LetturaCondivisa::~LetturaCondivisa() {
-    if (!esterna_) return;
-    if (condivisa->db) sqlite3_exec(condivisa->db.get(), "COMMIT", nullptr, nullptr, nullptr);
+bool chiudi_condivisa(const char* fine) {
+    bool ok = false;
+    if (condivisa->db) {
+        ok = sqlite3_exec(condivisa->db.get(), fine, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) stampa_errore(sqlite3_errmsg(condivisa->db.get()));
+    }
     condivisa.reset();
+    return ok;
+}
+
+} // namespace
+
+LetturaCondivisa::LetturaCondivisa() : esterna_(!condivisa) {
+    // Deferred: the read lock is taken by the first statement and kept until the end.
+    if (esterna_) apri_condivisa("BEGIN", false);
+}
+
+LetturaCondivisa::~LetturaCondivisa() {
+    if (esterna_) chiudi_condivisa("COMMIT");
+}
+
+Transazione::Transazione() : esterna_(!condivisa) {
+    // Immediate: the write lock is taken now, so no other writer slips in between a read and
+    // the writes that depend on it.
+    if (esterna_) apri_condivisa("BEGIN IMMEDIATE", true);
+}
+
+Transazione::~Transazione() {
+    if (esterna_ && !chiusa_) chiudi_condivisa("ROLLBACK");
+}
+
+bool Transazione::conferma() {
+    if (!esterna_) return true;
+    if (!chiusa_) {
+        chiusa_ = true;
+        confermata_ = chiudi_condivisa("COMMIT");
+    }
+    return confermata_;
 }
 
 RisultatoQuery _execute_query(std::string_view query, const std::vector<Value>& params,
@@ -329,9 +373,19 @@ Inserimento add_cliente(const Row& d) { return inserisci(Tabella::clienti, d, es
 Esito update_cliente(std::int64_t id, const Row& d) { return _update(Tabella::clienti, id, d); }
 Esito delete_cliente(std::int64_t id) { return _delete(Tabella::clienti, id); }
 
-Inserimento add_preventivo(const Row& d) { return _add(Tabella::preventivi, d); }
+Inserimento add_preventivo(const Row& d) {
+    // The quote is kept even when its number cannot be given now: it gets it at the next start.
+    Inserimento inserito = _add(Tabella::preventivi, d);
+    if (inserito.id) numera_preventivo(*inserito.id, anno_corrente());
+    return inserito;
+}
 Esito update_preventivo(std::int64_t id, const Row& d) { return _update(Tabella::preventivi, id, d); }
-Esito delete_preventivo(std::int64_t id) { return _delete(Tabella::preventivi, id); }
+Esito delete_preventivo(std::int64_t id) {
+    // Its number goes with it, and is not given again: the year's counter keeps it.
+    Esito esito = _delete(Tabella::preventivi, id);
+    if (esito.ok) _execute_query("DELETE FROM numeri_preventivi WHERE id_preventivo = ?", {Value(id)});
+    return esito;
+}
 
 Inserimento add_giro_fisso(const Row& d) { return _add(Tabella::giri_fissi, d); }
 Esito update_giro_fisso(std::int64_t id, const Row& d) { return _update(Tabella::giri_fissi, id, d); }
@@ -508,6 +562,7 @@ void setup_database() {
     for (const auto& tabella : schema())
         esegui(tabella.create_sql, {}, Fetch::nessuno, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     crea_indici();
+    crea_tabelle_proprie();
 
     auto impostazioni = _execute_query("SELECT id FROM impostazioni WHERE id = 1", {}, Fetch::uno);
     if (impostazioni.ok && impostazioni.righe.empty())

@@ -60,6 +60,25 @@ private:
     bool esterna_;
 };
 
+// While an instance lives, the statements of its thread run on one connection inside one write
+// transaction, taken at once: they land together when `conferma` succeeds, and none of them
+// lands otherwise. Inside another shared read or transaction it adds nothing to it.
+class Transazione {
+public:
+    Transazione();
+    ~Transazione();
+    Transazione(const Transazione&) = delete;
+    Transazione& operator=(const Transazione&) = delete;
+
+    // Whether the statements landed.
+    bool conferma();
+
+private:
+    bool esterna_;
+    bool chiusa_ = false;
+    bool confermata_ = false;
+};
+
 // The engine's message of the last statement of this thread that failed, to tell the user why
 // a read gave nothing.
 std::string ultimo_errore_database();

@@ -1,0 +1,23 @@
+// The tables the program adds beside the ten of the file: made at start-up where missing, in
+// the same file, so that backup and restore carry them. Older files and other programs that
+// know only the ten tables keep working on the file.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace corvello {
+
+struct TabellaPropria {
+    std::string_view nome;
+    std::string_view create_sql;
+    std::span<const std::string_view> colonne;
+};
+
+std::span<const TabellaPropria> tabelle_proprie();
+const TabellaPropria* tabella_propria(std::string_view nome);
+
+// Makes the tables that are missing; true when all are there.
+bool crea_tabelle_proprie();
+
+} // namespace corvello

@@ -1,0 +1,121 @@
+#include "cartella_temporanea.h"
+#include "dati/avvio_database.h"
+#include "dati/database.h"
+#include "dati/numeri_preventivi.h"
+#include "dati/tabelle_proprie.h"
+#include "fuso_orario.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <sqlite3.h>
+
+using namespace corvello;
+
+namespace {
+
+class NumeriPreventivi : public testing::Test {
+protected:
+    test::CartellaTemporanea cartella;
+    test::FusoOrario fuso{"Europe/Rome"};
+    void SetUp() override { setup_database(); }
+};
+
+std::int64_t preventivo(const char* creato) {
+    Row r{{"prezzo_finale", 1.0}};
+    if (creato) r.set("data_creazione", Value(creato));
+    return add_preventivo(r).id.value_or(-1);
+}
+
+// Each quote's number by id, as the archive shows it.
+std::map<std::int64_t, std::string> numeri() {
+    std::map<std::int64_t, std::string> n;
+    for (const Row& r : _execute_query("SELECT id_preventivo, anno, progressivo FROM "
+                                       "numeri_preventivi",
+                                       {}, Fetch::tutti)
+                            .righe)
+        n[r["id_preventivo"].intero()] =
+            formatta_numero_preventivo(r["anno"].intero(), r["progressivo"].intero());
+    return n;
+}
+
+} // namespace
+
+TEST(NumeroPreventivo, QuattroCifreAlmeno) {
+    EXPECT_EQ(formatta_numero_preventivo(2026, 1), "2026/0001");
+    EXPECT_EQ(formatta_numero_preventivo(2026, 9999), "2026/9999");
+    EXPECT_EQ(formatta_numero_preventivo(2026, 12345), "2026/12345");
+}
+
+// From 1 in each year of creation, the local year: just after midnight of New Year's Eve in
+// Italy is the new year, although the stored instant is still the old one's.
+TEST_F(NumeriPreventivi, DaUnoInOgniAnnoDelCalendarioLocale) {
+    const auto a = preventivo("2025-06-01 10:00:00");
+    const auto b = preventivo("2025-12-31 22:59:59");
+    const auto c = preventivo("2025-12-31 23:00:00");
+    const auto d = preventivo("2026-03-01 08:00:00");
+    EXPECT_EQ(numeri(),
+              (std::map<std::int64_t, std::string>{
+                  {a, "2025/0001"}, {b, "2025/0002"}, {c, "2026/0001"}, {d, "2026/0002"}}));
+}
+
+// A deleted quote's number is never given again, not even when its id is.
+TEST_F(NumeriPreventivi, UnNumeroNonSiRidaMai) {
+    preventivo("2026-01-10 08:00:00");
+    const auto ultimo = preventivo("2026-01-11 08:00:00");
+    ASSERT_TRUE(delete_preventivo(ultimo).ok);
+    const auto nuovo = preventivo("2026-01-12 08:00:00");
+    ASSERT_EQ(nuovo, ultimo);
+    EXPECT_EQ(numeri().at(nuovo), "2026/0003");
+}
+
+// An older file, with quotes and without the program's own tables: the first start numbers
+// them in order of creation (those without a creation time last, in the current year), and a
+// second start changes nothing. Another program that deletes a quote and reuses its id gets the
+// new quote a new number.
+TEST_F(NumeriPreventivi, UnFileVecchioENumeratoAllaPrimaApertura) {
+    _execute_query("DROP TABLE numeri_preventivi");
+    _execute_query("DROP TABLE contatori_preventivi");
+    for (const char* creato : {"2024-05-02 09:00:00", "2024-05-01 09:00:00", "2023-12-31 23:30:00",
+                               "2024-05-01 09:00:00"})
+        _execute_query("INSERT INTO preventivi (prezzo_finale, data_creazione) VALUES (1, ?)",
+                       {Value(creato)});
+    _execute_query("INSERT INTO preventivi (prezzo_finale, data_creazione) VALUES (1, NULL)");
+
+    ASSERT_TRUE(crea_tabelle_proprie());
+    ASSERT_TRUE(numera_preventivi(2026));
+    const std::map<std::int64_t, std::string> attesi = {
+        {1, "2024/0004"}, {2, "2024/0002"}, {3, "2024/0001"}, {4, "2024/0003"}, {5, "2026/0001"}};
+    EXPECT_EQ(numeri(), attesi);
+    aggiorna_database();
+    EXPECT_EQ(numeri(), attesi);
+    // A quote written by another program gets its number at the next start.
+    _execute_query("INSERT INTO preventivi (prezzo_finale, data_creazione) "
+                   "VALUES (1, '2024-07-01 09:00:00')");
+    aggiorna_database();
+    EXPECT_EQ(numeri().at(6), "2024/0005");
+
+    _execute_query("DELETE FROM preventivi WHERE id = 1");
+    _execute_query("INSERT INTO preventivi (id, prezzo_finale, data_creazione) "
+                   "VALUES (1, 2, '2024-06-01 09:00:00')");
+    ASSERT_TRUE(numera_preventivi(2026));
+    EXPECT_EQ(numeri().at(1), "2024/0006");
+}
+
+// A backup from before the numbers: restored, its quotes are numbered at once.
+TEST_F(NumeriPreventivi, UnRipristinoSenzaNumeriLiRiceve) {
+    preventivo("2026-02-01 08:00:00");
+    const Esito copia = esegui_backup();
+    ASSERT_TRUE(copia.ok) << copia.testo;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(copia.testo.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "DROP TABLE numeri_preventivi; DROP TABLE contatori_preventivi; INSERT INTO "
+                     "preventivi (prezzo_finale, data_creazione) VALUES (5, '2026-02-02 08:00:00')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const Esito ripristino = ripristina_backup(copia.testo);
+    ASSERT_TRUE(ripristino.ok) << ripristino.testo;
+    EXPECT_EQ(numeri(), (std::map<std::int64_t, std::string>{{1, "2026/0001"}, {2, "2026/0002"}}));
+}
