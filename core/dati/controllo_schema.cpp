@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 
 namespace corvello {
 
@@ -92,53 +93,46 @@ void controlla_oggetti(sqlite3* db, std::vector<std::string>& problemi) {
     }
 }
 
+// The columns of table `nome` against the program's `attese`; a missing table is added to
+// `mancanti` unless it is `facoltativa`.
+void controlla_colonne(sqlite3* db, const std::string& nome,
+                       std::span<const std::string_view> attese, bool facoltativa, Rigore rigore,
+                       std::vector<std::string>& mancanti, std::vector<std::string>& problemi) {
+    const auto presenti = colonna(db, "SELECT name FROM pragma_table_info(?)", nome);
+    if (!presenti) {
+        problemi.push_back("la tabella " + tra_virgolette(nome) + " non si può leggere");
+        return;
+    }
+    if (presenti->empty()) {
+        if (!facoltativa) mancanti.push_back(nome);
+        return;
+    }
+    std::vector<std::string> senza, estranee;
+    for (const auto c : attese)
+        if (std::find(presenti->begin(), presenti->end(), c) == presenti->end())
+            senza.emplace_back(c);
+    for (const std::string& c : *presenti)
+        if (std::find(attese.begin(), attese.end(), c) == attese.end()) estranee.push_back(c);
+    if (!senza.empty())
+        problemi.push_back("nella tabella " + tra_virgolette(nome) + " mancano le colonne " +
+                           elenco(senza));
+    if (!estranee.empty() && rigore == Rigore::ripristino)
+        problemi.push_back("la tabella " + tra_virgolette(nome) +
+                           " ha colonne estranee: " + elenco(estranee));
+}
+
 void controlla_tabelle(sqlite3* db, Rigore rigore, std::vector<std::string>& problemi) {
     std::vector<std::string> mancanti;
-    for (const auto& definizione : schema()) {
-        const std::string nome(nome_tabella(definizione.tabella));
-        const auto presenti = colonna(db, "SELECT name FROM pragma_table_info(?)", nome);
-        if (!presenti) {
-            problemi.push_back("la tabella " + tra_virgolette(nome) + " non si può leggere");
-            continue;
-        }
-        if (presenti->empty()) {
-            mancanti.push_back(nome);
-            continue;
-        }
-        std::vector<std::string> senza, estranee;
-        for (const auto c : definizione.colonne)
-            if (std::find(presenti->begin(), presenti->end(), c) == presenti->end())
-                senza.emplace_back(c);
-        for (const std::string& c : *presenti)
-            if (!colonna_di(definizione.tabella, c)) estranee.push_back(c);
-        if (!senza.empty())
-            problemi.push_back("nella tabella " + tra_virgolette(nome) + " mancano le colonne " +
-                               elenco(senza));
-        if (!estranee.empty() && rigore == Rigore::ripristino)
-            problemi.push_back("la tabella " + tra_virgolette(nome) +
-                               " ha colonne estranee: " + elenco(estranee));
-    }
+    for (const auto& definizione : schema())
+        controlla_colonne(db, std::string(nome_tabella(definizione.tabella)), definizione.colonne,
+                          false, rigore, mancanti, problemi);
     if (!mancanti.empty()) problemi.push_back("mancano le tabelle " + elenco(mancanti));
-
-    // The program's own tables may be missing (an older file gets them at start-up); when they
-    // are there, they are the program's.
+    // The program's own tables may be missing: an older file gets them at start-up. A file that
+    // is to replace the database has them as the program makes them, or not at all.
     if (rigore != Rigore::ripristino) return;
-    for (const TabellaPropria& propria : tabelle_proprie()) {
-        const std::string nome(propria.nome);
-        const auto presenti = colonna(db, "SELECT name FROM pragma_table_info(?)", nome);
-        if (!presenti || presenti->empty()) continue;
-        std::vector<std::string> diverse;
-        for (const auto c : propria.colonne)
-            if (std::find(presenti->begin(), presenti->end(), c) == presenti->end())
-                diverse.emplace_back(c);
-        for (const std::string& c : *presenti)
-            if (std::find(propria.colonne.begin(), propria.colonne.end(), c) ==
-                propria.colonne.end())
-                diverse.push_back(c);
-        if (!diverse.empty())
-            problemi.push_back("la tabella " + tra_virgolette(nome) +
-                               " non è quella del programma (colonne " + elenco(diverse) + ")");
-    }
+    for (const TabellaPropria& propria : tabelle_proprie())
+        controlla_colonne(db, std::string(propria.nome), propria.colonne, true, rigore, mancanti,
+                          problemi);
 }
 
 } // namespace

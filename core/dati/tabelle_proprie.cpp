@@ -2,7 +2,6 @@
 
 #include "dati/database.h"
 
-#include <algorithm>
 #include <array>
 
 namespace corvello {
@@ -38,12 +37,6 @@ constexpr std::array<TabellaPropria, 2> TABELLE = {{
 
 std::span<const TabellaPropria> tabelle_proprie() {
     return TABELLE;
-}
-
-const TabellaPropria* tabella_propria(std::string_view nome) {
-    const auto t = std::find_if(TABELLE.begin(), TABELLE.end(),
-                                [&](const TabellaPropria& p) { return p.nome == nome; });
-    return t == TABELLE.end() ? nullptr : &*t;
 }
 
 bool crea_tabelle_proprie() {

@@ -15,7 +15,6 @@ struct TabellaPropria {
 };
 
 std::span<const TabellaPropria> tabelle_proprie();
-const TabellaPropria* tabella_propria(std::string_view nome);
 
 // Makes the tables that are missing; true when all are there.
 bool crea_tabelle_proprie();

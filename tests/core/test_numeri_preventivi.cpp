@@ -119,3 +119,24 @@ TEST_F(NumeriPreventivi, UnRipristinoSenzaNumeriLiRiceve) {
     ASSERT_TRUE(ripristino.ok) << ripristino.testo;
     EXPECT_EQ(numeri(), (std::map<std::int64_t, std::string>{{1, "2026/0001"}, {2, "2026/0002"}}));
 }
+
+// A backup whose numbers table is not the program's is refused, and the database stays as it
+// was.
+TEST_F(NumeriPreventivi, UnRipristinoConUnaTabellaDeiNumeriEstraneaERifiutato) {
+    preventivo("2026-02-01 08:00:00");
+    const Esito copia = esegui_backup();
+    ASSERT_TRUE(copia.ok) << copia.testo;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(copia.testo.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "ALTER TABLE numeri_preventivi ADD COLUMN nota TEXT", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+    }
+    const Esito ripristino = ripristina_backup(copia.testo);
+    EXPECT_FALSE(ripristino.ok);
+    EXPECT_NE(ripristino.testo.find("«numeri_preventivi» ha colonne estranee: nota"),
+              std::string::npos)
+        << ripristino.testo;
+    EXPECT_EQ(numeri(), (std::map<std::int64_t, std::string>{{1, "2026/0001"}}));
+}
