@@ -2,6 +2,7 @@
 
 #include "FinestraManutenzioni.h"
 #include "Interazione.h"
+#include "backup_all_avvio.h"
 #include "contenitori.h"
 #include "dati/avvio_database.h"
 #include "dati/database.h"
@@ -21,6 +22,7 @@
 #include "views/VistaImpostazioni.h"
 #include "views/VistaPreventivatore.h"
 #include "views/VistaRegistro.h"
+#include "views/esporta_registro.h"
 #include "views/registri.h"
 
 #include <QCloseEvent>
@@ -86,8 +88,11 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio,
                                   QStringLiteral("L'email è in fase di invio. Riceverai una "
                                                  "notifica al termine."));
         },
-        [this](bool success, const QString& message) {
-            _on_email_sent(Esito{success, message.toStdString()});
+        [this](const InvioEmail::Fine& fine) {
+            // Its last send, and maybe its state, changed: the archive shows them before the
+            // box that waits for the user.
+            preventivo_cambiato(fine.id_preventivo);
+            _on_email_sent(Esito{fine.ok, fine.testo.toStdString()});
         },
         [this](const QString& titolo, const QString& testo) {
             interazione_->errore(this, titolo, testo);
@@ -128,6 +133,7 @@ void App::ripristina_geometria() {
 }
 
 void App::segnala_database_inutilizzabile(const std::string& motivo) {
+    database_utilizzabile_ = false;
     std::error_code ec;
     const QString percorso =
         QString::fromStdString(std::filesystem::absolute(DATABASE_NAME, ec).string());
@@ -148,6 +154,7 @@ App::~App() {
     // removed.
     invio_email_.reset();
     ProveEmail::attendi(this);
+    backup_automatico_.reset();
 }
 
 void App::closeEvent(QCloseEvent* evento) {
@@ -161,6 +168,12 @@ void App::closeEvent(QCloseEvent* evento) {
 
 void App::pulisci_file_temporanei() {
     corvello::pulisci_file_temporanei(".");
+}
+
+BackupAllAvvio* App::avvia_backup_automatico() {
+    if (database_utilizzabile_ && !backup_automatico_)
+        backup_automatico_ = std::make_unique<BackupAllAvvio>(*this, *interazione_, orologio_);
+    return backup_automatico_.get();
 }
 
 void App::crea_sidebar() {
@@ -267,15 +280,25 @@ void App::mostra_preventivatore(const Row& preventivo) {
                                          content_frame_));
 }
 
+void App::duplica_preventivo(const Row& preventivo) {
+    // What the job was, without what made it that quote: its key, number, date and state.
+    Row copia;
+    for (const auto& [colonna, valore] : preventivo)
+        if (colonna != "id" && colonna != "data_creazione" && colonna != "stato")
+            copia.set(colonna, valore);
+    mostra_preventivatore(copia);
+}
+
 void App::mostra_archivio() {
     pulisci_contenuto();
     evidenzia_bottone(etichetta(Voce::archivio));
     mostra_vista(new VistaArchivio(
         *interazione_,
         {[this](const Row& preventivo) { mostra_preventivatore(preventivo); },
+         [this](const Row& preventivo) { duplica_preventivo(preventivo); },
          [this](const Row& preventivo, const QString& tipo) { stampa_prev(preventivo, tipo); },
          [this](const Row& preventivo) { invia_email(preventivo); }, [this] { mostra_archivio(); }},
-        content_frame_));
+        orologio_, content_frame_));
 }
 
 void App::mostra_archivio_di_nuovo(std::int64_t scritto) {
@@ -287,11 +310,17 @@ void App::mostra_archivio_di_nuovo(std::int64_t scritto) {
         archivio->mostra_di_nuovo(filtro, scritto);
 }
 
+void App::preventivo_cambiato(std::int64_t id) {
+    // Another view reads the quote when it is built.
+    if (auto* archivio = qobject_cast<VistaArchivio*>(vista_)) archivio->rileggi_preventivo(id);
+}
+
 void App::mostra_giri_fissi() {
     pulisci_contenuto();
     evidenzia_bottone(etichetta(Voce::giri));
     mostra_vista(new VistaGiriFissi({[this](const Row* riga) { popup_giro_fisso(riga); },
-                                     [this](const Row& riga) { apri_analisi_giro(riga); }},
+                                     [this](const Row& riga) { apri_analisi_giro(riga); },
+                                     [this] { esporta_giri(this, *interazione_); }},
                                     content_frame_));
 }
 
@@ -315,8 +344,10 @@ void App::apri_analisi_giro(const Row& giro) {
 void App::mostra_costi_ricavi() {
     pulisci_contenuto();
     evidenzia_bottone(etichetta(Voce::costi));
-    mostra_vista(new VistaCostiRicavi([this](const Row* riga) { popup_costo(riga); },
-                                      [this](const Row* riga) { popup_ricavo(riga); },
+    mostra_vista(new VistaCostiRicavi({[this](const Row* riga) { popup_costo(riga); },
+                                       [this](const Row* riga) { popup_ricavo(riga); },
+                                       [this] { esporta_costi(this, *interazione_); },
+                                       [this] { esporta_ricavi(this, *interazione_); }},
                                       content_frame_));
 }
 
@@ -334,7 +365,7 @@ void App::mostra_azienda() {
     mostra_vista(new VistaImpostazioni(*interazione_,
                                        {portachiavi_, opzioni_invio_, *this,
                                         [this](const Esito& esito) { _on_email_sent(esito); },
-                                        [this] { close(); }},
+                                        [this] { close(); }, orologio_},
                                        content_frame_));
 }
 
@@ -370,7 +401,11 @@ void App::mostra_clienti() {
                        get_all_clienti,
                        [this](const Row* riga) { popup_cliente(riga); },
                        testo_cliente,
-                       {}});
+                       {},
+                       [this] {
+                           esporta_registro(*interazione_, this, modulo_cliente(),
+                                            QStringLiteral("clienti.csv"));
+                       }});
 }
 
 void App::mostra_autisti() {
@@ -379,7 +414,11 @@ void App::mostra_autisti() {
                        get_all_dipendenti,
                        [this](const Row* riga) { popup_autista(riga); },
                        testo_autista,
-                       {}});
+                       {},
+                       [this] {
+                           esporta_registro(*interazione_, this, modulo_autista(),
+                                            QStringLiteral("autisti.csv"));
+                       }});
 }
 
 void App::mostra_flotta() {
@@ -391,7 +430,11 @@ void App::mostra_flotta() {
                        get_all_veicoli,
                        [this](const Row* riga) { popup_veicolo(riga); },
                        testo_veicolo,
-                       {std::move(manutenzioni)}});
+                       {std::move(manutenzioni)},
+                       [this] {
+                           esporta_registro(*interazione_, this, modulo_veicolo(),
+                                            QStringLiteral("veicoli.csv"));
+                       }});
 }
 
 void App::riapri_registro(void (App::*mostra)(), std::optional<std::int64_t> scritto) {

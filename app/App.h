@@ -26,6 +26,7 @@ class QPushButton;
 namespace corvello {
 
 struct ImpostazioniRegistro;
+class BackupAllAvvio;
 class InvioEmail;
 
 class App : public QMainWindow {
@@ -42,6 +43,9 @@ public:
     ~App() override;
 
     void pulisci_file_temporanei();
+    // The day's automatic backup, begun once the window's first frame is painted (main.cpp asks
+    // for it; a test asks only when it is about it). Nothing when the database is unusable.
+    BackupAllAvvio* avvia_backup_automatico();
     void crea_sidebar();
     void crea_area_contenuto();
     void evidenzia_bottone(const QString& nome_btn);
@@ -51,10 +55,15 @@ public:
     void mostra_preventivatore();
     // The editor filled with an archive row.
     void mostra_preventivatore(const Row& preventivo);
+    // The editor filled with the fields of `preventivo` (an archive row), as a new quote.
+    void duplica_preventivo(const Row& preventivo);
     void mostra_archivio();
     // The archive after a quote was written, with the search the user had typed and the quote
     // written highlighted.
     void mostra_archivio_di_nuovo(std::int64_t scritto);
+    // A quote changed away from the view that shows it (a send, which may have made it
+    // "Inviato").
+    void preventivo_cambiato(std::int64_t id);
     void mostra_giri_fissi();
     void mostra_clienti();
     void mostra_flotta();
@@ -129,6 +138,8 @@ private:
     std::vector<std::pair<QString, QPushButton*>> btns_;
     std::unique_ptr<InvioEmail> invio_email_;
     QString filtro_archivio_;
+    bool database_utilizzabile_ = true;
+    std::unique_ptr<BackupAllAvvio> backup_automatico_;
 };
 
 } // namespace corvello

@@ -48,6 +48,16 @@ QString InterazioneQt::scegli_file(QWidget* padre, const QString& titolo, const 
     return QFileDialog::getOpenFileName(padre, titolo, QString(), filtro);
 }
 
+QString InterazioneQt::scegli_file_da_salvare(QWidget* padre, const QString& titolo,
+                                              const QString& proposto, const QString& filtro) {
+    return QFileDialog::getSaveFileName(padre, titolo, proposto, filtro);
+}
+
+QString InterazioneQt::scegli_cartella(QWidget* padre, const QString& titolo,
+                                       const QString& iniziale) {
+    return QFileDialog::getExistingDirectory(padre, titolo, iniziale);
+}
+
 Esito InterazioneQt::apri_file(const QString& percorso) {
     const QString assoluto = QFileInfo(percorso).absoluteFilePath();
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(assoluto))) return {true, {}};

@@ -1,5 +1,5 @@
 // The one seam through which the program talks to the user outside its own windows: message
-// boxes, yes/no questions, the open-file dialog and the desktop's file viewer. Tests put a
+// boxes, yes/no questions, the file and folder dialogs and the desktop's file viewer. Tests put a
 // double in its place that answers at once.
 #pragma once
 
@@ -23,6 +23,13 @@ public:
     // The chosen file's path, or an empty text when the user cancels. `filtro` names the file
     // type, e.g. "Database SQLite (*.db)".
     virtual QString scegli_file(QWidget* padre, const QString& titolo, const QString& filtro) = 0;
+    // Where to write a new file: the chosen path, or an empty text when the user cancels. The
+    // dialog proposes `proposto` (a name, or a path) and asks before replacing a file.
+    virtual QString scegli_file_da_salvare(QWidget* padre, const QString& titolo,
+                                           const QString& proposto, const QString& filtro) = 0;
+    // A folder, starting from `iniziale`; an empty text when the user cancels.
+    virtual QString scegli_cartella(QWidget* padre, const QString& titolo,
+                                    const QString& iniziale) = 0;
     // Opens the file with the desktop's default viewer, without waiting for the viewer: only a
     // viewer that cannot be started is a failure.
     virtual Esito apri_file(const QString& percorso) = 0;
@@ -44,6 +51,10 @@ public:
     void errore(QWidget* padre, const QString& titolo, const QString& testo) override;
     bool chiedi(QWidget* padre, const QString& titolo, const QString& testo) override;
     QString scegli_file(QWidget* padre, const QString& titolo, const QString& filtro) override;
+    QString scegli_file_da_salvare(QWidget* padre, const QString& titolo, const QString& proposto,
+                                   const QString& filtro) override;
+    QString scegli_cartella(QWidget* padre, const QString& titolo,
+                            const QString& iniziale) override;
     Esito apri_file(const QString& percorso) override;
 };
 

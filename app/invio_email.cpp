@@ -1,8 +1,8 @@
 #include "invio_email.h"
 
+#include "documenti/file_temporanei.h"
 #include "posta/cartella_di_lavoro.h"
 #include "posta/email_preventivo.h"
-#include "documenti/file_temporanei.h"
 #include "stampa_preventivo.h"
 
 #include <chrono>
@@ -41,10 +41,11 @@ void InvioEmail::invia(const Row& preventivo, const OpzioniInvio& opzioni_invio)
         };
         const auto esito = invia_preventivo(preventivo, *portachiavi, crea_pdf, opzioni_invio,
                                             [this] { consegna([this] { avvio_(); }); });
-        if (esito)
-            consegna([this, ok = esito->ok, testo = QString::fromStdString(esito->testo)] {
-                risultato_(ok, testo);
-            });
+        if (!esito) return;
+        const Value& id = preventivo["id"];
+        consegna([this, fine = Fine{id.e_intero() ? id.intero() : 0, esito->ok,
+                                    QString::fromStdString(esito->testo),
+                                    esito->diventato_inviato}] { risultato_(fine); });
     });
 }
 

@@ -3,14 +3,15 @@
 // thread as queued calls; after the owner has begun closing they are dropped.
 #pragma once
 
-#include "posta/email_sender.h"
 #include "dati/esito.h"
-#include "gruppo_lavori.h"
-#include "posta/portachiavi.h"
 #include "dati/valore.h"
+#include "gruppo_lavori.h"
+#include "posta/email_sender.h"
+#include "posta/portachiavi.h"
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,10 +23,18 @@ namespace corvello {
 class InvioEmail : public GruppoLavori {
     Q_OBJECT
 public:
-    // Boxes shown on the user interface thread: that the message is going out (once every
-    // check has passed), the send's result, or a printing failure.
+    // The end of a send: which quote, what to tell the user, and whether the quote became
+    // "Inviato" (recorded with the send).
+    struct Fine {
+        std::int64_t id_preventivo = 0;
+        bool ok = false;
+        QString testo;
+        bool diventato_inviato = false;
+    };
+    // Called on the user interface thread: that the message is going out (once every check
+    // has passed), the send's end, or a printing failure.
     using Avvio = std::function<void()>;
-    using Risultato = std::function<void(bool success, const QString& message)>;
+    using Risultato = std::function<void(const Fine& fine)>;
     using ErroreStampa = std::function<void(const QString& titolo, const QString& testo)>;
 
     // `portachiavi` is the main window's store, read at each send: a store a test puts in its

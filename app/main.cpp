@@ -13,6 +13,7 @@ int main(int argc, char* argv[]) {
     corvello::carica_traduzioni(applicazione);
     corvello::applica_tema(applicazione);
     corvello::App finestra(nullptr, {}, std::move(anticipata));
+    finestra.avvia_backup_automatico();
     finestra.show();
     return applicazione.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "Interazione.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@ QString testo_campo(const QWidget* campo) {
     if (const auto* riga = qobject_cast<const QLineEdit*>(campo)) return riga->text();
     if (const auto* scelta = qobject_cast<const QComboBox*>(campo)) return scelta->currentText();
     if (const auto* testo = qobject_cast<const QPlainTextEdit*>(campo)) return testo->toPlainText();
+    if (const auto* numero = qobject_cast<const QAbstractSpinBox*>(campo)) return numero->text();
     return {};
 }
 

@@ -23,7 +23,7 @@ public:
 // otherwise when the user answers yes to the question.
 bool puo_uscire(QWidget* finestra, Interazione& interazione);
 
-// The text an entry, a selection box or a text box shows.
+// The text an entry, a selection box, a text box or a number box shows.
 QString testo_campo(const QWidget* campo);
 
 // The texts of a window's inputs when it was filled, to tell a change from a visit.

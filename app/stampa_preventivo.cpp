@@ -1,16 +1,18 @@
 #include "stampa_preventivo.h"
 
-#include "dati/database.h"
 #include "calcolo/documento.h"
-#include "testo/formato.h"
+#include "dati/database.h"
+#include "dati/numeri_preventivi.h"
 #include "documenti/pdf_generator.h"
+#include "testo/formato.h"
 
 namespace corvello {
 
 namespace {
 
-QString id_di(const Row& preventivo) {
-    return QString::fromStdString(preventivo.testo("id"));
+// The yearly number as a file name gives it: "2026-0001".
+QString numero_per_file(const Row& preventivo) {
+    return QString::fromStdString(numero_preventivo(preventivo)).replace(u'/', u'-');
 }
 
 EsitoStampa errore_pdf(const std::string& descrizione) {
@@ -23,7 +25,7 @@ EsitoStampa errore_pdf(const std::string& descrizione) {
 
 QString nome_stampa(const Row& preventivo, std::string_view tipo) {
     return QStringLiteral("preventivo_%1_%2.pdf")
-        .arg(id_di(preventivo),
+        .arg(numero_per_file(preventivo),
              QString::fromUtf8(tipo.data(), static_cast<qsizetype>(tipo.size())));
 }
 
@@ -31,7 +33,7 @@ QString nome_allegato(const Row& preventivo, std::chrono::system_clock::time_poi
     const auto secondi =
         std::chrono::duration_cast<std::chrono::seconds>(adesso.time_since_epoch()).count();
     return QStringLiteral("preventivo_%1_%2.pdf")
-        .arg(id_di(preventivo), QString::fromStdString(formatta_intero(secondi)));
+        .arg(numero_per_file(preventivo), QString::fromStdString(formatta_intero(secondi)));
 }
 
 QString testo_pdf_non_aperto(const std::filesystem::path& percorso, const std::string& motivo) {

@@ -15,9 +15,9 @@
 
 namespace corvello {
 
-// "preventivo_{id}_{tipo}.pdf" for the print buttons.
+// "preventivo_{number}_{tipo}.pdf", the yearly number as "2026-0001", for the print buttons.
 QString nome_stampa(const Row& preventivo, std::string_view tipo);
-// "preventivo_{id}_{seconds}.pdf", seconds since the Unix epoch, for a file to be attached.
+// "preventivo_{number}_{seconds}.pdf", seconds since the Unix epoch, for a file to be attached.
 QString nome_allegato(const Row& preventivo, std::chrono::system_clock::time_point adesso);
 
 struct EsitoStampa {

@@ -46,6 +46,10 @@ QPushButton#voceSidebar[corrente="true"] { background: @ACCENTO; color: white; f
 #titoloVista { font-size: 24px; font-weight: 700; padding: 10px 0; qproperty-indent: 0; }
 #contenitore { background: white; border: 2px solid @BORDO; border-radius: 12px; }
 #etichettaCerca { color: @TESTO_TENUE; }
+#valoreArchivio { color: @ACCENTO; font-weight: 600; }
+#nessunRisultato { color: @TESTO_TENUE; font-size: 15px; padding: 40px 10px; }
+QLineEdit[errato="true"] { border-color: @PERICOLO; background: #FFF5F5; }
+QPushButton#verso { padding: 7px 12px; }
 QListView#listaSchede { background: transparent; border: none; }
 
 #riquadroAvvisi { background: #FFEBEE; border: 1px solid @PERICOLO; border-radius: 8px; }
@@ -98,6 +102,11 @@ QPushButton#primario, QPushButton#aggiungi {
 }
 QPushButton#primario:hover, QPushButton#aggiungi:hover { background: @ACCENTO_SCURO; }
 QPushButton#aggiungi { padding: 6px 0; font-size: 18px; }
+QPushButton#esporta {
+    background: white; color: @ACCENTO; border: 1px solid @ACCENTO; padding: 7px 15px;
+    font-weight: 600;
+}
+QPushButton#esporta:hover { background: @SCHEDA_HOVER; }
 
 QLineEdit, QComboBox {
     background: white; border: 1px solid @BORDO; border-radius: 8px; padding: 7px 10px;
@@ -129,6 +138,13 @@ QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 
 #titoloModulo { font-size: 20px; font-weight: 700; padding: 4px 4px 0 4px; }
+QTableWidget#tabellaInvii {
+    background: white; border: 1px solid @BORDO; border-radius: 8px; gridline-color: @BORDO_SCHEDA;
+}
+QTableWidget#tabellaInvii::item { padding: 4px 8px; }
+QTableWidget#tabellaInvii QHeaderView::section {
+    background: @SIDEBAR; color: @TESTO_SIDEBAR; border: none; padding: 6px 8px; font-weight: 600;
+}
 #schedaModulo { background: white; border: 1px solid @BORDO; border-radius: 12px; }
 #etichettaCampo { color: @TESTO; font-weight: 500; }
 #preventivatore #sezione { background: white; border: 1px solid @BORDO; border-radius: 12px; }

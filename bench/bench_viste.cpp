@@ -9,6 +9,7 @@
 // [registri|preventivatore|clienti|archivio|cambi]... (every part when none is named), or
 // "coppie": the heap kept per switch between the dashboard and each view, only when named.
 #include "App.h"
+#include "SceltaProtetta.h"
 #include "cartella_bench.h"
 #include "dati_realistici.h"
 #include "memoria.h"
@@ -50,6 +51,11 @@ public:
     void errore(QWidget*, const QString&, const QString&) override {}
     bool chiedi(QWidget*, const QString&, const QString&) override { return false; }
     QString scegli_file(QWidget*, const QString&, const QString&) override { return {}; }
+    QString scegli_file_da_salvare(QWidget*, const QString&, const QString&,
+                                   const QString&) override {
+        return {};
+    }
+    QString scegli_cartella(QWidget*, const QString&, const QString&) override { return {}; }
     Esito apri_file(const QString&) override { return {true, {}}; }
 };
 
@@ -229,6 +235,20 @@ void misura_archivio(App& app, const QString& ricerca) {
     riporta("  costruzione della vista", apertura.costruzione);
     riporta("  costruzione e primo disegno", apertura.primo_disegno);
     riporta("  ricerca, per tasto (filtro)", tasti);
+
+    // A state chosen (the one of every quote here: each is compared), the order by price, then
+    // each key with the repaint.
+    vista->scelta_stato()->setCurrentIndex(1);
+    emit vista->scelta_stato()->scelto(vista->scelta_stato()->currentText());
+    vista->scelta_ordine()->setCurrentIndex(3);
+    emit vista->scelta_ordine()->scelto(vista->scelta_ordine()->currentText());
+    Misure con_filtri;
+    for (int giro = 0; giro < 3; ++giro) {
+        vista->ricerca()->clear();
+        digita(vista->ricerca(), ricerca, *vista, con_filtri);
+    }
+    std::printf("  con lo stato e l'ordine per prezzo: %d schede\n", vista->modello()->rowCount());
+    riporta("  ricerca con i filtri, per tasto (filtro, ordine, disegno)", con_filtri);
 }
 
 // A switch through the sidebar as the user makes it: the click (which asks the view on screen

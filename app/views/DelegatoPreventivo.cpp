@@ -23,6 +23,7 @@ constexpr int SPAZIO = 8;
 constexpr int ALTEZZA_PULSANTE = DelegatoScheda::ALTEZZA_PULSANTE;
 constexpr int ALTEZZA_STATO = 28;
 constexpr int LARGHEZZA_STATO = 120;
+constexpr int ALTEZZA_INVIO = 20;
 
 struct Aspetto {
     const char* testo;
@@ -30,12 +31,11 @@ struct Aspetto {
     int larghezza;
 };
 
-// Modifica, Stampa Cliente, Stampa Interna, Email from the left; Elimina on the right.
-constexpr Aspetto PULSANTI[] = {{"Modifica", COLOR_ACCENT, 80},
-                                {"Stampa Cliente", COLOR_ACCENT, 100},
-                                {"Stampa Interna", tavolozza::PULSANTE_GRIGIO, 100},
-                                {"Email", COLOR_WARNING, 80},
-                                {"Elimina", tavolozza::PULSANTE_PERICOLO, 80}};
+// Modifica, Duplica, Stampa Cliente, Stampa Interna, Email from the left; Elimina on the right.
+constexpr Aspetto PULSANTI[] = {
+    {"Modifica", COLOR_ACCENT, 80},        {"Duplica", COLOR_ACCENT, 80},
+    {"Stampa Cliente", COLOR_ACCENT, 100}, {"Stampa Interna", tavolozza::PULSANTE_GRIGIO, 100},
+    {"Email", COLOR_WARNING, 80},          {"Elimina", tavolozza::PULSANTE_PERICOLO, 80}};
 
 // The status chip's colours, background and text, in the order of STATI_PREVENTIVO; another
 // stored status shows on white.
@@ -91,6 +91,9 @@ QRect DelegatoPreventivo::rettangolo(const QRect& voce, Pulsante p) const {
         return {s.right() - MARGINE_INTERNO - LARGHEZZA_STATO + 1, s.top() + 12, LARGHEZZA_STATO,
                 ALTEZZA_STATO};
     const int y = s.bottom() - 12 - ALTEZZA_PULSANTE + 1;
+    if (p == invii)
+        return {s.left() + MARGINE_INTERNO, y - ALTEZZA_INVIO - 6, s.width() - 2 * MARGINE_INTERNO,
+                ALTEZZA_INVIO};
     const auto larghezza = [this](int i) { return larghezze_[static_cast<std::size_t>(i)]; };
     if (p == elimina)
         return {s.right() - MARGINE_INTERNO - larghezza(elimina) + 1, y, larghezza(elimina),
@@ -172,6 +175,20 @@ void DelegatoPreventivo::paint(QPainter* pittore, const QStyleOptionViewItem& op
     pittore->drawText(area_descrizione, Qt::AlignVCenter | Qt::AlignLeft,
                       QFontMetrics(normale).elidedText(modello_.descrizione(i), Qt::ElideRight,
                                                        area_descrizione.width()));
+
+    // The last send, underlined when the pointer is on it: it opens the list of sends.
+    if (const QString invio = modello_.ultimo_invio(i); !invio.isEmpty()) {
+        QFont f = carattere(opzione.font, 12, QFont::Normal);
+        const QRect r = rettangolo(opzione.rect, invii);
+        const int larghezza = std::min(QFontMetrics(f).horizontalAdvance(invio), r.width());
+        f.setUnderline(mouse && QRect(r.left(), r.top(), larghezza, r.height()).contains(*mouse));
+        pittore->setFont(f);
+        pittore->setPen(QColor(invio.startsWith(QStringLiteral("Inviato"))
+                                   ? COLOR_ACCENT
+                                   : tavolozza::PULSANTE_PERICOLO));
+        pittore->drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
+                          QFontMetrics(f).elidedText(invio, Qt::ElideRight, r.width()));
+    }
 
     for (int p = modifica; p <= elimina; ++p) {
         const QRect r = rettangolo(opzione.rect, static_cast<Pulsante>(p));

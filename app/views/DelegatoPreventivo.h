@@ -1,6 +1,6 @@
-// Paints the archive's quote cards: header with the status as a coloured chip, description, price
-// and the row of buttons. A click on a painted button becomes a signal; the status box is the
-// card's editor, a real selection box opened on the clicked card only.
+// Paints the archive's quote cards: header with the status as a coloured chip, description, price,
+// the last send and the row of buttons. A click on a painted button becomes a signal; the status
+// box is the card's editor, a real selection box opened on the clicked card only.
 #pragma once
 
 #include <QColor>
@@ -16,8 +16,18 @@ class ModelloArchivio;
 class DelegatoPreventivo : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    enum Pulsante { modifica, stampa_cliente, stampa_interna, email, elimina, stato };
-    static constexpr int ALTEZZA = 140;
+    // `invii` is the line that tells the last send: a click opens the list of sends.
+    enum Pulsante {
+        modifica,
+        duplica,
+        stampa_cliente,
+        stampa_interna,
+        email,
+        elimina,
+        invii,
+        stato
+    };
+    static constexpr int ALTEZZA = 160;
 
     // `cambia_stato` writes the state chosen in card `riga`.
     DelegatoPreventivo(const ModelloArchivio& modello,

@@ -3,6 +3,9 @@
 #include "calcolo/utils.h"
 #include "testo/formato.h"
 
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
 #include <numeric>
 
 namespace corvello {
@@ -15,6 +18,10 @@ QString da(const std::string& t) {
 
 // The local day of the creation instant, stored in UTC, as YYYY-MM-DD; a text that is not such
 // an instant is shown by its first 10 characters.
+QString numero_di(const Row& r) {
+    return da(r["numero"].e_testo() ? r.testo("numero") : r.testo("id"));
+}
+
 QString data_locale(const std::string& creazione) {
     const auto giorno = giorno_locale_di_utc(creazione);
     if (!giorno) return da(creazione).left(10);
@@ -33,8 +40,11 @@ void ModelloArchivio::imposta(Rows righe) {
     beginResetModel();
     voci_ = std::move(righe);
     chiavi_.clear();
-    filtro_.clear();
-    filtro_minuscolo_.clear();
+    chiavi_cliente_.clear();
+    filtro_ = {};
+    testo_minuscolo_.clear();
+    ordine_ = OrdineArchivio::data;
+    crescente_ = false;
     visibili_.resize(voci_.size());
     std::iota(visibili_.begin(), visibili_.end(), 0);
     endResetModel();
@@ -45,8 +55,14 @@ void ModelloArchivio::aggiungi(Rows righe) {
     const std::size_t primo_nuovo = voci_.size();
     for (Row& r : righe)
         voci_.push_back(std::move(r));
-    // A search typed while the list is still being read applies to the rows that follow.
-    if (!filtro_.isEmpty()) prepara_chiavi();
+    // A filter set while the list is still being read applies to the rows that follow.
+    if (filtro_.attivo() || !ordine_di_lettura()) prepara_chiavi();
+    if (!ordine_di_lettura()) {
+        beginResetModel();
+        rifai_visibili();
+        endResetModel();
+        return;
+    }
     std::vector<int> tenute;
     for (std::size_t i = primo_nuovo; i < voci_.size(); ++i)
         if (tenuta(i)) tenute.push_back(static_cast<int>(i));
@@ -60,25 +76,108 @@ void ModelloArchivio::aggiungi(Rows righe) {
 void ModelloArchivio::prepara_chiavi() {
     // Rows are only ever added after those read: the texts of the new ones are made.
     chiavi_.reserve(voci_.size());
-    for (std::size_t i = chiavi_.size(); i < voci_.size(); ++i)
-        chiavi_.push_back({da(voci_[i].testo("nome_cliente")).toLower(), da(voci_[i].testo("id"))});
+    for (std::size_t i = chiavi_.size(); i < voci_.size(); ++i) {
+        const Row& r = voci_[i];
+        Chiavi c{da(r.testo("nome_cliente")).toLower(), numero_di(r),
+                 da(r.testo("descrizione_lavoro")).toLower(), std::nullopt};
+        if (const auto giorno = giorno_locale_di_utc(r.testo("data_creazione")))
+            c.giorno = std::chrono::sys_days(*giorno);
+        // "2026/0001": the year and the progressive, compared as numbers.
+        if (const qsizetype barra = c.numero.indexOf(u'/'); barra > 0) {
+            c.anno = c.numero.left(barra).toLongLong();
+            c.progressivo = c.numero.mid(barra + 1).toLongLong();
+        }
+        chiavi_.push_back(std::move(c));
+    }
 }
 
 bool ModelloArchivio::tenuta(std::size_t i) const {
-    if (filtro_.isEmpty()) return true;
-    const ChiaviFiltro& c = chiavi_[i];
-    return c.cliente_minuscolo.contains(filtro_minuscolo_) || c.numero.contains(filtro_);
+    if (!filtro_.attivo()) return true;
+    const Chiavi& c = chiavi_[i];
+    if (!filtro_.stato.isEmpty() && da(voci_[i].testo("stato")) != filtro_.stato) return false;
+    if ((filtro_.dal || filtro_.al) && !c.giorno) return false;
+    if (filtro_.dal && *c.giorno < *filtro_.dal) return false;
+    if (filtro_.al && *c.giorno > *filtro_.al) return false;
+    return testo_minuscolo_.isEmpty() || c.cliente_minuscolo.contains(testo_minuscolo_) ||
+           c.numero.contains(testo_minuscolo_) ||
+           c.descrizione_minuscola.contains(testo_minuscolo_);
 }
 
-void ModelloArchivio::filtra(const QString& filtro) {
-    prepara_chiavi();
-    beginResetModel();
-    filtro_ = filtro;
-    filtro_minuscolo_ = filtro.toLower();
+void ModelloArchivio::rifai_visibili() {
     visibili_.clear();
     for (std::size_t i = 0; i < voci_.size(); ++i)
         if (tenuta(i)) visibili_.push_back(static_cast<int>(i));
+    ordina_visibili();
+}
+
+void ModelloArchivio::filtra(const FiltroArchivio& filtro) {
+    prepara_chiavi();
+    beginResetModel();
+    filtro_ = filtro;
+    testo_minuscolo_ = filtro.testo.toLower();
+    rifai_visibili();
     endResetModel();
+}
+
+void ModelloArchivio::filtra(const QString& testo) {
+    FiltroArchivio filtro = filtro_;
+    filtro.testo = testo;
+    filtra(filtro);
+}
+
+void ModelloArchivio::ordina(OrdineArchivio ordine, bool crescente) {
+    prepara_chiavi();
+    beginResetModel();
+    ordine_ = ordine;
+    crescente_ = crescente;
+    rifai_visibili();
+    endResetModel();
+}
+
+bool ModelloArchivio::prima(int a, int b) const {
+    const auto ia = static_cast<std::size_t>(a);
+    const auto ib = static_cast<std::size_t>(b);
+    const Chiavi& ca = chiavi_[ia];
+    const Chiavi& cb = chiavi_[ib];
+    // What has no value for the key comes last either way; equal keys keep the reading order,
+    // the newest first.
+    const auto confronta = [&](auto x, auto y) -> int {
+        if (x == y) return 0;
+        return (x < y) == crescente_ ? -1 : 1;
+    };
+    int esito = 0;
+    switch (ordine_) {
+    case OrdineArchivio::data:
+        if (ca.giorno.has_value() != cb.giorno.has_value()) return ca.giorno.has_value();
+        esito = confronta(voci_[ia].testo("data_creazione"), voci_[ib].testo("data_creazione"));
+        break;
+    case OrdineArchivio::numero:
+        if ((ca.anno > 0) != (cb.anno > 0)) return ca.anno > 0;
+        esito = confronta(std::pair(ca.anno, ca.progressivo), std::pair(cb.anno, cb.progressivo));
+        break;
+    case OrdineArchivio::cliente: {
+        const int c = chiavi_cliente_[ia].compare(chiavi_cliente_[ib]);
+        esito = c == 0 ? 0 : ((c < 0) == crescente_ ? -1 : 1);
+        break;
+    }
+    case OrdineArchivio::prezzo:
+        esito = confronta(voci_[ia].numero("prezzo_finale"), voci_[ib].numero("prezzo_finale"));
+        break;
+    }
+    return esito != 0 ? esito < 0 : a < b;
+}
+
+void ModelloArchivio::ordina_visibili() {
+    if (ordine_di_lettura()) return;
+    if (ordine_ == OrdineArchivio::cliente && chiavi_cliente_.size() < voci_.size()) {
+        QCollator collazione{QLocale(QLocale::Italian, QLocale::Italy)};
+        collazione.setCaseSensitivity(Qt::CaseInsensitive);
+        collazione.setNumericMode(true);
+        chiavi_cliente_.reserve(voci_.size());
+        for (std::size_t i = chiavi_cliente_.size(); i < voci_.size(); ++i)
+            chiavi_cliente_.push_back(collazione.sortKey(da(voci_[i].testo("nome_cliente"))));
+    }
+    std::sort(visibili_.begin(), visibili_.end(), [this](int a, int b) { return prima(a, b); });
 }
 
 int ModelloArchivio::rowCount(const QModelIndex& genitore) const {
@@ -99,8 +198,9 @@ QVariant ModelloArchivio::data(const QModelIndex& indice, int ruolo) const {
         return QStringLiteral("Preventivo %1. Stato: %2. %3. Prezzo %4")
             .arg(intestazione(i), stato(i), da(riga(i).testo("descrizione_lavoro")), prezzo(i));
     case Qt::AccessibleDescriptionRole:
-        return QStringLiteral("Azioni: Modifica, Stampa Cliente, Stampa Interna, Email, Stato, "
-                              "Elimina. Invio apre Modifica; il tasto menu elenca le azioni.");
+        return QStringLiteral("Azioni: Modifica, Duplica, Stampa Cliente, Stampa Interna, Email, "
+                              "Stato, Elimina. Invio apre Modifica; il tasto menu elenca le "
+                              "azioni.");
     default:
         return {};
     }
@@ -128,9 +228,8 @@ std::int64_t ModelloArchivio::id(int i) const {
 
 QString ModelloArchivio::intestazione(int i) const {
     const Row& r = riga(i);
-    return QStringLiteral("#%1 | %2 | %3")
-        .arg(da(r.testo("id")), data_locale(r.testo("data_creazione")),
-             da(r.testo("nome_cliente")));
+    return QStringLiteral("N. %1 | %2 | %3")
+        .arg(numero(i), data_locale(r.testo("data_creazione")), da(r.testo("nome_cliente")));
 }
 
 QString ModelloArchivio::descrizione(int i) const {
@@ -143,6 +242,38 @@ QString ModelloArchivio::descrizione(int i) const {
 
 QString ModelloArchivio::prezzo(int i) const {
     return QStringLiteral("€ ") + da(due_decimali(riga(i).numero("prezzo_finale")));
+}
+
+QString ModelloArchivio::numero(int i) const {
+    return numero_di(riga(i));
+}
+
+QString ModelloArchivio::ultimo_invio(int i) const {
+    const Row& r = riga(i);
+    const auto istante = data_ora_locale_di_utc(r.testo("ultimo_invio_data"));
+    if (!istante) return {};
+    const QString quando = da(istante->substr(0, 10));
+    const QString a = da(r.testo("ultimo_invio_destinatario"));
+    return r.numero("ultimo_invio_riuscito") != 0
+               ? QStringLiteral("Inviato il %1 a %2").arg(quando, a)
+               : QStringLiteral("Invio non riuscito il %1 a %2").arg(quando, a);
+}
+
+double ModelloArchivio::valore_mostrato() const {
+    double somma = 0;
+    for (const int v : visibili_)
+        somma += voci_[static_cast<std::size_t>(v)].numero("prezzo_finale");
+    return somma;
+}
+
+bool ModelloArchivio::sostituisci(std::int64_t id, Row nuova) {
+    const auto trovata = std::find_if(voci_.begin(), voci_.end(), [id](const Row& r) {
+        return static_cast<std::int64_t>(r.numero("id")) == id;
+    });
+    if (trovata == voci_.end()) return false;
+    *trovata = std::move(nuova);
+    if (const int riga = posizione(id); riga >= 0) emit dataChanged(index(riga), index(riga));
+    return true;
 }
 
 QString ModelloArchivio::stato(int i) const {

@@ -1,8 +1,10 @@
-// The quote archive: every quote as a card, newest first, a search by client name or number
-// with how many quotes match, each card's status chip and its actions (edit, the two prints,
-// e-mail, delete), from the mouse or from the keyboard.
+// The quote archive: every quote as a card, newest first; a search in the client's name, the
+// number and the description, a state and a period, combined, and the order; how many quotes
+// match and their value; each card's status chip, last send and actions (edit, copy, the two
+// prints, e-mail, the sends, delete), from the mouse or from the keyboard.
 #pragma once
 
+#include "calcolo/utils.h"
 #include "dati/valore.h"
 #include "views/guida_schede.h"
 
@@ -17,28 +19,39 @@
 class QLabel;
 class QLineEdit;
 class QListView;
+class QPushButton;
 
 namespace corvello {
 
 class Interazione;
 class DelegatoPreventivo;
 class ModelloArchivio;
+class SceltaProtetta;
+struct FiltroArchivio;
 
 class VistaArchivio : public QWidget {
     Q_OBJECT
 public:
     struct Azioni {
         std::function<void(const Row&)> modifica;
+        // A new quote filled with this one's fields.
+        std::function<void(const Row&)> duplica;
         // `tipo` "cliente" or "interno".
         std::function<void(const Row&, const QString& tipo)> stampa;
         std::function<void(const Row&)> invia_email;
         // The archive read again, after a deletion.
         std::function<void()> mostra_di_nuovo;
     };
-    VistaArchivio(Interazione& interazione, Azioni azioni, QWidget* genitore);
+    // `orologio` gives today for the periods.
+    VistaArchivio(Interazione& interazione, Azioni azioni, std::function<IstanteLocale()> orologio,
+                  QWidget* genitore);
 
-    // Shows the quotes read when the view was built that pass the filter.
+    // Shows the quotes read when the view was built that pass the search `filtro` and the
+    // state and period chosen.
     void refresh_list(const QString& filtro = QString());
+    // The quote `id` read again and its card redrawn: after a send changed its state or its
+    // last send.
+    void rileggi_preventivo(std::int64_t id);
     // The search `filtro` typed again and the quote `scritto` (when given) current, highlighted
     // and scrolled into view; a search that does not show it is cleared.
     void mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto);
@@ -49,7 +62,19 @@ public:
     void premi(int riga, int pulsante);
 
     QLineEdit* ricerca() const { return ricerca_; }
+    SceltaProtetta* scelta_stato() const { return stato_; }
+    SceltaProtetta* scelta_periodo() const { return periodo_; }
+    QLineEdit* dal() const { return dal_; }
+    QLineEdit* al() const { return al_; }
+    SceltaProtetta* scelta_ordine() const { return ordine_; }
+    QPushButton* verso() const { return verso_; }
     QLabel* conteggio() const { return conteggio_; }
+    QLabel* valore() const { return valore_; }
+    QLabel* nessuno() const { return nessuno_; }
+    QPushButton* pulsante_esporta() const { return esporta_; }
+
+    // "Esporta CSV": the quotes the filter shows, in the order shown.
+    void esporta();
     QListView* lista() const { return lista_; }
     ModelloArchivio* modello() const { return modello_; }
     DelegatoPreventivo* delegato() const { return delegato_; }
@@ -58,6 +83,12 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
+    QWidget* crea_filtri(QWidget* genitore);
+    QWidget* crea_ordine(QWidget* genitore);
+    // The filter the boxes describe; the days of a period are today's, from `orologio_`.
+    FiltroArchivio filtro_scelto() const;
+    void applica_filtro();
+    void applica_ordine();
     void aggiorna_conteggio();
     // The rest of the list, after the newest quotes that the first frame shows: a page at each
     // turn of the event loop once the first frame is painted (a search typed meanwhile keeps
@@ -71,6 +102,7 @@ private:
 
     Interazione& interazione_;
     Azioni azioni_;
+    std::function<IstanteLocale()> orologio_;
     QLabel* avviso_ = nullptr;
     // Until the whole list is read: how many quotes there are, counted on another thread.
     bool in_lettura_ = false;
@@ -78,7 +110,16 @@ private:
     std::optional<std::int64_t> quanti_;
     bool lettura_avviata_ = false;
     QLineEdit* ricerca_ = nullptr;
+    SceltaProtetta* stato_ = nullptr;
+    SceltaProtetta* periodo_ = nullptr;
+    QLineEdit* dal_ = nullptr;
+    QLineEdit* al_ = nullptr;
+    SceltaProtetta* ordine_ = nullptr;
+    QPushButton* verso_ = nullptr;
     QLabel* conteggio_ = nullptr;
+    QLabel* valore_ = nullptr;
+    QLabel* nessuno_ = nullptr;
+    QPushButton* esporta_ = nullptr;
     QListView* lista_ = nullptr;
     ModelloArchivio* modello_ = nullptr;
     DelegatoPreventivo* delegato_ = nullptr;

@@ -1,10 +1,12 @@
 #include "views/VistaCostiRicavi.h"
 
+#include "contenitori.h"
 #include "dati/database.h"
 #include "tema.h"
 #include "testo/formato.h"
 #include "views/ModuloRecord.h"
 #include "views/avviso_lettura.h"
+#include "views/esporta_registro.h"
 #include "views/scheda_fissa.h"
 
 #include <QFrame>
@@ -68,9 +70,16 @@ void apri_modulo_ricavo(QWidget* owner, Interazione& interazione, const Row* rig
                        [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
 }
 
-VistaCostiRicavi::VistaCostiRicavi(Apri popup_costo, Apri popup_ricavo, QWidget* genitore)
-    : QWidget(genitore), popup_costo_(std::move(popup_costo)),
-      popup_ricavo_(std::move(popup_ricavo)) {
+void esporta_costi(QWidget* owner, Interazione& interazione) {
+    esporta_registro(interazione, owner, modulo_costo(), QStringLiteral("costi_fissi.csv"));
+}
+
+void esporta_ricavi(QWidget* owner, Interazione& interazione) {
+    esporta_registro(interazione, owner, modulo_ricavo(), QStringLiteral("ricavi_fissi.csv"));
+}
+
+VistaCostiRicavi::VistaCostiRicavi(Azioni azioni, QWidget* genitore)
+    : QWidget(genitore), azioni_(std::move(azioni)) {
     auto* colonna = new QVBoxLayout(this);
     colonna->setContentsMargins(0, 0, 0, 0);
     auto* titolo = new QLabel(QStringLiteral("Gestione Costi e Ricavi Fissi Annuali"), this);
@@ -91,57 +100,69 @@ VistaCostiRicavi::VistaCostiRicavi(Apri popup_costo, Apri popup_ricavo, QWidget*
     griglia->setColumnStretch(0, 1);
     griglia->setColumnStretch(1, 1);
     griglia->setRowStretch(0, 1);
-    griglia->addWidget(crea_colonna(QStringLiteral("Costi Fissi Strutturali"),
-                                    QStringLiteral("+ Aggiungi Costo"), "primario",
-                                    costi.value_or(Rows{}), "voce_costo", "costo_annuale",
-                                    popup_costo_, nuovo_costo_, elenco_costi_),
+    const Voci voci_costi{QStringLiteral("Costi Fissi Strutturali"),
+                          QStringLiteral("+ Aggiungi Costo"),
+                          QStringLiteral("Esporta i costi fissi in CSV"),
+                          "primario",
+                          "voce_costo",
+                          "costo_annuale"};
+    const Voci voci_ricavi{QStringLiteral("Ricavi Fissi (Contratti)"),
+                           QStringLiteral("+ Aggiungi Ricavo"),
+                           QStringLiteral("Esporta i ricavi fissi in CSV"),
+                           "successo",
+                           "voce_ricavo",
+                           "importo_annuale"};
+    griglia->addWidget(crea_colonna(voci_costi, costi.value_or(Rows{}), azioni_.costo,
+                                    azioni_.esporta_costi, costi_),
                        0, 0);
-    griglia->addWidget(crea_colonna(QStringLiteral("Ricavi Fissi (Contratti)"),
-                                    QStringLiteral("+ Aggiungi Ricavo"), "successo",
-                                    ricavi.value_or(Rows{}), "voce_ricavo", "importo_annuale",
-                                    popup_ricavo_, nuovo_ricavo_, elenco_ricavi_),
+    griglia->addWidget(crea_colonna(voci_ricavi, ricavi.value_or(Rows{}), azioni_.ricavo,
+                                    azioni_.esporta_ricavi, ricavi_),
                        0, 1);
     colonna->addWidget(corpo, 1);
 }
 
-QWidget* VistaCostiRicavi::crea_colonna(const QString& titolo, const QString& testo_nuovo,
-                                        const char* stile, const Rows& righe, const char* voce,
-                                        const char* importo, const Apri& apri, QPushButton*& nuovo,
-                                        QWidget*& elenco) {
+QWidget* VistaCostiRicavi::crea_colonna(const Voci& voci, const Rows& righe, const Apri& apri,
+                                        const std::function<void()>& esporta, Colonna& colonna) {
     auto* riquadro = new QFrame(this);
     riquadro->setObjectName(QStringLiteral("contenitore"));
     auto* dentro = new QVBoxLayout(riquadro);
     dentro->setContentsMargins(12, 12, 12, 12);
-    auto* intestazione = new QLabel(titolo, riquadro);
+    auto* intestazione = new QLabel(voci.titolo, riquadro);
     intestazione->setObjectName(QStringLiteral("titoloColonna"));
     dentro->addWidget(intestazione);
-    nuovo = new QPushButton(testo_nuovo, riquadro);
-    nuovo->setObjectName(QLatin1String(stile));
-    nuovo->setCursor(Qt::PointingHandCursor);
-    connect(nuovo, &QPushButton::clicked, this, [&apri] { apri(nullptr); });
-    dentro->addWidget(nuovo);
+    auto* pulsanti = new QHBoxLayout;
+    colonna.nuovo = pulsante(voci.testo_nuovo, voci.stile, riquadro);
+    connect(colonna.nuovo, &QPushButton::clicked, this, [&apri] { apri(nullptr); });
+    pulsanti->addWidget(colonna.nuovo, 1);
+    // Two in one view: each says which list it writes.
+    colonna.esporta = pulsante(QStringLiteral("Esporta CSV"), "esporta", riquadro);
+    colonna.esporta->setToolTip(voci.descrizione_esporta);
+    colonna.esporta->setAccessibleName(voci.descrizione_esporta);
+    connect(colonna.esporta, &QPushButton::clicked, this, [&esporta] { esporta(); });
+    pulsanti->addWidget(colonna.esporta);
+    dentro->addLayout(pulsanti);
 
-    const ElencoSchede colonna = crea_elenco_schede(riquadro);
-    elenco = colonna.elenco;
+    const ElencoSchede elenco = crea_elenco_schede(riquadro);
+    colonna.elenco = elenco.elenco;
     for (const Row& riga : righe) {
         const SchedaFissa scheda =
-            crea_scheda_fissa(elenco, testo_importo_annuo(riga, voce, importo));
+            crea_scheda_fissa(colonna.elenco, testo_importo_annuo(riga, voci.voce, voci.importo));
         auto* modifica = aggiungi_pulsante(scheda, QStringLiteral("Modifica"), COLOR_ACCENT);
         connect(modifica, &QPushButton::clicked, this, [&apri, riga] { apri(&riga); });
-        colonna.righe->addWidget(scheda.scheda);
+        elenco.righe->addWidget(scheda.scheda);
     }
-    chiudi_elenco(colonna);
-    dentro->addWidget(colonna.scorrimento, 1);
+    chiudi_elenco(elenco);
+    dentro->addWidget(elenco.scorrimento, 1);
     return riquadro;
 }
 
 QList<QWidget*> VistaCostiRicavi::schede_costi() const {
-    return elenco_costi_->findChildren<QWidget*>(QStringLiteral("schedaFissa"),
+    return costi_.elenco->findChildren<QWidget*>(QStringLiteral("schedaFissa"),
                                                  Qt::FindDirectChildrenOnly);
 }
 
 QList<QWidget*> VistaCostiRicavi::schede_ricavi() const {
-    return elenco_ricavi_->findChildren<QWidget*>(QStringLiteral("schedaFissa"),
+    return ricavi_.elenco->findChildren<QWidget*>(QStringLiteral("schedaFissa"),
                                                   Qt::FindDirectChildrenOnly);
 }
 

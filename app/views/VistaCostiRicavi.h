@@ -20,31 +20,52 @@ void apri_modulo_costo(QWidget* owner, Interazione& interazione, const Row* riga
                        std::function<void()> mostra_di_nuovo);
 void apri_modulo_ricavo(QWidget* owner, Interazione& interazione, const Row* riga,
                         std::function<void()> mostra_di_nuovo);
+// Every cost, or every revenue, as CSV (esporta_registro).
+void esporta_costi(QWidget* owner, Interazione& interazione);
+void esporta_ricavi(QWidget* owner, Interazione& interazione);
 
 class VistaCostiRicavi : public QWidget {
     Q_OBJECT
 public:
     // Each called with nothing for a new entry, or with the card's row.
     using Apri = std::function<void(const Row*)>;
-    VistaCostiRicavi(Apri popup_costo, Apri popup_ricavo, QWidget* genitore);
+    struct Azioni {
+        Apri costo;
+        Apri ricavo;
+        std::function<void()> esporta_costi;
+        std::function<void()> esporta_ricavi;
+    };
+    VistaCostiRicavi(Azioni azioni, QWidget* genitore);
 
-    QPushButton* pulsante_nuovo_costo() const { return nuovo_costo_; }
-    QPushButton* pulsante_nuovo_ricavo() const { return nuovo_ricavo_; }
+    QPushButton* pulsante_nuovo_costo() const { return costi_.nuovo; }
+    QPushButton* pulsante_nuovo_ricavo() const { return ricavi_.nuovo; }
+    QPushButton* pulsante_esporta_costi() const { return costi_.esporta; }
+    QPushButton* pulsante_esporta_ricavi() const { return ricavi_.esporta; }
     // The cards of each list, top to bottom.
     QList<QWidget*> schede_costi() const;
     QList<QWidget*> schede_ricavi() const;
 
 private:
-    QWidget* crea_colonna(const QString& titolo, const QString& testo_nuovo, const char* stile,
-                          const Rows& righe, const char* voce, const char* importo,
-                          const Apri& apri, QPushButton*& nuovo, QWidget*& elenco);
+    // What one column shows: its title, its two buttons, the keys of a card's text and amount.
+    struct Voci {
+        QString titolo;
+        QString testo_nuovo;
+        QString descrizione_esporta;
+        const char* stile;
+        const char* voce;
+        const char* importo;
+    };
+    struct Colonna {
+        QPushButton* nuovo = nullptr;
+        QPushButton* esporta = nullptr;
+        QWidget* elenco = nullptr;
+    };
+    QWidget* crea_colonna(const Voci& voci, const Rows& righe, const Apri& apri,
+                          const std::function<void()>& esporta, Colonna& colonna);
 
-    Apri popup_costo_;
-    Apri popup_ricavo_;
-    QPushButton* nuovo_costo_ = nullptr;
-    QPushButton* nuovo_ricavo_ = nullptr;
-    QWidget* elenco_costi_ = nullptr;
-    QWidget* elenco_ricavi_ = nullptr;
+    Azioni azioni_;
+    Colonna costi_;
+    Colonna ricavi_;
 };
 
 } // namespace corvello

@@ -6,6 +6,7 @@
 #include "tema.h"
 #include "views/ModuloRecord.h"
 #include "views/avviso_lettura.h"
+#include "views/esporta_registro.h"
 #include "views/scheda_fissa.h"
 
 #include <QFrame>
@@ -66,6 +67,19 @@ void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro,
                        [mostra = std::move(mostra_di_nuovo)](auto) { mostra(); });
 }
 
+void esporta_giri(QWidget* owner, Interazione& interazione) {
+    ModuloRecord modulo = modulo_giro({});
+    // The form's client field, filled as the form fills it.
+    modulo.leggi = [] {
+        auto giri = get_giri_fissi_completi();
+        if (giri)
+            for (Row& giro : *giri)
+                giro.set("nome_cliente_combo", giro["nome_cliente"]);
+        return giri;
+    };
+    esporta_registro(interazione, owner, modulo, QStringLiteral("giri_fissi.csv"));
+}
+
 VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)
     : QWidget(genitore), azioni_(std::move(azioni)) {
     auto* colonna = new QVBoxLayout(this);
@@ -80,7 +94,14 @@ VistaGiriFissi::VistaGiriFissi(Azioni azioni, QWidget* genitore)
     dentro->setContentsMargins(10, 10, 10, 10);
     nuovo_ = pulsante(QStringLiteral("+ Nuovo Giro Fisso"), "primario", contenitore);
     connect(nuovo_, &QPushButton::clicked, this, [this] { azioni_.modifica(nullptr); });
-    dentro->addWidget(nuovo_, 0, Qt::AlignLeft);
+    esporta_ = pulsante(QStringLiteral("Esporta CSV"), "esporta", contenitore);
+    connect(esporta_, &QPushButton::clicked, this, [this] { azioni_.esporta(); });
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(nuovo_);
+    pulsanti->addSpacing(8);
+    pulsanti->addWidget(esporta_);
+    pulsanti->addStretch(1);
+    dentro->addLayout(pulsanti);
     auto* avviso = crea_avviso_lettura(contenitore);
     dentro->addWidget(avviso);
 

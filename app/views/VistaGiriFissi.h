@@ -29,16 +29,21 @@ using SalvaGiro = std::function<Esito(std::optional<std::int64_t>, const Row&)>;
 void apri_modulo_giro(QWidget* owner, Interazione& interazione, const Row* giro, SalvaGiro salva,
                       std::function<void()> mostra_di_nuovo);
 
+// Every route as CSV, its client by name (esporta_registro).
+void esporta_giri(QWidget* owner, Interazione& interazione);
+
 class VistaGiriFissi : public QWidget {
     Q_OBJECT
 public:
     struct Azioni {
         std::function<void(const Row*)> modifica; // nothing for a new route
         std::function<void(const Row&)> analizza;
+        std::function<void()> esporta;
     };
     VistaGiriFissi(Azioni azioni, QWidget* genitore);
 
     QPushButton* pulsante_nuovo() const { return nuovo_; }
+    QPushButton* pulsante_esporta() const { return esporta_; }
     // The cards, top to bottom.
     QList<QWidget*> schede() const;
 
@@ -47,6 +52,7 @@ private:
 
     Azioni azioni_;
     QPushButton* nuovo_ = nullptr;
+    QPushButton* esporta_ = nullptr;
     QWidget* elenco_ = nullptr;
 };
 

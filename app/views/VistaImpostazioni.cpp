@@ -1,9 +1,12 @@
 #include "views/VistaImpostazioni.h"
 
+#include "ContatoreProtetto.h"
 #include "Interazione.h"
 #include "SceltaProtetta.h"
 #include "contenitori.h"
+#include "dati/backup_automatici.h"
 #include "dati/database.h"
+#include "impostazioni_backup.h"
 #include "posta/account.h"
 #include "testo/formato.h"
 #include "testo/numero_digitato.h"
@@ -106,7 +109,7 @@ VistaImpostazioni::VistaImpostazioni(Interazione& interazione, Azioni azioni, QW
         intestazione(QStringLiteral("Dati Aziendali & Email"), "titoloVista", pagina));
     QWidget* parametri = crea_parametri(pagina);
     QWidget* dati = crea_dati(pagina);
-    una_colonna_di_etichette({parametri, dati});
+    una_colonna_di_etichette({automatici_, parametri, dati});
     if (!errore_lettura_.isEmpty()) colonna->addWidget(avviso_lettura(pagina));
     colonna->addWidget(parametri);
     colonna->addWidget(dati);
@@ -126,7 +129,8 @@ VistaImpostazioni::VistaImpostazioni(Interazione& interazione, Azioni azioni, QW
     // What could not be read is not offered for saving: a save would write empty entries over
     // the stored data. Backup and restore stay available.
     if (!errore_lettura_.isEmpty())
-        for (QWidget* w : std::initializer_list<QWidget*>{parametri, dati, salva_, test_email_btn_})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{parametri, dati, automatici_, salva_, test_email_btn_})
             w->setEnabled(false);
 }
 
@@ -148,7 +152,7 @@ Row VistaImpostazioni::riga_letta(const LetturaRiga& lettura) {
 }
 
 void VistaImpostazioni::ricorda_testi() {
-    std::vector<QWidget*> campi{giorni_, carburante_};
+    std::vector<QWidget*> campi{giorni_, carburante_, cartella_backup_, da_tenere_};
     for (const auto& [colonna, campo] : entries_azienda_)
         campi.push_back(campo);
     iniziali_.ricorda(campi);
@@ -170,7 +174,70 @@ QWidget* VistaImpostazioni::crea_backup(QWidget* genitore) {
     connect(backup_, &QPushButton::clicked, this, &VistaImpostazioni::_fai_backup);
     connect(ripristino_, &QPushButton::clicked, this, &VistaImpostazioni::_fai_restore);
     dentro->addLayout(riga);
+    dentro->addWidget(crea_backup_automatici(f));
     return f;
+}
+
+QWidget* VistaImpostazioni::crea_backup_automatici(QWidget* genitore) {
+    automatici_ = new QWidget(genitore);
+    auto* griglia = new QGridLayout(automatici_);
+    griglia->setContentsMargins(0, 8, 0, 0);
+    griglia->setHorizontalSpacing(16);
+    griglia->addWidget(
+        intestazione(QStringLiteral("Backup automatici"), "titoloSezione", automatici_), 0, 0, 1,
+        3);
+    auto* spiegazione = new QLabel(
+        QStringLiteral("Un backup al giorno, all'avvio del programma; si tengono solo gli ultimi. "
+                       "I backup fatti con «Esegui backup ora» non vengono mai cancellati.\n"
+                       "Meglio una cartella su un altro disco o una chiavetta: un guasto del disco "
+                       "del PC non porterebbe via anche i backup."),
+        automatici_);
+    spiegazione->setWordWrap(true);
+    griglia->addWidget(spiegazione, 1, 0, 1, 3);
+
+    const ImpostazioniBackup impostazioni = leggi_impostazioni_backup();
+    cartella_backup_ =
+        new QLineEdit(testo(corvello::cartella_backup(impostazioni).string()), automatici_);
+    cartella_backup_->setReadOnly(true);
+    scegli_cartella_ = pulsante(QStringLiteral("Scegli…"), "", automatici_);
+    connect(scegli_cartella_, &QPushButton::clicked, this,
+            &VistaImpostazioni::scegli_cartella_backup);
+    da_tenere_ = new ContatoreProtetto(1, BACKUP_AUTOMATICI_MASSIMO, automatici_);
+    da_tenere_->setValue(impostazioni.da_tenere);
+    ultimo_backup_ = new QLabel(automatici_);
+    ultimo_backup_->setTextFormat(Qt::PlainText);
+    mostra_ultimo_backup();
+
+    int r = 2;
+    for (const auto& [etichetta, campo] :
+         {std::pair<QString, QWidget*>{QStringLiteral("Cartella"), cartella_backup_},
+          {QStringLiteral("Backup da tenere"), da_tenere_},
+          {QStringLiteral("Ultimo backup automatico"), ultimo_backup_}}) {
+        auto* l = new QLabel(etichetta, automatici_);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        griglia->addWidget(l, r, 0);
+        griglia->addWidget(campo, r++, 1);
+    }
+    griglia->addWidget(scegli_cartella_, 2, 2);
+    da_tenere_->setFixedWidth(100);
+    griglia->setAlignment(da_tenere_, Qt::AlignLeft);
+    griglia->setColumnStretch(1, 1);
+    return automatici_;
+}
+
+void VistaImpostazioni::mostra_ultimo_backup() {
+    const auto presenti =
+        elenca_backup_automatici(cartella_backup_->text().toStdString(), azioni_.adesso());
+    ultimo_backup_->setText(presenti.empty() ? QStringLiteral("nessuno in questa cartella")
+                                             : testo(data_e_ora(presenti.front().timbro)));
+}
+
+void VistaImpostazioni::scegli_cartella_backup() {
+    const QString scelta = interazione_.scegli_cartella(
+        window(), QStringLiteral("Cartella dei backup automatici"), cartella_backup_->text());
+    if (scelta.isEmpty()) return;
+    cartella_backup_->setText(scelta);
+    mostra_ultimo_backup();
 }
 
 QWidget* VistaImpostazioni::crea_parametri(QWidget* genitore) {
@@ -299,6 +366,8 @@ bool VistaImpostazioni::salva_azienda() {
     const auto carburante =
         leggi_parametro(carburante_, QStringLiteral("Costo carburante (€/L)"), false);
     if (!carburante) return false;
+    // This PC's own settings: nothing in the database can refuse them.
+    salva_impostazioni_backup({cartella_backup_->text(), da_tenere_->value()});
 
     Row dati;
     for (const CampoAzienda& campo : DATI)

@@ -1,7 +1,9 @@
-// Settings and backup: backup and restore of the database, the calculation parameters, the
-// company's data with its SMTP account, the provider presets and the test message.
+// Settings and backup: backup and restore of the database, where and how many automatic backups
+// this PC keeps, the calculation parameters, the company's data with its SMTP account, the
+// provider presets and the test message.
 #pragma once
 
+#include "calcolo/utils.h"
 #include "dati/database.h"
 #include "dati/esito.h"
 #include "modifiche.h"
@@ -17,8 +19,10 @@
 #include <string>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace corvello {
 
@@ -51,6 +55,8 @@ public:
         std::function<void(const Esito&)> esito_prova;
         // After a restore: the program closes.
         std::function<void()> chiudi_programma;
+        // To tell when the last automatic backup was written.
+        std::function<IstanteLocale()> adesso;
     };
     VistaImpostazioni(Interazione& interazione, Azioni azioni, QWidget* genitore);
 
@@ -71,12 +77,21 @@ public:
     QPushButton* pulsante_backup() const { return backup_; }
     QPushButton* pulsante_ripristino() const { return ripristino_; }
     QPushButton* pulsante_salva() const { return salva_; }
+    QLineEdit* cartella_backup() const { return cartella_backup_; }
+    QPushButton* pulsante_scegli_cartella() const { return scegli_cartella_; }
+    QSpinBox* backup_da_tenere() const { return da_tenere_; }
+    QLabel* ultimo_backup() const { return ultimo_backup_; }
 
     // An entry changed since the view was filled or last saved; the provider box is not stored.
+    // The automatic backups' folder and count are saved with the rest.
     bool ha_modifiche() const override { return iniziali_.cambiati(); }
 
 private:
     QWidget* crea_backup(QWidget* genitore);
+    QWidget* crea_backup_automatici(QWidget* genitore);
+    void scegli_cartella_backup();
+    // When the last automatic backup in the folder shown was written.
+    void mostra_ultimo_backup();
     QWidget* crea_parametri(QWidget* genitore);
     QWidget* crea_dati(QWidget* genitore);
     // A calculation parameter as typed, or nothing after the box that says what is wrong.
@@ -96,6 +111,11 @@ private:
     QPushButton* backup_ = nullptr;
     QPushButton* ripristino_ = nullptr;
     QPushButton* salva_ = nullptr;
+    QWidget* automatici_ = nullptr;
+    QLineEdit* cartella_backup_ = nullptr;
+    QPushButton* scegli_cartella_ = nullptr;
+    QSpinBox* da_tenere_ = nullptr;
+    QLabel* ultimo_backup_ = nullptr;
     TestiIniziali iniziali_;
     // Why the stored data could not be read, when they could not.
     QString errore_lettura_;

@@ -3,6 +3,7 @@
 #include "Interazione.h"
 #include "SceltaProtetta.h"
 #include "dati/database.h"
+#include "dati/numeri_preventivi.h"
 #include "parole.h"
 #include "tema.h"
 
@@ -66,11 +67,19 @@ VistaPreventivatore::VistaPreventivatore(Interazione& interazione, Azioni azioni
 
     auto* colonna_esterna = new QVBoxLayout(this);
     colonna_esterna->setContentsMargins(0, 0, 0, 0);
+    // A quote without an id is a copy to be saved as a new quote.
     std::optional<std::int64_t> id;
-    if (preventivo) id = static_cast<std::int64_t>(preventivo->numero("id"));
-    auto* titolo = new QLabel(id ? QStringLiteral("Modifica Preventivo #%1").arg(*id)
-                                 : QStringLiteral("Nuovo Preventivo Viaggio"),
-                              this);
+    if (preventivo && preventivo->has("id"))
+        id = static_cast<std::int64_t>(preventivo->numero("id"));
+    QString testo_titolo = QStringLiteral("Nuovo Preventivo Viaggio");
+    if (id)
+        testo_titolo = QStringLiteral("Modifica Preventivo N. %1")
+                           .arg(QString::fromStdString(numero_preventivo(*preventivo)));
+    else if (preventivo)
+        testo_titolo += QStringLiteral(" (copia del N. %1)")
+                            .arg(QString::fromStdString(preventivo->testo("numero")));
+    auto* titolo = new QLabel(testo_titolo, this);
+    titolo->setTextFormat(Qt::PlainText);
     titolo->setObjectName(QStringLiteral("titoloVista"));
     colonna_esterna->addWidget(titolo);
 
@@ -99,6 +108,11 @@ VistaPreventivatore::VistaPreventivatore(Interazione& interazione, Azioni azioni
     colonna->addSpacing(8);
     colonna->addStretch(1);
 
+    if (preventivo && !id) {
+        // The copy's texts are read as typed: a new quote needs a client, whatever the original
+        // had.
+        riempi(campi_da_preventivo(*preventivo));
+    }
     if (id) {
         mostrati_ = campi_da_preventivo(*preventivo);
         riempi(*mostrati_);

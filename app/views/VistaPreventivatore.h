@@ -33,7 +33,8 @@ public:
         // After a save: the quote written, by its id.
         std::function<void(std::int64_t)> salvato;
     };
-    // `preventivo` is an archive row to edit, or nothing for a new quote.
+    // `preventivo` is an archive row to edit, a row without an id whose fields fill a new quote
+    // (a copy), or nothing for an empty new quote.
     VistaPreventivatore(Interazione& interazione, Azioni azioni, const Row* preventivo,
                         QWidget* genitore);
 

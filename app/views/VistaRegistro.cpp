@@ -1,5 +1,6 @@
 #include "views/VistaRegistro.h"
 
+#include "contenitori.h"
 #include "tema.h"
 #include "views/ModelloRegistro.h"
 #include "views/avviso_lettura.h"
@@ -44,6 +45,10 @@ VistaRegistro::VistaRegistro(ImpostazioniRegistro impostazioni, QWidget* genitor
     nuovo_->setCursor(Qt::PointingHandCursor);
     connect(nuovo_, &QPushButton::clicked, this, [this] { impostazioni_.popup_func(nullptr); });
     intestazione->addWidget(nuovo_);
+    esporta_ = pulsante(QStringLiteral("Esporta CSV"), "esporta", contenitore);
+    connect(esporta_, &QPushButton::clicked, this, [this] { impostazioni_.esporta(); });
+    intestazione->addSpacing(8);
+    intestazione->addWidget(esporta_);
     intestazione->addStretch(1);
     auto* cerca = new QLabel(QStringLiteral("Cerca:"), contenitore);
     cerca->setObjectName(QStringLiteral("etichettaCerca"));

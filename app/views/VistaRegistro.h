@@ -1,6 +1,6 @@
-// A searchable register: heading, new-record button, search entry, how many records match, and
-// the list of cards. Every key released in the search entry reads the register afresh and keeps
-// the rows whose card text contains the search text, ignoring case.
+// A searchable register: heading, new-record and export buttons, search entry, how many records
+// match, and the list of cards. Every key released in the search entry reads the register afresh
+// and keeps the rows whose card text contains the search text, ignoring case.
 #pragma once
 
 #include "dati/valore.h"
@@ -35,6 +35,8 @@ struct ImpostazioniRegistro {
     std::function<void(const Row*)> popup_func;
     std::function<QString(const Row&)> item_formatter;
     std::vector<AzioneScheda> extra;
+    // "Esporta CSV": every record of the register, not only those the search shows.
+    std::function<void()> esporta;
 };
 
 class VistaRegistro : public QWidget {
@@ -56,6 +58,7 @@ public:
     ModelloRegistro* modello() const { return modello_; }
     DelegatoScheda* delegato() const { return delegato_; }
     QPushButton* pulsante_nuovo() const { return nuovo_; }
+    QPushButton* pulsante_esporta() const { return esporta_; }
     QLabel* conteggio() const { return conteggio_; }
 
 protected:
@@ -70,6 +73,7 @@ private:
     QLabel* conteggio_ = nullptr;
     DelegatoScheda* delegato_ = nullptr;
     QPushButton* nuovo_ = nullptr;
+    QPushButton* esporta_ = nullptr;
 };
 
 } // namespace corvello

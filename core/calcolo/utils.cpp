@@ -117,7 +117,10 @@ bool validare_data(std::string_view data_str) {
     return leggi_data(data_str).has_value();
 }
 
-std::optional<year_month_day> giorno_locale_di_utc(std::string_view t) {
+namespace {
+
+// The local calendar fields of a stored UTC instant.
+std::optional<std::tm> locale_di_utc(std::string_view t) {
     constexpr std::string_view forma = "9999-99-99 99:99:99";
     if (t.size() < forma.size()) return std::nullopt;
     for (std::size_t i = 0; i < forma.size(); ++i)
@@ -138,7 +141,43 @@ std::optional<year_month_day> giorno_locale_di_utc(std::string_view t) {
     const auto secondi = static_cast<std::time_t>(istante.time_since_epoch().count());
     std::tm locale{};
     if (!localtime_r(&secondi, &locale)) return std::nullopt;
-    return year{locale.tm_year + 1900} / (locale.tm_mon + 1) / locale.tm_mday;
+    return locale;
+}
+
+// At least `cifre` digits, zeros in front.
+std::string con_zeri(int valore, std::size_t cifre) {
+    std::string testo = formatta_intero(valore);
+    if (testo.size() < cifre) testo.insert(0, cifre - testo.size(), '0');
+    return testo;
+}
+
+} // namespace
+
+std::optional<year_month_day> giorno_locale_di_utc(std::string_view t) {
+    const auto locale = locale_di_utc(t);
+    if (!locale) return std::nullopt;
+    return year{locale->tm_year + 1900} / (locale->tm_mon + 1) / locale->tm_mday;
+}
+
+std::optional<std::string> data_ora_locale_di_utc(std::string_view t) {
+    const auto l = locale_di_utc(t);
+    if (!l) return std::nullopt;
+    return con_zeri(l->tm_mday, 2) + "/" + con_zeri(l->tm_mon + 1, 2) + "/" +
+           con_zeri(l->tm_year + 1900, 4) + " " + con_zeri(l->tm_hour, 2) + ":" +
+           con_zeri(l->tm_min, 2);
+}
+
+std::string istante_utc(system_clock::time_point istante) {
+    const auto secondi = floor<seconds>(istante);
+    const auto giorno = floor<days>(secondi);
+    const year_month_day data{giorno};
+    const hh_mm_ss ora{secondi - giorno};
+    return con_zeri(static_cast<int>(data.year()), 4) + "-" +
+           con_zeri(static_cast<int>(static_cast<unsigned>(data.month())), 2) + "-" +
+           con_zeri(static_cast<int>(static_cast<unsigned>(data.day())), 2) + " " +
+           con_zeri(static_cast<int>(ora.hours().count()), 2) + ":" +
+           con_zeri(static_cast<int>(ora.minutes().count()), 2) + ":" +
+           con_zeri(static_cast<int>(ora.seconds().count()), 2);
 }
 
 std::vector<std::string> controlla_scadenze(const Rows& veicoli, const Rows& dipendenti,

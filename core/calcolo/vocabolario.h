@@ -17,7 +17,8 @@ inline constexpr std::string_view MENSILE = "Mensile";
 inline constexpr std::string_view ANNUALE = "Annuale";
 
 inline constexpr std::string_view BOZZA = "Bozza";
-inline constexpr std::array<std::string_view, 4> STATI_PREVENTIVO = {BOZZA, "Inviato", "Accettato",
+inline constexpr std::string_view INVIATO = "Inviato";
+inline constexpr std::array<std::string_view, 4> STATI_PREVENTIVO = {BOZZA, INVIATO, "Accettato",
                                                                      "Rifiutato"};
 
 } // namespace corvello

@@ -5,6 +5,7 @@
 #include "dati/database.h"
 #include "dati/file_atomico.h"
 #include "dati/schema.h"
+#include "dati/tabelle_proprie.h"
 
 #include <array>
 #include <cerrno>
@@ -164,21 +165,43 @@ bool tabella_presente(sqlite3* db, const char* schema_db, std::string_view tabel
     return presente;
 }
 
+// Makes the table in the database when it lacks it, then replaces its rows with those of the
+// same table in the attached "nuovo", when that has it (the ten always do).
+bool sostituisci_tabella(sqlite3* db, std::string_view tabella, std::string_view create_sql,
+                         std::span<const std::string_view> nomi_colonne, std::string& errore) {
+    const std::string nome(tabella);
+    std::string colonne;
+    for (const auto c : nomi_colonne)
+        colonne += (colonne.empty() ? "" : ", ") + std::string(c);
+    if (!tabella_presente(db, "main", nome) && !esegui_sql(db, std::string(create_sql), errore))
+        return false;
+    return !tabella_presente(db, "nuovo", nome) ||
+           esegui_sql(db,
+                      "DELETE FROM main." + nome + "; INSERT INTO main." + nome + " (" + colonne +
+                          ") SELECT " + colonne + " FROM nuovo." + nome,
+                      errore);
+}
+
 // Inside the open transaction of `db`, replaces every row of the database with the rows of
-// the attached "nuovo", table by table; a table the database lacks is made first.
+// the attached "nuovo", table by table; a table the database lacks is made first. The
+// program's own tables go with the ten. A file from before them leaves the database's own rows,
+// and the numbering after the restore keeps those of the quotes that are the same quote (id and
+// creation time) in the file, drops the rest and numbers the quotes that have none.
 bool sostituisci_righe(sqlite3* db, std::string& errore) {
-    for (const auto& definizione : schema()) {
-        const std::string nome(nome_tabella(definizione.tabella));
-        std::string colonne;
-        for (const auto c : definizione.colonne)
-            colonne += (colonne.empty() ? "" : ", ") + std::string(c);
-        if (!tabella_presente(db, "main", nome) &&
-            !esegui_sql(db, std::string(definizione.create_sql), errore))
+    for (const auto& definizione : schema())
+        if (!sostituisci_tabella(db, nome_tabella(definizione.tabella), definizione.create_sql,
+                                 definizione.colonne, errore))
             return false;
-        if (!esegui_sql(db,
-                        "DELETE FROM main." + nome + "; INSERT INTO main." + nome + " (" + colonne +
-                            ") SELECT " + colonne + " FROM nuovo." + nome,
-                        errore))
+    for (const TabellaPropria& propria : tabelle_proprie()) {
+        if (propria.unisci_al_ripristino.empty()) {
+            if (!sostituisci_tabella(db, propria.nome, propria.create_sql, propria.colonne, errore))
+                return false;
+            continue;
+        }
+        if ((!tabella_presente(db, "main", propria.nome) &&
+             !esegui_sql(db, std::string(propria.create_sql), errore)) ||
+            (tabella_presente(db, "nuovo", propria.nome) &&
+             !esegui_sql(db, std::string(propria.unisci_al_ripristino), errore)))
             return false;
     }
     // The counters of AUTOINCREMENT go with the rows they numbered.
@@ -273,16 +296,19 @@ Esito sostituisci_file(const fs::path& reale, FileTemporaneo& nuovo) {
 
 } // namespace
 
+Esito scrivi_backup(const fs::path& destinazione) {
+    FileTemporaneo tmp(destinazione);
+    if (const Esito copia = copia_in(DATABASE_NAME, tmp, destinazione); !copia.ok) return copia;
+    const EsitoScrittura scritto = tmp.conferma();
+    if (!scritto.ok) return {false, scritto.errore};
+    return {true, destinazione.string()};
+}
+
 Esito esegui_backup(std::chrono::system_clock::time_point adesso) {
     // A backup killed part-way leaves its temporary copy: each backup clears those before it,
     // so that they never pile up.
     rimuovi_temporanei_abbandonati(".", "backup_trasporti_*.db");
-    const std::string nome = "backup_trasporti_" + timbro(adesso) + ".db";
-    FileTemporaneo tmp(nome);
-    if (const Esito copia = copia_in(DATABASE_NAME, tmp, nome); !copia.ok) return copia;
-    const EsitoScrittura scritto = tmp.conferma();
-    if (!scritto.ok) return {false, scritto.errore};
-    return {true, nome};
+    return scrivi_backup("backup_trasporti_" + timbro(adesso) + ".db");
 }
 
 Esito esegui_backup() {

@@ -2,6 +2,7 @@
 
 #include "calcolo/utils.h"
 #include "dati/connessione.h"
+#include "dati/invii_preventivi.h"
 #include "dati/numeri_preventivi.h"
 #include "dati/schema.h"
 #include "dati/tabelle_proprie.h"
@@ -50,7 +51,7 @@ Value leggi_colonna(sqlite3_stmt* st, int i) {
     default: {
         const auto* dati = static_cast<const char*>(sqlite3_column_blob(st, i));
         const int n = sqlite3_column_bytes(st, i);
-        return Value(std::string(dati ? dati : "", static_cast<std::size_t>(n)));
+        return Value(Blob{std::string(dati ? dati : "", static_cast<std::size_t>(n))});
     }
     }
 }
@@ -61,6 +62,9 @@ int lega(sqlite3_stmt* st, int posizione, const Value& v) {
     if (v.e_testo())
         return sqlite3_bind_text(st, posizione, v.testo().data(),
                                  static_cast<int>(v.testo().size()), SQLITE_TRANSIENT);
+    if (v.e_blob())
+        return sqlite3_bind_blob64(st, posizione, v.blob().byte.data(), v.blob().byte.size(),
+                                   SQLITE_TRANSIENT);
     return sqlite3_bind_null(st, posizione);
 }
 
@@ -384,6 +388,9 @@ Esito delete_preventivo(std::int64_t id) {
     // Its number goes with it, and is not given again: the year's counter keeps it.
     Esito esito = _delete(Tabella::preventivi, id);
     if (esito.ok) _execute_query("DELETE FROM numeri_preventivi WHERE id_preventivo = ?", {Value(id)});
+    // So do its sends; any left behind are never shown on another quote, being keyed on the
+    // creation time too.
+    if (esito.ok) _execute_query("DELETE FROM invii_preventivi WHERE id_preventivo = ?", {Value(id)});
     return esito;
 }
 
@@ -421,10 +428,12 @@ std::optional<Rows> get_preventivi_completi() {
 
 namespace {
 
-constexpr std::string_view ELENCO_PREVENTIVI =
+const std::string ELENCO_PREVENTIVI =
     "SELECT p.id, p.data_creazione, p.id_cliente, p.descrizione_lavoro, p.prezzo_finale, "
-    "p.stato, c.ragione_sociale AS nome_cliente "
-    "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id ";
+    "p.stato, c.ragione_sociale AS nome_cliente, " +
+    std::string(COLONNA_NUMERO) + ", " + std::string(COLONNE_ULTIMO_INVIO) +
+    " FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id " + std::string(UNIONE_NUMERO) +
+    std::string(UNIONE_ULTIMO_INVIO);
 
 } // namespace
 
@@ -462,6 +471,10 @@ std::optional<Rows> get_elenco_preventivi_dopo(const Row& ultimo, std::int64_t q
     return pagina;
 }
 
+std::optional<Row> get_voce_elenco_preventivi(std::int64_t id) {
+    return riga_di(_execute_query(ELENCO_PREVENTIVI + "WHERE p.id = ?", {Value(id)}, Fetch::uno));
+}
+
 std::optional<std::int64_t> conta_preventivi() {
     const auto riga =
         riga_di(_execute_query("SELECT COUNT(*) AS quanti FROM preventivi", {}, Fetch::uno));
@@ -470,9 +483,11 @@ std::optional<std::int64_t> conta_preventivi() {
 }
 
 std::optional<Row> get_preventivo_completo(std::int64_t id) {
-    return riga_di(_execute_query("SELECT p.*, c.ragione_sociale AS nome_cliente "
-                                  "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
-                                  "WHERE p.id = ?",
+    return riga_di(_execute_query("SELECT p.*, c.ragione_sociale AS nome_cliente, " +
+                                      std::string(COLONNA_NUMERO) +
+                                      " FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = "
+                                      "c.id " +
+                                      std::string(UNIONE_NUMERO) + "WHERE p.id = ?",
                                   {Value(id)}, Fetch::uno));
 }
 

@@ -122,17 +122,20 @@ Esito delete_cliente(std::int64_t id);
 // Every quote with `nome_cliente` joined, newest first.
 std::optional<Rows> get_preventivi_completi();
 // The archive's list with only what its cards show (id, data_creazione, id_cliente,
-// descrizione_lavoro, prezzo_finale, stato, nome_cliente), newest first (the same second: the
-// newest id first); with `quanti`, only the first ones, which the index on the creation time
-// finds without reading the rest.
+// descrizione_lavoro, prezzo_finale, stato, nome_cliente, the yearly number as numero, the last
+// send as ultimo_invio_data, ultimo_invio_destinatario, ultimo_invio_riuscito), newest first (the
+// same second: the newest id first); with `quanti`, only the first ones, which the index on the
+// creation time finds without reading the rest.
 std::optional<Rows> get_elenco_preventivi(std::optional<std::int64_t> quanti = std::nullopt);
 // The `quanti` quotes that follow `ultimo`, a row of that list, in the list's order: the archive
 // reads its list a page at a time. Quotes without a creation time come last.
 std::optional<Rows> get_elenco_preventivi_dopo(const Row& ultimo, std::int64_t quanti);
 // How many quotes the archive holds.
 std::optional<std::int64_t> conta_preventivi();
-// One quote with all its columns and nome_cliente, as the joined read gives it; nothing when
-// there is no such quote.
+// The quote `id` as the list reads it; nothing when it is gone or cannot be read.
+std::optional<Row> get_voce_elenco_preventivi(std::int64_t id);
+// One quote with all its columns and nome_cliente, as the joined read gives it, and its yearly
+// number as numero (null when it has none yet); nothing when there is no such quote.
 std::optional<Row> get_preventivo_completo(std::int64_t id);
 Inserimento add_preventivo(const Row& dati);
 Esito update_preventivo(std::int64_t id, const Row& dati);
@@ -179,6 +182,9 @@ void crea_indici();
 // statement waits; then the backup fails and leaves no file.
 Esito esegui_backup(std::chrono::system_clock::time_point adesso);
 Esito esegui_backup();
+// The same consistent copy written as `destinazione`, whole or not at all; on success `testo` is
+// `destinazione`.
+Esito scrivi_backup(const std::filesystem::path& destinazione);
 
 inline constexpr const char* COPIA_PRIMA_DEL_RIPRISTINO = "trasporti_be.db.prima_del_ripristino";
 

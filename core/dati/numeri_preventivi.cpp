@@ -2,6 +2,7 @@
 
 #include "calcolo/utils.h"
 #include "dati/database.h"
+#include "dati/invii_preventivi.h"
 #include "testo/formato.h"
 
 #include <map>
@@ -35,7 +36,8 @@ bool numera_preventivi(int anno_senza_data) {
     if (!_execute_query("DELETE FROM numeri_preventivi WHERE NOT EXISTS (SELECT 1 FROM "
                         "preventivi p WHERE p.id = numeri_preventivi.id_preventivo AND "
                         "p.data_creazione IS numeri_preventivi.data_creazione)")
-             .ok)
+             .ok ||
+        !scarta_invii_orfani())
         return false;
     const auto senza = _execute_query(
         "SELECT p.id, p.data_creazione FROM preventivi p WHERE NOT EXISTS (SELECT 1 FROM "
@@ -104,6 +106,23 @@ std::string formatta_numero_preventivo(std::int64_t anno, std::int64_t progressi
     std::string cifre = formatta_intero(progressivo);
     if (cifre.size() < 4) cifre.insert(0, 4 - cifre.size(), '0');
     return formatta_intero(anno) + "/" + cifre;
+}
+
+std::string numero_preventivo(const Row& preventivo) {
+    if (preventivo.has("numero") && preventivo["numero"].e_testo() &&
+        !preventivo["numero"].testo().empty())
+        return preventivo["numero"].testo();
+    if (preventivo.has("id") && preventivo.has("data_creazione")) {
+        const auto letto = _execute_query(
+            "SELECT anno, progressivo FROM numeri_preventivi WHERE id_preventivo = ? AND "
+            "data_creazione IS ?",
+            {preventivo["id"], preventivo["data_creazione"]}, Fetch::uno);
+        if (letto.ok && !letto.righe.empty() && letto.righe.front()["anno"].e_intero() &&
+            letto.righe.front()["progressivo"].e_intero())
+            return formatta_numero_preventivo(letto.righe.front()["anno"].intero(),
+                                              letto.righe.front()["progressivo"].intero());
+    }
+    return preventivo.testo("id");
 }
 
 } // namespace corvello

@@ -3,14 +3,18 @@
 // reads.
 #pragma once
 
+#include "dati/valore.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace corvello {
 
 // Gives every quote without a number the next one of its year, in order of creation (quotes
 // without a readable creation time last, in the year `anno_senza_data`), and drops the numbers
-// of quotes that are gone or whose id now names another quote. One transaction: all or nothing.
+// and the sends of quotes that are gone or whose id now names another quote. One transaction:
+// all or nothing.
 bool numera_preventivi(int anno_senza_data);
 // The same, quotes without a creation time in the current local year.
 bool numera_preventivi();
@@ -28,5 +32,18 @@ int anno_corrente();
 
 // "2026/0001"; more digits when a year has more than 9,999 quotes.
 std::string formatta_numero_preventivo(std::int64_t anno, std::int64_t progressivo);
+
+// The number the client reads for a quote row: its "numero" column when the read joined it,
+// else the number stored for its id and creation time, else (a quote not numbered yet) its id.
+std::string numero_preventivo(const Row& preventivo);
+
+// The number of the joined reads: a number stored for another quote under the same id (written
+// by another program since the last check) is not joined.
+inline constexpr std::string_view COLONNA_NUMERO =
+    "CASE WHEN n.anno IS NULL THEN NULL ELSE printf('%d/%04d', n.anno, n.progressivo) END "
+    "AS numero";
+inline constexpr std::string_view UNIONE_NUMERO =
+    "LEFT JOIN numeri_preventivi n ON n.id_preventivo = p.id AND "
+    "n.data_creazione IS p.data_creazione ";
 
 } // namespace corvello

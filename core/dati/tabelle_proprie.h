@@ -12,11 +12,14 @@ struct TabellaPropria {
     std::string_view nome;
     std::string_view create_sql;
     std::span<const std::string_view> colonne;
+    // How a restore brings in the backup's rows (attached as "nuovo") when they must not simply
+    // replace the database's own; empty for a replacement.
+    std::string_view unisci_al_ripristino = {};
 };
 
 std::span<const TabellaPropria> tabelle_proprie();
 
-// Makes the tables that are missing; true when all are there.
+// Makes the tables and their indexes where missing; true when all are there.
 bool crea_tabelle_proprie();
 
 } // namespace corvello

@@ -82,6 +82,7 @@ Row riga_con_id(const Rows& righe, const Value& id) {
 std::ostream& operator<<(std::ostream& out, const Value& valore) {
     if (valore.e_nullo()) return out << "null";
     if (valore.e_testo()) return out << '"' << valore.testo() << '"';
+    if (valore.e_blob()) return out << "blob(" << valore.blob().byte.size() << " byte)";
     return out << testo_valore(valore);
 }
 

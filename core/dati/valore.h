@@ -19,7 +19,13 @@ struct Null {
     friend bool operator==(Null, Null) = default;
 };
 
-// null, integer, real or text: the four storage classes the program uses.
+// Bytes kept exactly as they are (a sent document), never taken for text.
+struct Blob {
+    std::string byte;
+    friend bool operator==(const Blob&, const Blob&) = default;
+};
+
+// null, integer, real, text or blob: the engine's five storage classes.
 class Value {
 public:
     Value() = default;
@@ -31,27 +37,32 @@ public:
     Value(std::string v) : dato_(std::move(v)) {}
     Value(std::string_view v) : dato_(std::string(v)) {}
     Value(const char* v) : dato_(std::string(v)) {}
+    Value(Blob v) : dato_(std::move(v)) {}
 
     // Predicates read "è …": e_nullo is "is null".
     bool e_nullo() const { return std::holds_alternative<Null>(dato_); }
     bool e_intero() const { return std::holds_alternative<std::int64_t>(dato_); }
     bool e_reale() const { return std::holds_alternative<double>(dato_); }
     bool e_testo() const { return std::holds_alternative<std::string>(dato_); }
+    bool e_blob() const { return std::holds_alternative<Blob>(dato_); }
     bool e_numero() const { return e_intero() || e_reale(); }
 
     std::int64_t intero() const { return std::get<std::int64_t>(dato_); }
     double reale() const { return std::get<double>(dato_); }
     const std::string& testo() const { return std::get<std::string>(dato_); }
+    const Blob& blob() const { return std::get<Blob>(dato_); }
 
     // The value as a real when it is a number (an integer widens), else nothing.
     std::optional<double> numero() const;
 
-    const std::variant<Null, std::int64_t, double, std::string>& dato() const { return dato_; }
+    const std::variant<Null, std::int64_t, double, std::string, Blob>& dato() const {
+        return dato_;
+    }
 
     friend bool operator==(const Value&, const Value&) = default;
 
 private:
-    std::variant<Null, std::int64_t, double, std::string> dato_;
+    std::variant<Null, std::int64_t, double, std::string, Blob> dato_;
 };
 
 // One row of a result: column names in the result's order, each with its value. The rows of
@@ -136,7 +147,7 @@ std::optional<Row> prima_riga_con(const std::optional<Rows>& righe, std::string_
 // an empty row when there is none or `id` is null: how a quote finds its client.
 Row riga_con_id(const Rows& righe, const Value& id);
 
-// For diagnostics: null, 5, 1500.0, "text".
+// For diagnostics: null, 5, 1500.0, "text", blob(1234 byte).
 std::ostream& operator<<(std::ostream& out, const Value& valore);
 
 } // namespace corvello

@@ -1,9 +1,10 @@
 // The quote document, for the client or as the internal cost sheet.
+#include "calcolo/utils.h"
+#include "dati/numeri_preventivi.h"
 #include "documenti/cp1252.h"
-#include "testo/formato.h"
 #include "documenti/pdf_generator.h"
 #include "documenti/pdf_intestazione.h"
-#include "calcolo/utils.h"
+#include "testo/formato.h"
 
 #include <algorithm>
 #include <chrono>
@@ -240,8 +241,7 @@ EsitoPdf genera_pdf_preventivo(const Row& preventivo, const DocumentoLetto& dati
         if (!preventivo.has(chiave))
             return {errore, std::string("Il preventivo non ha il campo '") + chiave + "'"};
     const Value& creazione = preventivo["data_creazione"];
-    const auto data =
-        data_italiana(creazione.e_testo() ? std::string_view(creazione.testo()) : "");
+    const auto data = data_italiana(creazione.e_testo() ? std::string_view(creazione.testo()) : "");
     if (!data) return {errore, "Data di creazione non valida: '" + testo_valore(creazione) + "'"};
     const bool interno = tipo == "interno";
 
@@ -250,7 +250,7 @@ EsitoPdf genera_pdf_preventivo(const Row& preventivo, const DocumentoLetto& dati
     const float in_piu = disegna_intestazione(doc, azienda, LARGHEZZA_PAGINA, ALTEZZA_PAGINA);
     doc.riempimento(NERO);
 
-    const std::string numero = "Preventivo N. " + campo(preventivo, "id") + " del " + *data;
+    const std::string numero = "Preventivo N. " + numero_preventivo(preventivo) + " del " + *data;
     const auto righe = componi(doc, preventivo, dati_calcolo, cliente, interno, numero);
     const auto piede = a_capo(doc, campo(azienda, "note_footer", "Preventivo valido 30 giorni."),
                               PIEDE, DESTRA - SINISTRA);

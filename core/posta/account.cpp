@@ -1,5 +1,6 @@
 #include "posta/account.h"
 
+#include "dati/numeri_preventivi.h"
 #include "posta/mime.h"
 
 namespace corvello {
@@ -109,7 +110,8 @@ bool account_completo(const SmtpConfig& config) {
 }
 
 std::string oggetto_preventivo(const Row& preventivo, const Row& azienda) {
-    return "Preventivo N." + preventivo.testo("id") + " - " + azienda.testo("ragione_sociale");
+    return "Preventivo N." + numero_preventivo(preventivo) + " - " +
+           azienda.testo("ragione_sociale");
 }
 
 std::string corpo_preventivo(const Row& preventivo, const Row& cliente, const Row& azienda) {

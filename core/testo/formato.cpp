@@ -102,6 +102,7 @@ std::string testo_valore(const Value& valore) {
     if (valore.e_intero()) return formatta_intero(valore.intero());
     if (valore.e_reale()) return formatta_reale(valore.reale());
     if (valore.e_testo()) return valore.testo();
+    if (valore.e_blob()) return valore.blob().byte;
     return {};
 }
 

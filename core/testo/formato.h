@@ -26,7 +26,8 @@ std::string formatta_intero(std::int64_t valore);
 std::string formatta_conteggio(std::int64_t valore);
 
 // A value as an entry or a label shows it: null as "", an integer without decimals,
-// a real by formatta_reale, a text as it is.
+// a real by formatta_reale, a text as it is; a blob as its bytes, as text once showed a blob
+// that another program wrote in a text column.
 std::string testo_valore(const Value& valore);
 
 // Reads a decimal number: optional sign, digits with at most one decimal point, optional

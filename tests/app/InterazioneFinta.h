@@ -12,7 +12,9 @@
 namespace corvello::test {
 
 struct Chiamata {
-    QString tipo; // "informa", "avvisa", "errore", "chiedi", "scegli_file", "apri_file"
+    // "informa", "avvisa", "errore", "chiedi", "scegli_file", "scegli_file_da_salvare",
+    // "scegli_cartella", "apri_file"
+    QString tipo;
     QString titolo;
     QString testo;
 };
@@ -35,6 +37,16 @@ public:
     }
     QString scegli_file(QWidget*, const QString& titolo, const QString& filtro) override {
         chiamate.push_back({QStringLiteral("scegli_file"), titolo, filtro});
+        return prendi(file_scelti, QString());
+    }
+    // The name proposed is recorded as the call's text.
+    QString scegli_file_da_salvare(QWidget*, const QString& titolo, const QString& proposto,
+                                   const QString&) override {
+        chiamate.push_back({QStringLiteral("scegli_file_da_salvare"), titolo, proposto});
+        return prendi(file_scelti, QString());
+    }
+    QString scegli_cartella(QWidget*, const QString& titolo, const QString& iniziale) override {
+        chiamate.push_back({QStringLiteral("scegli_cartella"), titolo, iniziale});
         return prendi(file_scelti, QString());
     }
     Esito apri_file(const QString& percorso) override {

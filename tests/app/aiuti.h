@@ -1,6 +1,8 @@
 // Small helpers shared by the GUI tests: finding the open windows and typing into them.
 #pragma once
 
+#include "dati/numeri_preventivi.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
@@ -15,6 +17,16 @@
 #include <cstdlib>
 
 namespace corvello::test {
+
+// The yearly number of the `n`th quote written today, "2026/0001", and as file names have it.
+inline std::string numero_di_oggi(int n) {
+    return formatta_numero_preventivo(anno_corrente(), n);
+}
+inline std::string numero_per_file(int n) {
+    std::string numero = numero_di_oggi(n);
+    numero[numero.find('/')] = '-';
+    return numero;
+}
 
 // The visible top-level window of type T opened last, or nullptr.
 template <typename T> T* finestra_aperta() {

@@ -30,6 +30,8 @@ struct Avvio {
     // In place of the desktop's credential store.
     std::shared_ptr<CredentialStore> portachiavi;
     Finestra finestra = Finestra::esposta;
+    // The day's automatic backup after the first frame, as the program's own start asks for it.
+    bool backup_automatico = false;
 };
 
 class Programma {
@@ -42,6 +44,7 @@ public:
         // As the program's own start: the file made ready and read on another thread.
         app = std::make_unique<App>(std::move(finta), std::move(avvio.orologio), anticipa_avvio());
         if (avvio.portachiavi) app->imposta_portachiavi(std::move(avvio.portachiavi));
+        if (avvio.backup_automatico) backup = app->avvia_backup_automatico();
         if (avvio.finestra == Avvio::Finestra::nascosta) return;
         app->show();
         if (avvio.finestra == Avvio::Finestra::esposta) {
@@ -79,6 +82,8 @@ public:
     CartellaTemporanea cartella;
     InterazioneFinta* interazione = nullptr;
     std::unique_ptr<App> app;
+    // The automatic backup begun at start, when the test asked for one.
+    BackupAllAvvio* backup = nullptr;
 };
 
 } // namespace corvello::test

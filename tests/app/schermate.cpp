@@ -8,16 +8,19 @@
 #include "EditWindow.h"
 #include "FinestraManutenzioni.h"
 #include "InterazioneFinta.h"
+#include "SceltaProtetta.h"
 #include "calcolo/calcoli.h"
 #include "calcolo/documento.h"
 #include "calcolo/preventivo.h"
 #include "cartella_temporanea.h"
 #include "dati/database.h"
+#include "dati/invii_preventivi.h"
 #include "sequenza_fissa.h"
 #include "tema.h"
 #include "testo/formato.h"
 #include "traduzioni.h"
 #include "views/AnalisiGiroWindow.h"
+#include "views/VistaArchivio.h"
 #include "views/VistaPreventivatore.h"
 
 #include <QApplication>
@@ -767,8 +770,24 @@ int main(int argc, char* argv[]) {
     if (auto* editor = qobject_cast<VistaPreventivatore*>(finestra.vista()))
         editor->_calcola_anteprima();
     scatta(&finestra, uscita + "/preventivatore.png");
+    // The newest quote as it went to its client this morning.
+    if (const auto ultimo = get_elenco_preventivi(1); ultimo && !ultimo->empty())
+        registra_invio({*get_preventivo_completo(ultimo->front()["id"].intero()),
+                        OGGI + hours(8) + minutes(12), "ufficio@cliente.it",
+                        Esito{true, "Email inviata con successo!"}, "preventivo.pdf", "%PDF"});
     finestra.mostra_archivio();
     scatta(&finestra, uscita + "/archivio.png");
+    // A search, a state and a period, in order of price.
+    if (auto* archivio = qobject_cast<VistaArchivio*>(finestra.vista())) {
+        archivio->scelta_stato()->setCurrentIndex(1);
+        emit archivio->scelta_stato()->scelto(archivio->scelta_stato()->currentText());
+        archivio->scelta_periodo()->setCurrentIndex(3);
+        emit archivio->scelta_periodo()->scelto(archivio->scelta_periodo()->currentText());
+        archivio->scelta_ordine()->setCurrentIndex(3);
+        emit archivio->scelta_ordine()->scelto(archivio->scelta_ordine()->currentText());
+        archivio->refresh_list(QStringLiteral("Milano"));
+    }
+    scatta(&finestra, uscita + "/archivio_filtri.png");
     finestra.mostra_giri_fissi();
     scatta(&finestra, uscita + "/giri_fissi.png");
     const auto giri = get_giri_fissi_completi().value_or(Rows{});

@@ -1,7 +1,9 @@
 // The quote e-mail from the archive's card to the client's mailbox, against the real local
 // SMTP server of the mail tests; every send's temporary PDF is gone afterwards.
 #include "App.h"
+#include "aiuti.h"
 #include "dati/database.h"
+#include "dati/invii_preventivi.h"
 #include "invio_email.h"
 #include "portachiavi_finto.h"
 #include "posta/account.h"
@@ -96,6 +98,9 @@ private slots:
         QCOMPARE(esito.titolo, QStringLiteral("Successo"));
         QCOMPARE(esito.testo, QStringLiteral("Email inviata con successo!"));
         QVERIFY(Programma::cartella_vuota());
+        // Recorded, and the draft is "Inviato" now.
+        QCOMPARE(invii_del_preventivo(1)->size(), std::size_t{1});
+        QCOMPARE(get_preventivo_completo(1)->testo("stato"), std::string("Inviato"));
 
         std::string messaggio;
         for (const auto& e : p.server.eventi("starttls"))
@@ -103,11 +108,13 @@ private slots:
                 messaggio = base64_decodifica(e.at("contenuto").get<std::string>()).value();
         const std::string corpo = "Spett.le Bianchi Spa,\r\n\r\nin allegato il nostro preventivo "
                                   "per:\r\nMilano - Roma\r\n\r\nCordiali saluti,\r\nSocietà Rossi";
-        QVERIFY(
-            messaggio.find("\r\nSubject: " + valore_intestazione("Preventivo N.1 - Società Rossi") +
-                           "\r\n") != std::string::npos);
+        QVERIFY(messaggio.find("\r\nSubject: " +
+                               valore_intestazione("Preventivo N." + test::numero_di_oggi(1) +
+                                                   " - Società Rossi") +
+                               "\r\n") != std::string::npos);
         QVERIFY(messaggio.find(base64_in_righe(corpo)) != std::string::npos);
-        const auto allegato = messaggio.find("filename= preventivo_1_");
+        const auto allegato =
+            messaggio.find("filename= preventivo_" + test::numero_per_file(1) + "_");
         QVERIFY(allegato != std::string::npos);
         // The attachment is the client PDF itself.
         QVERIFY(messaggio.find(base64_in_righe("%PDF-").substr(0, 4), allegato) !=

@@ -119,9 +119,9 @@ private slots:
             tabelle = schema("table");
         });
         QVERIFY(p.scatole().isEmpty());
-        QCOMPARE(schema("index"), std::string("indice_preventivi_creazione: CREATE INDEX "
-                                              "indice_preventivi_creazione ON preventivi "
-                                              "(data_creazione)"));
+        QVERIFY(schema("index").find("indice_preventivi_creazione: CREATE INDEX "
+                                     "indice_preventivi_creazione ON preventivi "
+                                     "(data_creazione)") != std::string::npos);
         QCOMPARE(schema("table"), tabelle);
     }
 

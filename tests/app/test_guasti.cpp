@@ -37,7 +37,7 @@ enum class Azione { backup, stampa_cliente, stampa_bilancio };
 
 // The names a write started within the next few seconds may take.
 std::vector<std::string> nomi_dei_prossimi_secondi() {
-    std::vector<std::string> nomi{"preventivo_1_cliente.pdf"};
+    std::vector<std::string> nomi{"preventivo_" + test::numero_per_file(1) + "_cliente.pdf"};
     const auto adesso = std::chrono::system_clock::now();
     for (int s = 0; s < 6; ++s) {
         const std::time_t t =
@@ -97,11 +97,14 @@ private slots:
                                               << "Backup fallito: " + negato;
         QTest::newRow("preventivo, piena")
             << Guasto::cartella_piena << Azione::stampa_cliente << "Errore PDF"
-            << "Errore durante la creazione del PDF:\n" + pieno + "preventivo_1_cliente.pdf'";
+            << "Errore durante la creazione del PDF:\n" + pieno + "preventivo_" +
+                   QString::fromStdString(test::numero_per_file(1)) + "_cliente.pdf'";
         QTest::newRow("preventivo, sola lettura")
             << Guasto::sola_lettura << Azione::stampa_cliente << "Errore di Permesso"
-            << "Impossibile creare il file 'preventivo_1_cliente.pdf'.\n\nAssicurati che non "
-               "sia già aperto.";
+            << QStringLiteral("Impossibile creare il file 'preventivo_") +
+                   QString::fromStdString(test::numero_per_file(1)) +
+                   "_cliente.pdf'.\n\nAssicurati che non "
+                   "sia già aperto.";
         QTest::newRow("bilancio, piena")
             << Guasto::cartella_piena << Azione::stampa_bilancio << "Errore Stampa"
             << "Errore:\n" + pieno + "bilancio_";

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <filesystem>
 
 using namespace corvello;
@@ -254,16 +255,17 @@ private slots:
         p.app->show();
         QVERIFY(QTest::qWaitForWindowExposed(p.app.get()));
         VistaImpostazioni* v = p.vista();
-        QList<QWidget*> campi = {v->giorni_lavorativi(), v->costo_carburante(),
-                                 v->provider_combo()};
+        QList<QWidget*> campi = {v->giorni_lavorativi(), v->costo_carburante(), v->provider_combo(),
+                                 v->cartella_backup(), v->backup_da_tenere()};
         for (const auto& [colonna, campo] : v->entries_azienda())
             campi << campo;
-        QCOMPARE(campi.size(), qsizetype{13});
+        QCOMPARE(campi.size(), qsizetype{15});
         // Every entry and box the frames hold is in the list.
         for (QWidget* riquadro : v->findChildren<QWidget*>(QStringLiteral("riquadroImpostazioni")))
             for (QWidget* w : riquadro->findChildren<QWidget*>())
-                if ((qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parent())) ||
-                    qobject_cast<QComboBox*>(w))
+                if ((qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parent()) &&
+                     !qobject_cast<QAbstractSpinBox*>(w->parent())) ||
+                    qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
                     QVERIFY2(campi.contains(w), qPrintable(w->objectName()));
         const int bordo = campi.front()->mapTo(v, QPoint(0, 0)).x();
         for (QWidget* campo : campi)

@@ -435,9 +435,11 @@ private slots:
              {DelegatoPreventivo::stampa_cliente, DelegatoPreventivo::stampa_interna})
             QTest::mouseClick(archivio->lista()->viewport(), Qt::LeftButton, {},
                               archivio->delegato()->rettangolo(voce, pulsante).center());
-        for (const char* file : {"preventivo_1_cliente.pdf", "preventivo_1_interno.pdf"}) {
+        for (const std::string& file :
+             {"preventivo_" + test::numero_per_file(1) + "_cliente.pdf",
+              "preventivo_" + test::numero_per_file(1) + "_interno.pdf"}) {
             const test::PdfLetto pdf(file);
-            QVERIFY2(pdf.pagine() > 1 && pdf.pagine() <= 10, file);
+            QVERIFY2(pdf.pagine() > 1 && pdf.pagine() <= 10, file.c_str());
             QVERIFY(!pdf.trova(0, "Trasporti ? Rossi Società").empty());
             for (int pagina = 0; pagina < pdf.pagine(); ++pagina)
                 QVERIFY(test::sovrapposizioni(pdf, pagina).empty());
@@ -454,7 +456,7 @@ private slots:
         for (const auto& evento : server.eventi("starttls"))
             if (evento.at("evento") == "DATA")
                 messaggio = base64(evento.at("contenuto").get<std::string>());
-        QCOMPARE(oggetto(messaggio), "Preventivo N.1 - " + azienda);
+        QCOMPARE(oggetto(messaggio), "Preventivo N." + test::numero_di_oggi(1) + " - " + azienda);
         const auto pezzi = parti(messaggio);
         QCOMPARE(pezzi.size(), std::size_t{2});
         const std::string corpo = decodifica_base64_in_righe(pezzi[0].second);

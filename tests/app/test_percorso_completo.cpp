@@ -6,6 +6,7 @@
 #include "App.h"
 #include "EditWindow.h"
 #include "InterazioneFinta.h"
+#include "aiuti.h"
 #include "cartella_temporanea.h"
 #include "come_utente.h"
 #include "dati/database.h"
@@ -84,7 +85,7 @@ QStringList mancanti(const fs::path& pdf, const QStringList& testi) {
 
 // The attachment of a raw message, decoded.
 std::string allegato(const std::string& messaggio) {
-    const auto nome = messaggio.find("filename= preventivo_1_");
+    const auto nome = messaggio.find("filename= preventivo_" + test::numero_per_file(1) + "_");
     if (nome == std::string::npos) return {};
     const auto inizio = messaggio.find("\r\n\r\n", nome) + 4;
     const auto fine = messaggio.find("\r\n--", inizio);
@@ -253,11 +254,12 @@ private slots:
         QVERIFY(etichetta(archivio, QStringLiteral("Archivio Preventivi")));
         const QStringList carte = schede(archivio);
         QCOMPARE(carte.size(), 1);
-        QVERIFY2(QRegularExpression(QStringLiteral("^#1 \\| \\d{4}-\\d{2}-\\d{2} \\| ") +
-                                    QRegularExpression::escape(CLIENTE) + '$')
-                     .match(carte[0])
-                     .hasMatch(),
-                 qPrintable(carte[0]));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^N\\. \\d{4}/0001 \\| \\d{4}-\\d{2}-\\d{2} \\| ") +
+                               QRegularExpression::escape(CLIENTE) + '$')
+                .match(carte[0])
+                .hasMatch(),
+            qPrintable(carte[0]));
     }
 
     void leDueStampe() {
@@ -269,17 +271,18 @@ private slots:
         const fs::path cliente = interazione_->chiamate[0].testo.toStdString();
         const fs::path interno = interazione_->chiamate[1].testo.toStdString();
         QCOMPARE(QString::fromStdString(cliente.filename().string()),
-                 QStringLiteral("preventivo_1_cliente.pdf"));
+                 QString::fromStdString("preventivo_" + test::numero_per_file(1) + "_cliente.pdf"));
         QCOMPARE(QString::fromStdString(interno.filename().string()),
-                 QStringLiteral("preventivo_1_interno.pdf"));
+                 QString::fromStdString("preventivo_" + test::numero_per_file(1) + "_interno.pdf"));
 
-        const QStringList comuni{CLIENTE,
-                                 QStringLiteral("Via Emilia Ovest 120, Modena"),
-                                 QStringLiteral("P.IVA: 01234567890"),
-                                 DESCRIZIONE,
-                                 QStringLiteral("Preventivo N. 1 del"),
-                                 QStringLiteral("PREZZO OFFERTO (IVA Esclusa)"),
-                                 QStringLiteral("€ 950.00")};
+        const QStringList comuni{
+            CLIENTE,
+            QStringLiteral("Via Emilia Ovest 120, Modena"),
+            QStringLiteral("P.IVA: 01234567890"),
+            DESCRIZIONE,
+            QString::fromStdString("Preventivo N. " + test::numero_di_oggi(1) + " del"),
+            QStringLiteral("PREZZO OFFERTO (IVA Esclusa)"),
+            QStringLiteral("€ 950.00")};
         QCOMPARE(mancanti(cliente, comuni + QStringList{QStringLiteral("PREVENTIVO TRASPORTO")}),
                  QStringList{});
         QCOMPARE(mancanti(interno, comuni +
@@ -333,8 +336,8 @@ private slots:
                 messaggio = base64_decodifica(e.at("contenuto").get<std::string>()).value();
         }
         QCOMPARE(QString::fromStdString(destinatario), EMAIL_CLIENTE);
-        QVERIFY(messaggio.find("\r\nSubject: Preventivo N.1 - " + AZIENDA.toStdString() + "\r\n") !=
-                std::string::npos);
+        QVERIFY(messaggio.find("\r\nSubject: Preventivo N." + test::numero_di_oggi(1) + " - " +
+                               AZIENDA.toStdString() + "\r\n") != std::string::npos);
         const std::string corpo = "Spett.le " + CLIENTE.toStdString() +
                                   ",\r\n\r\nin allegato il nostro preventivo per:\r\n" +
                                   DESCRIZIONE.toStdString() + "\r\n\r\nCordiali saluti,\r\n" +
@@ -361,7 +364,8 @@ private slots:
         QComboBox* box = nullptr;
         QTRY_VERIFY((box = lista(archivio)->viewport()->findChild<QComboBox*>()) &&
                     box->view()->isVisible());
-        QCOMPARE(box->currentText(), QStringLiteral("Bozza"));
+        // The draft sent to the client is "Inviato" now.
+        QCOMPARE(box->currentText(), QStringLiteral("Inviato"));
         scegli(box, QStringLiteral("Accettato"));
         QCOMPARE(get_preventivo_completo(1)->testo("stato"), std::string("Accettato"));
 
@@ -461,8 +465,10 @@ private slots:
         QCOMPARE(schede(vai(QStringLiteral("Clienti"))), QStringList{CLIENTE});
         const QStringList carte = schede(vai(QStringLiteral("Archivio Preventivi")));
         QCOMPARE(carte.size(), 1);
-        QVERIFY2(carte[0].startsWith(QStringLiteral("#1 | ")) && carte[0].endsWith(CLIENTE),
-                 qPrintable(carte[0]));
+        QVERIFY2(
+            carte[0].startsWith(QString::fromStdString("N. " + test::numero_di_oggi(1) + " | ")) &&
+                carte[0].endsWith(CLIENTE),
+            qPrintable(carte[0]));
         QCOMPARE(qobject_cast<ModelloArchivio*>(lista(app_->vista())->model())->stato(0),
                  QStringLiteral("Accettato"));
         QCOMPARE(QString::fromStdString(get_azienda()->testo("ragione_sociale")), AZIENDA);

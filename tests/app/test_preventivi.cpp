@@ -1,8 +1,10 @@
 // The quote editor, the archive and printing, on a fresh database with the reference trip.
 #include "App.h"
+#include "SceltaProtetta.h"
 #include "aiuti.h"
 #include "come_utente.h"
 #include "dati/database.h"
+#include "dati/numeri_preventivi.h"
 #include "esempi.h"
 #include "pdf_letto.h"
 #include "principale.h"
@@ -52,19 +54,17 @@ struct Programma : test::Programma {
     VistaPreventivatore* editor() const { return qobject_cast<VistaPreventivatore*>(app->vista()); }
     VistaArchivio* archivio() const { return qobject_cast<VistaArchivio*>(app->vista()); }
 
-    // A quote stored directly, with its creation time.
+    // A quote stored directly, with its creation time (none when empty), and numbered as the
+    // program numbers the quotes of a file it opens: a time it cannot read counts in 2026.
     static void preventivo(std::int64_t cliente, const std::string& descrizione, double prezzo,
                            const std::string& data, const std::string& json = "{}") {
-        add_preventivo(Row{{"id_cliente", cliente},
-                           {"descrizione_lavoro", descrizione},
-                           {"note_cliente", "note"},
-                           {"dati_calcolo_json", json},
-                           {"prezzo_finale", prezzo}});
-        const auto righe = get_preventivi_completi();
-        std::int64_t ultimo = 0;
-        for (const Row& r : *righe)
-            ultimo = std::max(ultimo, static_cast<std::int64_t>(r.numero("id")));
-        _update(Tabella::preventivi, ultimo, Row{{"data_creazione", data}});
+        _add(Tabella::preventivi, Row{{"id_cliente", cliente},
+                                      {"descrizione_lavoro", descrizione},
+                                      {"note_cliente", "note"},
+                                      {"dati_calcolo_json", json},
+                                      {"prezzo_finale", prezzo},
+                                      {"data_creazione", data.empty() ? Value() : Value(data)}});
+        numera_preventivi(2026);
     }
     QStringList intestazioni() const {
         QStringList t;
@@ -221,7 +221,7 @@ private slots:
         p.app->mostra_preventivatore(salvato);
         e = p.editor();
         QCOMPARE(e->findChild<QLabel*>("titoloVista")->text(),
-                 QStringLiteral("Modifica Preventivo #1"));
+                 QStringLiteral("Modifica Preventivo N. 2026/0001"));
         QCOMPARE(e->km()->text(), QStringLiteral("500.0"));
         QCOMPARE(e->ore()->text(), QStringLiteral("4.0"));
         QCOMPARE(e->pedaggi()->text(), QStringLiteral("50.0"));
@@ -303,28 +303,29 @@ private slots:
         Programma::preventivo(99, "", 1234.5, "2024-04-01 09:30:00");
         p.app->mostra_archivio();
         QCOMPARE(p.archivio()->ricerca()->placeholderText(),
-                 QStringLiteral("Nome Cliente o ID..."));
+                 QStringLiteral("Cliente, numero o descrizione..."));
         auto* m = p.archivio()->modello();
         QCOMPARE(m->rowCount(), 22);
-        QCOMPARE(m->intestazione(0), QStringLiteral("#22 | 2024-04-01 | "));
+        QCOMPARE(m->intestazione(0), QStringLiteral("N. 2024/0022 | 2024-04-01 | "));
         QCOMPARE(m->descrizione(0), QStringLiteral("..."));
         QCOMPARE(m->prezzo(0), QStringLiteral("€ 1234.50"));
-        QCOMPARE(m->intestazione(1), QStringLiteral("#21 | 2024-03-21 | Logistica Esempio"));
+        QCOMPARE(m->intestazione(1),
+                 QStringLiteral("N. 2024/0021 | 2024-03-21 | Logistica Esempio"));
         QCOMPARE(m->descrizione(1), QStringLiteral("Breve viaggio..."));
         QCOMPARE(m->descrizione(19), QString::fromStdString(std::string(80, 'x') + "..."));
         QCOMPARE(m->stato(1), QStringLiteral("Bozza"));
 
         p.cerca(QStringLiteral("LOG"));
         QCOMPARE(m->rowCount(), 20);
-        p.cerca(QStringLiteral("2"));
-        QCOMPARE(p.intestazioni(), (QStringList{"#22 | 2024-04-01 | ",
-                                                "#21 | 2024-03-21 | "
-                                                "Logistica Esempio",
-                                                "#20 | 2024-03-20 | Logistica Esempio",
-                                                "#12 | 2024-03-12 | Bianchi Spa",
-                                                "#2 | 2024-03-02 | Logistica Esempio"}));
+        // The number, the client and the description are searched, ignoring case.
+        p.cerca(QStringLiteral("/002"));
+        QCOMPARE(p.intestazioni(), (QStringList{"N. 2024/0022 | 2024-04-01 | ",
+                                                "N. 2024/0021 | 2024-03-21 | Logistica Esempio",
+                                                "N. 2024/0020 | 2024-03-20 | Logistica Esempio"}));
+        p.cerca(QStringLiteral("BREVE"));
+        QCOMPARE(m->rowCount(), 20);
         p.cerca(QStringLiteral("bianchi"));
-        QCOMPARE(p.intestazioni(), QStringList{"#12 | 2024-03-12 | Bianchi Spa"});
+        QCOMPARE(p.intestazioni(), QStringList{"N. 2024/0012 | 2024-03-12 | Bianchi Spa"});
     }
 
     // A long archive opens on its newest quotes and reads the others once its first frame is
@@ -358,10 +359,10 @@ private slots:
             QCOMPARE(a->conteggio()->text(), QStringLiteral("76 di 76"));
             QCOMPARE(a->modello()->id(75), 76);
             QCOMPARE(a->modello()->intestazione(74),
-                     QStringLiteral("#1 | 2024-01-10 | Bianchi Spa"));
+                     QStringLiteral("N. 2024/0001 | 2024-01-10 | Bianchi Spa"));
             // Same day: the newest first.
             QCOMPARE(a->modello()->intestazione(73),
-                     QStringLiteral("#2 | 2024-01-10 | Logistica Esempio"));
+                     QStringLiteral("N. 2024/0002 | 2024-01-10 | Logistica Esempio"));
         } else if (come == "ricerca") {
             // Typed before the rest is read: the quotes read answer at once, and the ones read
             // later join in when they match, in the order the whole list has.
@@ -372,7 +373,7 @@ private slots:
             QCOMPARE(a->conteggio()->text(), QStringLiteral("75 di 76"));
             const QStringList arrivate = p.intestazioni();
             p.cerca(QStringLiteral("bianchi"));
-            QCOMPARE(p.intestazioni(), QStringList{"#1 | 2024-01-10 | Bianchi Spa"});
+            QCOMPARE(p.intestazioni(), QStringList{"N. 2024/0001 | 2024-01-10 | Bianchi Spa"});
             QCOMPARE(a->conteggio()->text(), QStringLiteral("1 di 76"));
             p.cerca(QStringLiteral("logistica"));
             QCOMPARE(p.intestazioni(), arrivate);
@@ -391,10 +392,10 @@ private slots:
         Programma::preventivo(1, "Prima di mezzanotte", 30.0, "2026-07-15 21:59:59");
         Programma::preventivo(2, "Illeggibile", 40.0, "15/07/2026 alle 10");
         p.app->mostra_archivio();
-        QCOMPARE(p.intestazioni(), (QStringList{"#2 | 2026-07-16 | Logistica Esempio",
-                                                "#3 | 2026-07-15 | Logistica Esempio",
-                                                "#1 | 2026-01-16 | Logistica Esempio",
-                                                "#4 | 15/07/2026 | Bianchi Spa"}));
+        QCOMPARE(p.intestazioni(), (QStringList{"N. 2026/0002 | 2026-07-16 | Logistica Esempio",
+                                                "N. 2026/0003 | 2026-07-15 | Logistica Esempio",
+                                                "N. 2026/0001 | 2026-01-16 | Logistica Esempio",
+                                                "N. 2026/0004 | 15/07/2026 | Bianchi Spa"}));
     }
 
     // The archive from the keyboard: Tab to the cards, the menu key lists the card's actions,
@@ -410,15 +411,21 @@ private slots:
         QCOMPARE(p.archivio()->conteggio()->text(), QStringLiteral("3 di 3"));
         p.cerca(QStringLiteral("Logistica"));
         QCOMPARE(p.archivio()->conteggio()->text(), QStringLiteral("3 di 3"));
-        p.cerca(QStringLiteral("2"));
+        p.cerca(QStringLiteral("0002"));
         QCOMPARE(p.archivio()->conteggio()->text(), QStringLiteral("1 di 3"));
         p.cerca(QString());
 
+        // From the search, Tab goes through the filters, the order and the export to the cards.
         QListView* lista = p.archivio()->lista();
         p.archivio()->ricerca()->setFocus();
-        QTest::keyClick(p.archivio()->ricerca(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), lista);
-        QTest::keyClick(lista, Qt::Key_Down);
+        QWidget* catena[] = {p.archivio()->scelta_stato(),     p.archivio()->scelta_periodo(),
+                             p.archivio()->scelta_ordine(),    p.archivio()->verso(),
+                             p.archivio()->pulsante_esporta(), lista};
+        for (QWidget* prossimo : catena) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), prossimo);
+        }
+        QCOMPARE(lista->currentIndex().row(), 0);
         QTest::keyClick(lista, Qt::Key_Down);
         QCOMPARE(lista->currentIndex().row(), 1);
 
@@ -426,12 +433,13 @@ private slots:
         QVERIFY(accessibile && accessibile->childCount() == 3);
         QAccessibleInterface* scheda = accessibile->child(1);
         QCOMPARE(scheda->text(QAccessible::Name),
-                 QStringLiteral("Preventivo #2 | 2024-03-02 | Logistica Esempio. Stato: Bozza. "
-                                "Viaggio. Prezzo € 100.00"));
+                 QStringLiteral(
+                     "Preventivo N. 2024/0002 | 2024-03-02 | Logistica Esempio. Stato: Bozza. "
+                     "Viaggio. Prezzo € 100.00"));
         QVERIFY(scheda->text(QAccessible::Description)
                     .startsWith(QStringLiteral(
-                        "Azioni: Modifica, Stampa Cliente, Stampa Interna, Email, Stato, "
-                        "Elimina.")));
+                        "Azioni: Modifica, Duplica, Stampa Cliente, Stampa Interna, Email, "
+                        "Stato, Elimina.")));
 
         // The menu key (the keyboard's context menu) on the current card.
         QContextMenuEvent richiesta(QContextMenuEvent::Keyboard, QPoint(), QPoint());
@@ -441,9 +449,9 @@ private slots:
         QStringList voci;
         for (QAction* a : menu->actions())
             voci << a->text();
-        QCOMPARE(voci, (QStringList{"Modifica", "Stampa Cliente", "Stampa Interna", "Email",
-                                    "Stato", "Elimina"}));
-        QAction* stato = menu->actions().at(4);
+        QCOMPARE(voci, (QStringList{"Modifica", "Duplica", "Stampa Cliente", "Stampa Interna",
+                                    "Email", "Stato", "Elimina"}));
+        QAction* stato = menu->actions().at(5);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(stato).center());
         QMenu* stati = stato->menu();
         QTRY_VERIFY(stati->isVisible());
@@ -464,7 +472,7 @@ private slots:
         test::assesta();
         QVERIFY(p.editor());
         QCOMPARE(p.editor()->findChild<QLabel*>("titoloVista")->text(),
-                 QStringLiteral("Modifica Preventivo #2"));
+                 QStringLiteral("Modifica Preventivo N. 2024/0002"));
     }
 
     // Saved from the editor, the quote is current and highlighted in the archive, under the
@@ -514,13 +522,13 @@ private slots:
         QCOMPARE(p.archivio()->modello()->stato(0), QStringLiteral("Bozza"));
 
         // No keeps the filter; yes deletes and clears it.
-        p.cerca(QStringLiteral("3"));
+        p.cerca(QStringLiteral("0003"));
         p.interazione->risposte = {false, true};
         p.premi(0, DelegatoPreventivo::elimina);
         QCOMPARE(p.interazione->chiamate.back().testo,
                  QStringLiteral("Eliminare definitivamente?"));
-        QCOMPARE(p.intestazioni(), QStringList{"#3 | 2024-03-03 | Logistica Esempio"});
-        QCOMPARE(p.archivio()->ricerca()->text(), QStringLiteral("3"));
+        QCOMPARE(p.intestazioni(), QStringList{"N. 2024/0003 | 2024-03-03 | Logistica Esempio"});
+        QCOMPARE(p.archivio()->ricerca()->text(), QStringLiteral("0003"));
         QCOMPARE(p.archivio()->conteggio()->text(), QStringLiteral("1 di 3"));
         p.premi(0, DelegatoPreventivo::elimina);
         QCOMPARE(get_preventivi_completi()->size(), std::size_t{2});
@@ -530,9 +538,10 @@ private slots:
         // "Modifica" opens the editor on the card's quote.
         p.premi(1, DelegatoPreventivo::modifica);
         QCOMPARE(p.editor()->findChild<QLabel*>("titoloVista")->text(),
-                 QStringLiteral("Modifica Preventivo #1"));
+                 QStringLiteral("Modifica Preventivo N. 2024/0001"));
     }
 
+    // The files are named by the yearly number, which the document shows.
     void stampa() {
         Programma p;
         Programma::preventivo(1, "Viaggio", 100.0, "2024-03-05 14:22:10",
@@ -547,19 +556,20 @@ private slots:
         p.premi(2, DelegatoPreventivo::stampa_cliente);
         p.premi(2, DelegatoPreventivo::stampa_cliente); // overwrites
         p.premi(1, DelegatoPreventivo::stampa_interna);
-        QVERIFY(fs::exists("preventivo_1_cliente.pdf"));
-        QVERIFY(fs::exists("preventivo_2_interno.pdf"));
+        QVERIFY(fs::exists("preventivo_2024-0001_cliente.pdf"));
+        QVERIFY(fs::exists("preventivo_2024-0002_interno.pdf"));
         QVERIFY(p.errori().empty());
         QCOMPARE(p.interazione->chiamate.back().tipo, QStringLiteral("apri_file"));
-        QVERIFY(p.interazione->chiamate.back().testo.endsWith("preventivo_2_interno.pdf"));
+        QVERIFY(p.interazione->chiamate.back().testo.endsWith("preventivo_2024-0002_interno.pdf"));
 
         // A read-only file, as a viewer that locks it leaves it.
-        fs::permissions("preventivo_1_cliente.pdf", fs::perms::owner_read | fs::perms::group_read);
+        fs::permissions("preventivo_2024-0001_cliente.pdf",
+                        fs::perms::owner_read | fs::perms::group_read);
         const Row primo = *get_preventivo_completo(p.archivio()->modello()->id(2));
         QVERIFY(!p.app->stampa_prev(primo, QStringLiteral("cliente")));
         QCOMPARE(p.errori().back().titolo, QStringLiteral("Errore di Permesso"));
         QCOMPARE(p.errori().back().testo,
-                 QStringLiteral("Impossibile creare il file 'preventivo_1_cliente.pdf'.\n\n"
+                 QStringLiteral("Impossibile creare il file 'preventivo_2024-0001_cliente.pdf'.\n\n"
                                 "Assicurati che non sia già aperto."));
 
         p.premi(0, DelegatoPreventivo::stampa_cliente);
@@ -571,7 +581,7 @@ private slots:
         const auto percorso = p.app->stampa_prev(primo, QStringLiteral("cliente"), true);
         QVERIFY(percorso && percorso->is_absolute() && fs::exists(*percorso));
         QVERIFY(QString::fromStdString(percorso->filename().string())
-                    .contains(QRegularExpression("^preventivo_1_\\d{10}\\.pdf$")));
+                    .contains(QRegularExpression("^preventivo_2024-0001_\\d{10}\\.pdf$")));
         QCOMPARE(p.interazione->chiamate.size(), chiamate);
     }
 
@@ -587,11 +597,11 @@ private slots:
         QCOMPARE(p.interazione->chiamate.size(), std::size_t{2});
         QCOMPARE(p.interazione->chiamate.at(0).tipo, QStringLiteral("apri_file"));
         const test::Chiamata& box = p.interazione->chiamate.at(1);
-        const fs::path percorso = fs::current_path() / "preventivo_1_cliente.pdf";
+        const fs::path percorso = fs::current_path() / "preventivo_2024-0001_cliente.pdf";
         QVERIFY2(test::dice_pdf_salvato(box, QStringLiteral("Errore PDF"), percorso),
                  qPrintable(box.titolo + " | " + box.testo));
         const test::PdfLetto pdf(percorso);
-        QCOMPARE(pdf.trova(0, "Preventivo N. 1 del 05/03/2024").size(), std::size_t{1});
+        QCOMPARE(pdf.trova(0, "Preventivo N. 2024/0001 del 05/03/2024").size(), std::size_t{1});
     }
 };
 

@@ -1,5 +1,6 @@
 #include "cartella_temporanea.h"
 #include "dati/database.h"
+#include "dati/numeri_preventivi.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -289,10 +290,19 @@ TEST_F(Database, ElencoDellArchivioEPreventivoCompleto) {
     ASSERT_EQ(elenco->size(), 1u);
     EXPECT_EQ(colonne(elenco->front()),
               (std::vector<std::string>{"id", "data_creazione", "id_cliente", "descrizione_lavoro",
-                                        "prezzo_finale", "stato", "nome_cliente"}));
+                                        "prezzo_finale", "stato", "nome_cliente", "numero",
+                                        "ultimo_invio_data", "ultimo_invio_destinatario",
+                                        "ultimo_invio_riuscito"}));
     EXPECT_EQ(elenco->front()["nome_cliente"], Value("Gamma Srl"));
-    EXPECT_EQ(get_preventivo_completo(1), get_preventivi_completi()->front());
+    const std::string numero = formatta_numero_preventivo(anno_corrente(), 1);
+    EXPECT_EQ(elenco->front()["numero"], Value(numero));
+    EXPECT_EQ(get_voce_elenco_preventivi(1), elenco->front());
+    // The whole quote is the joined read's row and its number.
+    Row completo = get_preventivi_completi()->front();
+    completo.set("numero", Value(numero));
+    EXPECT_EQ(get_preventivo_completo(1), completo);
     EXPECT_FALSE(get_preventivo_completo(2));
+    EXPECT_FALSE(get_voce_elenco_preventivi(2));
 }
 
 // The archive reads its list a page at a time: the pages, read one after the other, are the

@@ -140,3 +140,24 @@ TEST_F(NumeriPreventivi, UnRipristinoConUnaTabellaDeiNumeriEstraneaERifiutato) {
         << ripristino.testo;
     EXPECT_EQ(numeri(), (std::map<std::int64_t, std::string>{{1, "2026/0001"}}));
 }
+
+// A restore brings back the backup's numbers with its quotes; the numbers given since the
+// backup stay spent, since they may be on documents already sent.
+TEST_F(NumeriPreventivi, UnRipristinoRiportaINumeriENonRidaQuelliDatiDopo) {
+    preventivo("2026-02-01 08:00:00");
+    preventivo("2026-02-02 08:00:00");
+    const Esito copia = esegui_backup();
+    ASSERT_TRUE(copia.ok) << copia.testo;
+    // After the backup: the second quote goes, two more are written.
+    ASSERT_TRUE(delete_preventivo(2).ok);
+    preventivo("2026-03-01 08:00:00");
+    preventivo("2026-03-02 08:00:00");
+    ASSERT_EQ(numeri(), (std::map<std::int64_t, std::string>{
+                            {1, "2026/0001"}, {2, "2026/0003"}, {3, "2026/0004"}}));
+
+    const Esito ripristino = ripristina_backup(copia.testo);
+    ASSERT_TRUE(ripristino.ok) << ripristino.testo;
+    EXPECT_EQ(numeri(), (std::map<std::int64_t, std::string>{{1, "2026/0001"}, {2, "2026/0002"}}));
+    preventivo("2026-04-01 08:00:00");
+    EXPECT_EQ(numeri().at(3), "2026/0005");
+}
