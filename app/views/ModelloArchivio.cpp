@@ -73,28 +73,34 @@ void ModelloArchivio::aggiungi(Rows righe) {
     endInsertRows();
 }
 
+ModelloArchivio::Chiavi ModelloArchivio::chiavi_di(const Row& r) {
+    Chiavi c{da(r.testo("nome_cliente")).toLower(),
+             numero_di(r),
+             da(r.testo("descrizione_lavoro")).toLower(),
+             da(r.testo("stato")),
+             std::nullopt,
+             r.numero("prezzo_finale")};
+    if (const auto giorno = giorno_locale_di_utc(r.testo("data_creazione")))
+        c.giorno = std::chrono::sys_days(*giorno);
+    // "2026/0001": the year and the progressive, compared as numbers.
+    if (const qsizetype barra = c.numero.indexOf(u'/'); barra > 0) {
+        c.anno = c.numero.left(barra).toLongLong();
+        c.progressivo = c.numero.mid(barra + 1).toLongLong();
+    }
+    return c;
+}
+
 void ModelloArchivio::prepara_chiavi() {
     // Rows are only ever added after those read: the texts of the new ones are made.
     chiavi_.reserve(voci_.size());
-    for (std::size_t i = chiavi_.size(); i < voci_.size(); ++i) {
-        const Row& r = voci_[i];
-        Chiavi c{da(r.testo("nome_cliente")).toLower(), numero_di(r),
-                 da(r.testo("descrizione_lavoro")).toLower(), std::nullopt};
-        if (const auto giorno = giorno_locale_di_utc(r.testo("data_creazione")))
-            c.giorno = std::chrono::sys_days(*giorno);
-        // "2026/0001": the year and the progressive, compared as numbers.
-        if (const qsizetype barra = c.numero.indexOf(u'/'); barra > 0) {
-            c.anno = c.numero.left(barra).toLongLong();
-            c.progressivo = c.numero.mid(barra + 1).toLongLong();
-        }
-        chiavi_.push_back(std::move(c));
-    }
+    for (std::size_t i = chiavi_.size(); i < voci_.size(); ++i)
+        chiavi_.push_back(chiavi_di(voci_[i]));
 }
 
 bool ModelloArchivio::tenuta(std::size_t i) const {
     if (!filtro_.attivo()) return true;
     const Chiavi& c = chiavi_[i];
-    if (!filtro_.stato.isEmpty() && da(voci_[i].testo("stato")) != filtro_.stato) return false;
+    if (!filtro_.stato.isEmpty() && c.stato != filtro_.stato) return false;
     if ((filtro_.dal || filtro_.al) && !c.giorno) return false;
     if (filtro_.dal && *c.giorno < *filtro_.dal) return false;
     if (filtro_.al && *c.giorno > *filtro_.al) return false;
@@ -112,10 +118,21 @@ void ModelloArchivio::rifai_visibili() {
 
 void ModelloArchivio::filtra(const FiltroArchivio& filtro) {
     prepara_chiavi();
+    const QString minuscolo = filtro.testo.toLower();
+    // A key typed at the end of the search only narrows it: a row whose field contains the
+    // longer text contains the shorter one, so only the rows shown are looked at again.
+    FiltroArchivio prima = filtro_;
+    FiltroArchivio dopo = filtro;
+    prima.testo.clear();
+    dopo.testo.clear();
+    const bool restringe = prima == dopo && minuscolo.contains(testo_minuscolo_);
     beginResetModel();
     filtro_ = filtro;
-    testo_minuscolo_ = filtro.testo.toLower();
-    rifai_visibili();
+    testo_minuscolo_ = minuscolo;
+    if (restringe)
+        std::erase_if(visibili_, [this](int v) { return !tenuta(static_cast<std::size_t>(v)); });
+    else
+        rifai_visibili();
     endResetModel();
 }
 
@@ -161,7 +178,7 @@ bool ModelloArchivio::prima(int a, int b) const {
         break;
     }
     case OrdineArchivio::prezzo:
-        esito = confronta(voci_[ia].numero("prezzo_finale"), voci_[ib].numero("prezzo_finale"));
+        esito = confronta(ca.prezzo, cb.prezzo);
         break;
     }
     return esito != 0 ? esito < 0 : a < b;
@@ -261,8 +278,10 @@ QString ModelloArchivio::ultimo_invio(int i) const {
 
 double ModelloArchivio::valore_mostrato() const {
     double somma = 0;
-    for (const int v : visibili_)
-        somma += voci_[static_cast<std::size_t>(v)].numero("prezzo_finale");
+    for (const int v : visibili_) {
+        const auto i = static_cast<std::size_t>(v);
+        somma += i < chiavi_.size() ? chiavi_[i].prezzo : voci_[i].numero("prezzo_finale");
+    }
     return somma;
 }
 
@@ -272,6 +291,8 @@ bool ModelloArchivio::sostituisci(std::int64_t id, Row nuova) {
     });
     if (trovata == voci_.end()) return false;
     *trovata = std::move(nuova);
+    if (const auto i = static_cast<std::size_t>(trovata - voci_.begin()); i < chiavi_.size())
+        chiavi_[i] = chiavi_di(*trovata);
     if (const int riga = posizione(id); riga >= 0) emit dataChanged(index(riga), index(riga));
     return true;
 }
@@ -281,8 +302,9 @@ QString ModelloArchivio::stato(int i) const {
 }
 
 void ModelloArchivio::imposta_stato(int i, const QString& stato) {
-    voci_[static_cast<std::size_t>(visibili_[static_cast<std::size_t>(i)])].set(
-        "stato", Value(stato.toStdString()));
+    const auto v = static_cast<std::size_t>(visibili_[static_cast<std::size_t>(i)]);
+    voci_[v].set("stato", Value(stato.toStdString()));
+    if (v < chiavi_.size()) chiavi_[v].stato = stato;
     emit dataChanged(index(i), index(i));
 }
 

@@ -90,10 +90,13 @@ private:
         QString cliente_minuscolo;
         QString numero;
         QString descrizione_minuscola;
+        QString stato;
         std::optional<std::chrono::sys_days> giorno;
+        double prezzo = 0;
         std::int64_t anno = 0;
         std::int64_t progressivo = 0;
     };
+    static Chiavi chiavi_di(const Row& riga);
     void prepara_chiavi();
     bool tenuta(std::size_t i) const;
     void rifai_visibili();

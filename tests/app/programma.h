@@ -23,12 +23,12 @@ struct Avvio {
     enum class Finestra { nascosta, esposta, attiva };
 
     // Writes what the test needs into the fresh, seeded database before the window opens.
-    std::function<void()> prepara;
+    std::function<void()> prepara = {};
     // False leaves the working folder as `prepara` made it: start-up finds what is there.
     bool database_nuovo = true;
-    App::Orologio orologio;
+    App::Orologio orologio = {};
     // In place of the desktop's credential store.
-    std::shared_ptr<CredentialStore> portachiavi;
+    std::shared_ptr<CredentialStore> portachiavi = {};
     Finestra finestra = Finestra::esposta;
     // The day's automatic backup after the first frame, as the program's own start asks for it.
     bool backup_automatico = false;
