@@ -10,9 +10,8 @@ namespace corvello {
 
 namespace {
 
-// The yearly number as a file name gives it: "2026-0001".
-QString numero_per_file(const Row& preventivo) {
-    return QString::fromStdString(numero_preventivo(preventivo)).replace(u'/', u'-');
+QString numero_nel_nome(const Row& preventivo) {
+    return QString::fromStdString(numero_per_file(numero_preventivo(preventivo)));
 }
 
 EsitoStampa errore_pdf(const std::string& descrizione) {
@@ -25,7 +24,7 @@ EsitoStampa errore_pdf(const std::string& descrizione) {
 
 QString nome_stampa(const Row& preventivo, std::string_view tipo) {
     return QStringLiteral("preventivo_%1_%2.pdf")
-        .arg(numero_per_file(preventivo),
+        .arg(numero_nel_nome(preventivo),
              QString::fromUtf8(tipo.data(), static_cast<qsizetype>(tipo.size())));
 }
 
@@ -33,7 +32,7 @@ QString nome_allegato(const Row& preventivo, std::chrono::system_clock::time_poi
     const auto secondi =
         std::chrono::duration_cast<std::chrono::seconds>(adesso.time_since_epoch()).count();
     return QStringLiteral("preventivo_%1_%2.pdf")
-        .arg(numero_per_file(preventivo), QString::fromStdString(formatta_intero(secondi)));
+        .arg(numero_nel_nome(preventivo), QString::fromStdString(formatta_intero(secondi)));
 }
 
 QString testo_pdf_non_aperto(const std::filesystem::path& percorso, const std::string& motivo) {

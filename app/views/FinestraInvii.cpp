@@ -43,7 +43,7 @@ QTableWidgetItem* cella(const QString& testo) {
 // "preventivo_2026-0001_inviato_7.pdf": the start-up clean-up removes it with the printed ones.
 std::filesystem::path nome_pdf_inviato(const std::string& numero, std::int64_t id_invio) {
     return (QStringLiteral("preventivo_%1_inviato_%2.pdf")
-                .arg(da(numero).replace(u'/', u'-'), QString::number(id_invio)))
+                .arg(da(numero_per_file(numero)), QString::number(id_invio)))
         .toStdString();
 }
 

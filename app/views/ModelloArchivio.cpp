@@ -267,9 +267,9 @@ QString ModelloArchivio::numero(int i) const {
 
 QString ModelloArchivio::ultimo_invio(int i) const {
     const Row& r = riga(i);
-    const auto istante = data_ora_locale_di_utc(r.testo("ultimo_invio_data"));
-    if (!istante) return {};
-    const QString quando = da(istante->substr(0, 10));
+    const auto giorno = giorno_locale_di_utc(r.testo("ultimo_invio_data"));
+    if (!giorno) return {};
+    const QString quando = da(formatta_giorno(*giorno));
     const QString a = da(r.testo("ultimo_invio_destinatario"));
     return r.numero("ultimo_invio_riuscito") != 0
                ? QStringLiteral("Inviato il %1 a %2").arg(quando, a)

@@ -159,6 +159,12 @@ std::optional<year_month_day> giorno_locale_di_utc(std::string_view t) {
     return year{locale->tm_year + 1900} / (locale->tm_mon + 1) / locale->tm_mday;
 }
 
+std::string formatta_giorno(const year_month_day& giorno) {
+    return con_zeri(static_cast<int>(static_cast<unsigned>(giorno.day())), 2) + "/" +
+           con_zeri(static_cast<int>(static_cast<unsigned>(giorno.month())), 2) + "/" +
+           con_zeri(static_cast<int>(giorno.year()), 4);
+}
+
 std::optional<std::string> data_ora_locale_di_utc(std::string_view t) {
     const auto l = locale_di_utc(t);
     if (!l) return std::nullopt;

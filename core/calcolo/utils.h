@@ -25,6 +25,8 @@ bool validare_data(std::string_view data_str);
 // "YYYY-MM-DD HH:MM:SS" (anything after it ignored), or nothing when the text is not such an
 // instant.
 std::optional<std::chrono::year_month_day> giorno_locale_di_utc(std::string_view istante);
+// A day as the user reads it: "16/12/2026".
+std::string formatta_giorno(const std::chrono::year_month_day& giorno);
 // The same instant as the user reads it, local date and time to the minute: "16/12/2026 14:05".
 std::optional<std::string> data_ora_locale_di_utc(std::string_view istante);
 // An instant as the engine stores it: UTC, "YYYY-MM-DD HH:MM:SS".

@@ -5,6 +5,7 @@
 #include "dati/invii_preventivi.h"
 #include "testo/formato.h"
 
+#include <algorithm>
 #include <map>
 
 namespace corvello {
@@ -106,6 +107,11 @@ std::string formatta_numero_preventivo(std::int64_t anno, std::int64_t progressi
     std::string cifre = formatta_intero(progressivo);
     if (cifre.size() < 4) cifre.insert(0, 4 - cifre.size(), '0');
     return formatta_intero(anno) + "/" + cifre;
+}
+
+std::string numero_per_file(std::string numero) {
+    std::replace(numero.begin(), numero.end(), '/', '-');
+    return numero;
 }
 
 std::string numero_preventivo(const Row& preventivo) {

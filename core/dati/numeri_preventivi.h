@@ -33,6 +33,9 @@ int anno_corrente();
 // "2026/0001"; more digits when a year has more than 9,999 quotes.
 std::string formatta_numero_preventivo(std::int64_t anno, std::int64_t progressivo);
 
+// The number as a file name carries it: "2026-0001".
+std::string numero_per_file(std::string numero);
+
 // The number the client reads for a quote row: its "numero" column when the read joined it,
 // else the number stored for its id and creation time, else (a quote not numbered yet) its id.
 std::string numero_preventivo(const Row& preventivo);

@@ -25,26 +25,9 @@ std::string con_virgola(std::string testo) {
     return testo;
 }
 
-// Zero-padded, never through the locale: "05", "0042".
-void cifre(std::string& testo, unsigned valore, int larghezza) {
-    std::array<char, 8> buf{};
-    const auto [fine, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), valore);
-    const auto scritte = static_cast<int>(fine - buf.data());
-    if (ec != std::errc{}) return;
-    testo.append(static_cast<std::size_t>(std::max(0, larghezza - scritte)), '0');
-    testo.append(buf.data(), fine);
-}
-
 std::string giorno(const std::optional<std::chrono::year_month_day>& data,
                    std::string_view altrimenti) {
-    if (!data) return cella_testo(altrimenti);
-    std::string testo;
-    cifre(testo, static_cast<unsigned>(data->day()), 2);
-    testo += '/';
-    cifre(testo, static_cast<unsigned>(data->month()), 2);
-    testo += '/';
-    cifre(testo, static_cast<unsigned>(static_cast<int>(data->year())), 4);
-    return testo;
+    return data ? formatta_giorno(*data) : cella_testo(altrimenti);
 }
 
 void aggiungi_campo(std::string& testo, std::string_view campo) {

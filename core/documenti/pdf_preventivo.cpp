@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 
 namespace corvello {
@@ -153,10 +152,7 @@ void disegna_piede(DocumentoPdf& doc, const std::vector<std::string>& piede) {
 std::optional<std::string> data_italiana(std::string_view t) {
     const auto giorno = giorno_locale_di_utc(t);
     if (!giorno) return std::nullopt;
-    char testo[16];
-    std::snprintf(testo, sizeof testo, "%02u/%02u/%04d", static_cast<unsigned>(giorno->day()),
-                  static_cast<unsigned>(giorno->month()), static_cast<int>(giorno->year()));
-    return testo;
+    return formatta_giorno(*giorno);
 }
 
 // An amount as drawn: 0 when the key is missing, nothing when its value is not a number.

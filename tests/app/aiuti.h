@@ -23,9 +23,7 @@ inline std::string numero_di_oggi(int n) {
     return formatta_numero_preventivo(anno_corrente(), n);
 }
 inline std::string numero_per_file(int n) {
-    std::string numero = numero_di_oggi(n);
-    numero[numero.find('/')] = '-';
-    return numero;
+    return corvello::numero_per_file(numero_di_oggi(n));
 }
 
 // The visible top-level window of type T opened last, or nullptr.
