@@ -18,7 +18,8 @@ inline constexpr std::string_view ANNUALE = "Annuale";
 
 inline constexpr std::string_view BOZZA = "Bozza";
 inline constexpr std::string_view INVIATO = "Inviato";
-inline constexpr std::array<std::string_view, 4> STATI_PREVENTIVO = {BOZZA, INVIATO, "Accettato",
+inline constexpr std::string_view ACCETTATO = "Accettato";
+inline constexpr std::array<std::string_view, 4> STATI_PREVENTIVO = {BOZZA, INVIATO, ACCETTATO,
                                                                      "Rifiutato"};
 
 } // namespace corvello

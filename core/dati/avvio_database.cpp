@@ -3,6 +3,7 @@
 #include "dati/connessione.h"
 #include "dati/controllo_schema.h"
 #include "dati/database.h"
+#include "dati/dati_fiscali.h"
 #include "dati/numeri_preventivi.h"
 #include "dati/tabelle_proprie.h"
 
@@ -61,8 +62,9 @@ void aggiorna_database(Revisione revisione) {
     crea_indici();
     // Checking every quote costs a tenth of a second at 100,000 quotes: at start-up only when
     // quotes were added from outside, after a restore always.
-    if (crea_tabelle_proprie() && (revisione == Revisione::completa || numerazione_da_rivedere()))
-        numera_preventivi();
+    if (!crea_tabelle_proprie()) return;
+    if (revisione == Revisione::completa || numerazione_da_rivedere()) numera_preventivi();
+    scarta_dati_fiscali_orfani();
 }
 
 DatabaseTrovato prepara_database() {

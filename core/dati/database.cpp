@@ -2,6 +2,7 @@
 
 #include "calcolo/utils.h"
 #include "dati/connessione.h"
+#include "dati/fatture.h"
 #include "dati/invii_preventivi.h"
 #include "dati/numeri_preventivi.h"
 #include "dati/schema.h"
@@ -375,7 +376,17 @@ Esito delete_ricavo_fisso(std::int64_t id) { return _delete(Tabella::ricavi_fiss
 std::optional<Rows> get_all_clienti() { return _get_all(Tabella::clienti); }
 Inserimento add_cliente(const Row& d) { return inserisci(Tabella::clienti, d, espressione_nuovo_id("clienti", RIFERIMENTI_CLIENTE)); }
 Esito update_cliente(std::int64_t id, const Row& d) { return _update(Tabella::clienti, id, d); }
-Esito delete_cliente(std::int64_t id) { return _delete(Tabella::clienti, id); }
+Esito delete_cliente(std::int64_t id) {
+    // Its fiscal data go with it, so that a client given its id later starts without them.
+    Transazione insieme;
+    Esito esito = _delete(Tabella::clienti, id);
+    if (!esito.ok) return esito;
+    const auto fiscali =
+        _execute_query("DELETE FROM dati_fiscali_clienti WHERE id_cliente = ?", {Value(id)});
+    if (!fiscali.ok) return {false, fiscali.errore};
+    if (!insieme.conferma()) return {false, ultimo_errore_database()};
+    return esito;
+}
 
 Inserimento add_preventivo(const Row& d) {
     // The quote is kept even when its number cannot be given now: it gets it at the next start.
@@ -431,7 +442,8 @@ namespace {
 const std::string ELENCO_PREVENTIVI =
     "SELECT p.id, p.data_creazione, p.id_cliente, p.descrizione_lavoro, p.prezzo_finale, "
     "p.stato, c.ragione_sociale AS nome_cliente, " +
-    std::string(COLONNA_NUMERO) + ", " + std::string(COLONNE_ULTIMO_INVIO) +
+    std::string(COLONNA_NUMERO) + ", " + std::string(COLONNE_ULTIMO_INVIO) + ", " +
+    std::string(COLONNA_FATTURA_PREVENTIVO) +
     " FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id " + std::string(UNIONE_NUMERO) +
     std::string(UNIONE_ULTIMO_INVIO);
 

@@ -123,7 +123,8 @@ Esito delete_cliente(std::int64_t id);
 std::optional<Rows> get_preventivi_completi();
 // The archive's list with only what its cards show (id, data_creazione, id_cliente,
 // descrizione_lavoro, prezzo_finale, stato, nome_cliente, the yearly number as numero, the last
-// send as ultimo_invio_data, ultimo_invio_destinatario, ultimo_invio_riuscito), newest first (the
+// send as ultimo_invio_data, ultimo_invio_destinatario, ultimo_invio_riuscito, its invoice's
+// number as fattura_numero), newest first (the
 // same second: the newest id first); with `quanti`, only the first ones, which the index on the
 // creation time finds without reading the rest.
 std::optional<Rows> get_elenco_preventivi(std::optional<std::int64_t> quanti = std::nullopt);

@@ -23,7 +23,55 @@ constexpr std::array<std::string_view, 10> COLONNE_INVII = {
     "id",           "id_preventivo", "data_creazione", "numero",        "data_invio",
     "destinatario", "riuscito",      "errore",         "nome_allegato", "pdf"};
 
-constexpr std::array<TabellaPropria, 3> TABELLE = {{
+// The electronic invoice's data: the company's fiscal row (one, like the company's) and each
+// client's.
+constexpr std::array<std::string_view, 11> COLONNE_FISCALI_AZIENDA = {"id",
+                                                                      "via",
+                                                                      "civico",
+                                                                      "cap",
+                                                                      "comune",
+                                                                      "provincia",
+                                                                      "nazione",
+                                                                      "codice_fiscale",
+                                                                      "regime_fiscale",
+                                                                      "banca",
+                                                                      "prossimo_invio"};
+constexpr std::array<std::string_view, 10> COLONNE_FISCALI_CLIENTI = {"id_cliente",
+                                                                      "via",
+                                                                      "civico",
+                                                                      "cap",
+                                                                      "comune",
+                                                                      "provincia",
+                                                                      "nazione",
+                                                                      "codice_fiscale",
+                                                                      "codice_destinatario",
+                                                                      "pec"};
+// Invoices and credit notes: amounts in cents; the parties as sent (JSON); the quote keyed on
+// its id and creation time, as for the sends.
+constexpr std::array<std::string_view, 19> COLONNE_FATTURE = {"id",
+                                                              "tipo",
+                                                              "anno",
+                                                              "numero",
+                                                              "data",
+                                                              "id_cliente",
+                                                              "nome_cliente",
+                                                              "id_preventivo",
+                                                              "data_creazione_preventivo",
+                                                              "id_fattura_origine",
+                                                              "stato",
+                                                              "modalita_pagamento",
+                                                              "scadenza",
+                                                              "imponibile",
+                                                              "imposta",
+                                                              "totale",
+                                                              "progressivo_invio",
+                                                              "parti",
+                                                              "creata_il"};
+constexpr std::array<std::string_view, 8> COLONNE_RIGHE_FATTURE = {
+    "id", "id_fattura", "posizione", "descrizione", "quantita", "prezzo", "aliquota", "natura"};
+constexpr std::array<std::string_view, 2> COLONNE_CONTATORI_FATTURE = {"anno", "ultimo"};
+
+constexpr std::array<TabellaPropria, 8> TABELLE = {{
     {"numeri_preventivi",
      "CREATE TABLE IF NOT EXISTS numeri_preventivi ("
      "id_preventivo INTEGER PRIMARY KEY, "
@@ -55,12 +103,81 @@ constexpr std::array<TabellaPropria, 3> TABELLE = {{
      "nome_allegato TEXT, "
      "pdf BLOB)",
      COLONNE_INVII},
+    {"dati_fiscali_azienda",
+     "CREATE TABLE IF NOT EXISTS dati_fiscali_azienda ("
+     "id INTEGER PRIMARY KEY CHECK (id = 1), "
+     "via TEXT, civico TEXT, cap TEXT, comune TEXT, provincia TEXT, nazione TEXT DEFAULT 'IT', "
+     "codice_fiscale TEXT, regime_fiscale TEXT DEFAULT 'RF01', banca TEXT, "
+     "prossimo_invio INTEGER NOT NULL DEFAULT 1)",
+     COLONNE_FISCALI_AZIENDA,
+     // A transmission number already used would make the exchange system refuse the file: the
+     // higher of the two counters stays.
+     "INSERT INTO main.dati_fiscali_azienda (id, via, civico, cap, comune, provincia, nazione, "
+     "codice_fiscale, regime_fiscale, banca, prossimo_invio) SELECT id, via, civico, cap, "
+     "comune, provincia, nazione, codice_fiscale, regime_fiscale, banca, prossimo_invio FROM "
+     "nuovo.dati_fiscali_azienda WHERE true ON CONFLICT (id) DO UPDATE SET via = excluded.via, "
+     "civico = excluded.civico, cap = excluded.cap, comune = excluded.comune, provincia = "
+     "excluded.provincia, nazione = excluded.nazione, codice_fiscale = excluded.codice_fiscale, "
+     "regime_fiscale = excluded.regime_fiscale, banca = excluded.banca, prossimo_invio = "
+     "MAX(prossimo_invio, excluded.prossimo_invio)"},
+    {"dati_fiscali_clienti",
+     "CREATE TABLE IF NOT EXISTS dati_fiscali_clienti ("
+     "id_cliente INTEGER PRIMARY KEY, "
+     "via TEXT, civico TEXT, cap TEXT, comune TEXT, provincia TEXT, nazione TEXT DEFAULT 'IT', "
+     "codice_fiscale TEXT, codice_destinatario TEXT, pec TEXT)",
+     COLONNE_FISCALI_CLIENTI},
+    {"fatture",
+     "CREATE TABLE IF NOT EXISTS fatture ("
+     "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "tipo TEXT NOT NULL DEFAULT 'TD01', "
+     "anno INTEGER NOT NULL, "
+     "numero INTEGER NOT NULL, "
+     "data TEXT NOT NULL, "
+     "id_cliente INTEGER, "
+     "nome_cliente TEXT, "
+     "id_preventivo INTEGER, "
+     "data_creazione_preventivo TEXT, "
+     "id_fattura_origine INTEGER, "
+     "stato TEXT NOT NULL DEFAULT 'Da inviare', "
+     "modalita_pagamento TEXT, "
+     "scadenza TEXT, "
+     "imponibile INTEGER NOT NULL, "
+     "imposta INTEGER NOT NULL, "
+     "totale INTEGER NOT NULL, "
+     "progressivo_invio TEXT, "
+     "parti TEXT, "
+     "creata_il TEXT DEFAULT CURRENT_TIMESTAMP, "
+     "UNIQUE (anno, numero))",
+     COLONNE_FATTURE},
+    {"righe_fatture",
+     "CREATE TABLE IF NOT EXISTS righe_fatture ("
+     "id INTEGER PRIMARY KEY, "
+     "id_fattura INTEGER NOT NULL, "
+     "posizione INTEGER NOT NULL, "
+     "descrizione TEXT NOT NULL, "
+     "quantita INTEGER NOT NULL, "
+     "prezzo INTEGER NOT NULL, "
+     "aliquota INTEGER NOT NULL, "
+     "natura TEXT)",
+     COLONNE_RIGHE_FATTURE},
+    {"contatori_fatture",
+     "CREATE TABLE IF NOT EXISTS contatori_fatture ("
+     "anno INTEGER PRIMARY KEY, "
+     "ultimo INTEGER NOT NULL)",
+     COLONNE_CONTATORI_FATTURE,
+     // As for the quotes: a number given is never given again, whatever the backup says.
+     "INSERT INTO main.contatori_fatture (anno, ultimo) SELECT anno, ultimo FROM "
+     "nuovo.contatori_fatture WHERE true ON CONFLICT (anno) DO UPDATE SET ultimo = "
+     "MAX(ultimo, excluded.ultimo)"},
 }};
 
 // A quote's sends and its last one (the archive's list) found without reading the others.
-constexpr std::array<std::string_view, 1> INDICI = {
+constexpr std::array<std::string_view, 3> INDICI = {
     "CREATE INDEX IF NOT EXISTS indice_invii_preventivo ON invii_preventivi (id_preventivo, "
-    "data_invio)"};
+    "data_invio)",
+    // A document's lines, and a quote's invoice for the archive's cards.
+    "CREATE INDEX IF NOT EXISTS indice_righe_fattura ON righe_fatture (id_fattura, posizione)",
+    "CREATE INDEX IF NOT EXISTS indice_fatture_preventivo ON fatture (id_preventivo)"};
 
 } // namespace
 

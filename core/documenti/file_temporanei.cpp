@@ -1,7 +1,7 @@
 #include "documenti/file_temporanei.h"
 
-#include "posta/cartella_di_lavoro.h"
 #include "dati/file_atomico.h"
+#include "posta/cartella_di_lavoro.h"
 
 #include <fnmatch.h>
 #include <string>
@@ -23,7 +23,8 @@ void pulisci_file_temporanei(const fs::path& cartella) {
         for (const auto& file : trovati)
             fs::remove(file, ec);
     }
-    for (const std::string_view prefisso : {PREFISSO_INVIO_PREVENTIVO, PREFISSO_PROVA_EMAIL})
+    for (const std::string_view prefisso :
+         {PREFISSO_INVIO_PREVENTIVO, PREFISSO_INVIO_FATTURA, PREFISSO_PROVA_EMAIL})
         rimuovi_cartelle_abbandonate(cartella, std::string(prefisso) + "??????");
     rimuovi_temporanei_abbandonati(cartella, "*");
 }

@@ -7,8 +7,10 @@
 
 namespace corvello {
 
-// The working folders (`CartellaDiLavoro`) of the quote e-mails and of the test message.
+// The working folders (`CartellaDiLavoro`) of the quote and invoice e-mails and of the test
+// message.
 inline constexpr std::string_view PREFISSO_INVIO_PREVENTIVO = "invio_preventivo_";
+inline constexpr std::string_view PREFISSO_INVIO_FATTURA = "invio_fattura_";
 inline constexpr std::string_view PREFISSO_PROVA_EMAIL = ".prova_email_";
 
 // Deletes the files of `cartella` (not of its sub-folders) named "preventivo_*.pdf", then those

@@ -1,5 +1,6 @@
 #include "posta/account.h"
 
+#include "dati/database.h"
 #include "dati/numeri_preventivi.h"
 #include "posta/mime.h"
 
@@ -118,6 +119,26 @@ std::string corpo_preventivo(const Row& preventivo, const Row& cliente, const Ro
     return "Spett.le " + cliente.testo("ragione_sociale") +
            ",\n\nin allegato il nostro preventivo per:\n" + preventivo.testo("descrizione_lavoro") +
            "\n\nCordiali saluti,\n" + azienda.testo("ragione_sociale");
+}
+
+Esito errore_imprevisto(const std::string& descrizione) {
+    return {false, "Errore imprevisto:\n" + descrizione};
+}
+
+AccountLetto leggi_account(CredentialStore& portachiavi) {
+    AccountLetto account;
+    account.azienda = get_azienda();
+    if (!account.azienda) {
+        account.errore = errore_imprevisto("impossibile leggere i dati dell'azienda");
+        return account;
+    }
+    auto password = leggi_password_account(*account.azienda, portachiavi);
+    if (!password.password) {
+        account.errore = errore_imprevisto(password.errore);
+        return account;
+    }
+    account.config = smtp_config(*account.azienda, std::move(*password.password));
+    return account;
 }
 
 } // namespace corvello

@@ -2,10 +2,10 @@
 // credential store, and the text of the quote e-mail.
 #pragma once
 
-#include "posta/email_sender.h"
 #include "dati/esito.h"
-#include "posta/portachiavi.h"
 #include "dati/valore.h"
+#include "posta/email_sender.h"
+#include "posta/portachiavi.h"
 
 #include <optional>
 #include <string>
@@ -42,6 +42,17 @@ SmtpConfig smtp_config(const Row& azienda, std::string password);
 
 // Server, port, username and password all present; a port of 0 counts as missing.
 bool account_completo(const SmtpConfig& config);
+
+// "Errore imprevisto:\n{descrizione}", the failure nobody foresaw, as the user reads it.
+Esito errore_imprevisto(const std::string& descrizione);
+
+// The company row and its account read now, with the password; or why they could not be.
+struct AccountLetto {
+    std::optional<Row> azienda;
+    std::optional<SmtpConfig> config;
+    Esito errore;
+};
+AccountLetto leggi_account(CredentialStore& portachiavi);
 
 // "Preventivo N.{id} - {company name}"
 std::string oggetto_preventivo(const Row& preventivo, const Row& azienda);

@@ -17,35 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Esito imprevisto(const std::string& descrizione) {
-    return {false, "Errore imprevisto:\n" + descrizione};
-}
-
-// The company row and the account read now, or why they could not be.
-struct Account {
-    std::optional<Row> azienda;
-    std::optional<SmtpConfig> config;
-    Esito errore;
-};
-
-Account leggi_account(CredentialStore& portachiavi) {
-    Account account;
-    account.azienda = get_azienda();
-    if (!account.azienda) {
-        account.errore = imprevisto("impossibile leggere i dati dell'azienda");
-        return account;
-    }
-    auto password = leggi_password_account(*account.azienda, portachiavi);
-    if (!password.password) {
-        account.errore = imprevisto(password.errore);
-        return account;
-    }
-    account.config = smtp_config(*account.azienda, std::move(*password.password));
-    return account;
-}
-
 Esito invia_prova(CredentialStore& portachiavi, const OpzioniInvio& opzioni) {
-    const Account account = leggi_account(portachiavi);
+    const AccountLetto account = leggi_account(portachiavi);
     if (!account.config) return account.errore;
     const SmtpConfig& config = *account.config;
     if (!account_completo(config)) return {false, "Compila tutti i campi SMTP."};
@@ -75,7 +48,7 @@ std::optional<Esito> prepara_e_invia(const Row& preventivo, CredentialStore& por
                                      const CreaPdfPreventivo& crea_pdf, const OpzioniInvio& opzioni,
                                      const std::function<void()>& al_via,
                                      const OrologioDiSistema& adesso, Tentativo& tentativo) {
-    const Account account = leggi_account(portachiavi);
+    const AccountLetto account = leggi_account(portachiavi);
     if (!account.config) return account.errore;
     const Row& azienda = *account.azienda;
     const SmtpConfig& config = *account.config;
@@ -84,7 +57,7 @@ std::optional<Esito> prepara_e_invia(const Row& preventivo, CredentialStore& por
                             "password dell'account email in «Impostazioni & Backup»."};
 
     const auto clienti = get_all_clienti();
-    if (!clienti) return imprevisto("impossibile leggere i clienti");
+    if (!clienti) return errore_imprevisto("impossibile leggere i clienti");
     const Row cliente = riga_con_id(*clienti, preventivo["id_cliente"]);
     const std::string email = cliente.testo("email");
     if (email.empty()) return Esito{false, "Cliente senza email."};
@@ -131,7 +104,7 @@ invia_preventivo(const Row& preventivo, CredentialStore& portachiavi,
         esito =
             prepara_e_invia(preventivo, portachiavi, crea_pdf, opzioni, al_via, adesso, tentativo);
     } catch (const std::exception& e) {
-        esito = imprevisto(e.what());
+        esito = errore_imprevisto(e.what());
     }
     std::optional<EsitoInvioPreventivo> risultato;
     if (esito && tentativo.partito)
@@ -147,7 +120,7 @@ Esito invia_email_di_prova(CredentialStore& portachiavi, const OpzioniInvio& opz
     try {
         return invia_prova(portachiavi, opzioni);
     } catch (const std::exception& e) {
-        return imprevisto(e.what());
+        return errore_imprevisto(e.what());
     }
 }
 

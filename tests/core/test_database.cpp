@@ -292,7 +292,7 @@ TEST_F(Database, ElencoDellArchivioEPreventivoCompleto) {
               (std::vector<std::string>{"id", "data_creazione", "id_cliente", "descrizione_lavoro",
                                         "prezzo_finale", "stato", "nome_cliente", "numero",
                                         "ultimo_invio_data", "ultimo_invio_destinatario",
-                                        "ultimo_invio_riuscito"}));
+                                        "ultimo_invio_riuscito", "fattura_numero"}));
     EXPECT_EQ(elenco->front()["nome_cliente"], Value("Gamma Srl"));
     const std::string numero = formatta_numero_preventivo(anno_corrente(), 1);
     EXPECT_EQ(elenco->front()["numero"], Value(numero));

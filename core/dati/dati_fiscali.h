@@ -1,0 +1,62 @@
+// What the electronic invoice needs beyond the company and client rows, in tables of the
+// program's own: the address in its parts, the codice fiscale, the tax regime, the bank, the
+// recipient's code or PEC, and the next transmission number.
+#pragma once
+
+#include "dati/esito.h"
+#include "dati/valore.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace corvello {
+
+// The company's columns beyond the id; prossimo_invio is the next transmission number.
+inline constexpr std::array<std::string_view, 10> COLONNE_FISCALI_AZIENDA = {"via",
+                                                                             "civico",
+                                                                             "cap",
+                                                                             "comune",
+                                                                             "provincia",
+                                                                             "nazione",
+                                                                             "codice_fiscale",
+                                                                             "regime_fiscale",
+                                                                             "banca",
+                                                                             "prossimo_invio"};
+// A client's columns beyond id_cliente.
+inline constexpr std::array<std::string_view, 9> COLONNE_FISCALI_CLIENTE = {"via",
+                                                                            "civico",
+                                                                            "cap",
+                                                                            "comune",
+                                                                            "provincia",
+                                                                            "nazione",
+                                                                            "codice_fiscale",
+                                                                            "codice_destinatario",
+                                                                            "pec"};
+
+// The company's fiscal row; an empty row when it was never written. Nothing when the read
+// failed.
+std::optional<Row> get_dati_fiscali_azienda();
+// Writes the given columns of the company's fiscal row, making it when missing.
+Esito update_dati_fiscali_azienda(const Row& dati);
+
+// One client's fiscal row (an empty row when none); nothing when the read failed.
+std::optional<Row> get_dati_fiscali_cliente(std::int64_t id_cliente);
+// Every client with its fiscal columns (null where it has none), in the clients' order.
+std::optional<Rows> get_clienti_con_dati_fiscali();
+// Every client's fiscal row, with id_cliente.
+std::optional<Rows> get_dati_fiscali_clienti();
+
+// A client and its fiscal data written together: both or neither. `fiscali` holds only
+// COLONNE_FISCALI_CLIENTE.
+Inserimento add_cliente_con_dati_fiscali(const Row& cliente, const Row& fiscali);
+Esito update_cliente_con_dati_fiscali(std::int64_t id, const Row& cliente, const Row& fiscali);
+
+// Drops the fiscal rows of clients that are gone.
+bool scarta_dati_fiscali_orfani();
+
+// The next transmission number (from 1), taken: the counter moves on in the same transaction.
+std::optional<std::int64_t> prendi_progressivo_invio();
+
+} // namespace corvello

@@ -1,0 +1,443 @@
+#include "dati/fatture.h"
+
+#include "calcolo/utils.h"
+#include "dati/database.h"
+#include "dati/dati_fiscali.h"
+#include "fiscale/parti.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace corvello {
+
+namespace {
+
+using namespace std::chrono;
+
+std::string due_cifre(unsigned n) {
+    return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+}
+
+// "2026-12-16", as the documents are stored.
+std::string giorno_iso(const year_month_day& g) {
+    std::array<char, 8> anno{};
+    const auto fine = std::to_chars(anno.data(), anno.data() + anno.size(), int(g.year())).ptr;
+    return std::string(anno.data(), fine) + "-" + due_cifre(unsigned(g.month())) + "-" +
+           due_cifre(unsigned(g.day()));
+}
+
+std::optional<year_month_day> leggi_giorno_iso(const Value& v) {
+    if (!v.e_testo() || v.testo().size() != 10) return std::nullopt;
+    const std::string& t = v.testo();
+    int a = 0;
+    unsigned m = 0, g = 0;
+    if (std::from_chars(t.data(), t.data() + 4, a).ptr != t.data() + 4 ||
+        std::from_chars(t.data() + 5, t.data() + 7, m).ptr != t.data() + 7 ||
+        std::from_chars(t.data() + 8, t.data() + 10, g).ptr != t.data() + 10)
+        return std::nullopt;
+    const year_month_day giorno{year(a), month(m), day(g)};
+    if (!giorno.ok()) return std::nullopt;
+    return giorno;
+}
+
+Value giorno_o_nullo(const std::optional<year_month_day>& g) {
+    return g ? Value(giorno_iso(*g)) : Value();
+}
+
+Value id_o_nullo(const std::optional<std::int64_t>& id) {
+    return id ? Value(*id) : Value();
+}
+
+std::optional<std::int64_t> id_di(const Value& v) {
+    if (v.e_intero()) return v.intero();
+    return std::nullopt;
+}
+
+// What makes a document unfit to be saved, in Italian; nothing when it is fit.
+std::optional<std::string> rifiuto_dei_dati(const DatiFattura& d) {
+    if (!d.data.ok()) return "La data del documento non è valida.";
+    if (!d.id_cliente) return "Scegli il cliente del documento.";
+    if (d.righe.empty()) return "Il documento non ha righe: aggiungine almeno una.";
+    for (std::size_t i = 0; i < d.righe.size(); ++i) {
+        const RigaFattura& r = d.righe[i];
+        const std::string riga = "Riga " + std::to_string(i + 1) + ": ";
+        if (r.descrizione.find_first_not_of(" \t\r\n") == std::string::npos)
+            return riga + "manca la descrizione.";
+        if (r.aliquota_centesimi < 0 || r.aliquota_centesimi >= 10000)
+            return riga + "l'aliquota IVA non è valida.";
+        if (r.aliquota_centesimi == 0 && r.natura.empty())
+            return riga + "con IVA allo 0% va indicata la natura (ad esempio N3.1).";
+        if (r.aliquota_centesimi != 0 && !r.natura.empty())
+            return riga + "la natura si indica solo con IVA allo 0%.";
+    }
+    if (d.scadenza && !d.scadenza->ok()) return "La scadenza del pagamento non è valida.";
+    if (d.tipo != TIPO_FATTURA && d.tipo != TIPO_NOTA_DI_CREDITO)
+        return "Tipo di documento sconosciuto.";
+    if (d.tipo == TIPO_NOTA_DI_CREDITO && !d.id_fattura_origine)
+        return "Una nota di credito deve riferirsi a una fattura.";
+    return std::nullopt;
+}
+
+// The document numbered just before (`verso` "<") or after (">") `numero` in `anno`.
+std::optional<Row> vicino(std::int64_t anno, std::int64_t numero, std::string_view verso) {
+    const std::string ordine = verso == "<" ? "DESC" : "ASC";
+    const auto letto =
+        _execute_query("SELECT numero, anno, data FROM fatture WHERE anno = ? AND "
+                       "numero " +
+                           std::string(verso) + " ? ORDER BY numero " + ordine + " LIMIT 1",
+                       {Value(anno), Value(numero)}, Fetch::uno);
+    if (!letto.ok || letto.righe.empty()) return std::nullopt;
+    return letto.righe.front();
+}
+
+// The refusal of a date outside its neighbours' (nothing when it fits).
+std::optional<std::string> data_fuori_posto(const year_month_day& data, std::int64_t anno,
+                                            std::int64_t numero) {
+    if (const auto prima = vicino(anno, numero, "<")) {
+        const auto sua = leggi_giorno_iso((*prima)["data"]);
+        if (sua && data < *sua)
+            return "La data non può essere precedente a quella del documento N. " +
+                   numero_fattura((*prima)["numero"].intero(), anno) + " (" +
+                   formatta_giorno(*sua) + "): i numeri seguono le date.";
+    }
+    if (const auto dopo = vicino(anno, numero, ">")) {
+        const auto sua = leggi_giorno_iso((*dopo)["data"]);
+        if (sua && data > *sua)
+            return "La data non può essere successiva a quella del documento N. " +
+                   numero_fattura((*dopo)["numero"].intero(), anno) + " (" + formatta_giorno(*sua) +
+                   "): i numeri seguono le date.";
+    }
+    return std::nullopt;
+}
+
+// The parties as they are now: the company and the client with their fiscal rows.
+std::optional<std::pair<Cedente, Cessionario>> parti_attuali(std::int64_t id_cliente) {
+    const auto azienda = get_azienda();
+    const auto fiscali_azienda = get_dati_fiscali_azienda();
+    const auto cliente =
+        _execute_query("SELECT * FROM clienti WHERE id = ?", {Value(id_cliente)}, Fetch::uno);
+    const auto fiscali_cliente = get_dati_fiscali_cliente(id_cliente);
+    if (!fiscali_azienda || !cliente.ok || cliente.righe.empty() || !fiscali_cliente)
+        return std::nullopt;
+    return std::pair{cedente_da(azienda.value_or(Row()), *fiscali_azienda),
+                     cessionario_da(cliente.righe.front(), *fiscali_cliente)};
+}
+
+bool scrivi_righe(std::int64_t id, const std::vector<RigaFattura>& righe) {
+    if (!_execute_query("DELETE FROM righe_fatture WHERE id_fattura = ?", {Value(id)}).ok)
+        return false;
+    for (std::size_t i = 0; i < righe.size(); ++i) {
+        const RigaFattura& r = righe[i];
+        if (!_execute_query("INSERT INTO righe_fatture (id_fattura, posizione, descrizione, "
+                            "quantita, prezzo, aliquota, natura) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                            {Value(id), Value(static_cast<std::int64_t>(i + 1)),
+                             Value(r.descrizione), Value(r.quantita_centesimi),
+                             Value(r.prezzo_centesimi), Value(r.aliquota_centesimi),
+                             r.natura.empty() ? Value() : Value(r.natura)})
+                 .ok)
+            return false;
+    }
+    return true;
+}
+
+// The columns an insert and an update both write.
+std::vector<Value> valori_comuni(const DatiFattura& d,
+                                 const std::pair<Cedente, Cessionario>& parti) {
+    const Totali t = totali_fattura(d.righe);
+    return {Value(giorno_iso(d.data)),
+            id_o_nullo(d.id_cliente),
+            Value(parti.second.denominazione),
+            Value(d.modalita_pagamento),
+            giorno_o_nullo(d.scadenza),
+            Value(t.imponibile_centesimi),
+            Value(t.imposta_centesimi),
+            Value(t.totale_centesimi),
+            Value(parti_in_testo(parti.first, parti.second))};
+}
+
+Inserimento rifiutato(std::string motivo) {
+    return {std::nullopt, std::move(motivo)};
+}
+
+} // namespace
+
+DatiFattura fattura_da_preventivo(const Row& preventivo, year_month_day oggi) {
+    DatiFattura d;
+    d.data = oggi;
+    d.id_cliente = id_di(preventivo["id_cliente"]);
+    d.id_preventivo = id_di(preventivo["id"]);
+    const double prezzo = preventivo.numero("prezzo_finale");
+    d.righe = {{preventivo.testo("descrizione_lavoro"),
+                100,
+                static_cast<std::int64_t>(std::llround(prezzo * 100)),
+                2200,
+                {}}};
+    d.scadenza = year_month_day(sys_days(oggi) + days(30));
+    return d;
+}
+
+DatiFattura nota_di_credito_da(const FatturaSalvata& fattura, year_month_day oggi) {
+    DatiFattura d = fattura.dati;
+    d.tipo = std::string(TIPO_NOTA_DI_CREDITO);
+    d.data = oggi;
+    d.id_preventivo.reset();
+    d.id_fattura_origine = fattura.id;
+    d.scadenza.reset();
+    return d;
+}
+
+Inserimento add_fattura(const DatiFattura& d) {
+    if (auto motivo = rifiuto_dei_dati(d)) return rifiutato(*motivo);
+    Transazione insieme;
+    const auto parti = parti_attuali(*d.id_cliente);
+    if (!parti) return rifiutato("Il cliente scelto non c'è più, o non si è potuto leggere.");
+    std::optional<Row> preventivo;
+    if (d.id_preventivo) {
+        const auto letto = _execute_query("SELECT id, data_creazione FROM preventivi WHERE id = ?",
+                                          {Value(*d.id_preventivo)}, Fetch::uno);
+        if (!letto.ok) return rifiutato(letto.errore);
+        if (letto.righe.empty()) return rifiutato("Il preventivo non c'è più.");
+        preventivo = letto.righe.front();
+    }
+    if (d.id_fattura_origine) {
+        const auto origine = _execute_query("SELECT tipo FROM fatture WHERE id = ?",
+                                            {Value(*d.id_fattura_origine)}, Fetch::uno);
+        if (!origine.ok) return rifiutato(origine.errore);
+        if (origine.righe.empty() || origine.righe.front()["tipo"] != Value(TIPO_FATTURA))
+            return rifiutato("La fattura a cui si riferisce la nota di credito non c'è più.");
+    }
+    const std::int64_t anno = int(d.data.year());
+    const auto ultimo = _execute_query(
+        "SELECT MAX(COALESCE((SELECT ultimo FROM contatori_fatture WHERE anno = ?1), 0), "
+        "COALESCE((SELECT MAX(numero) FROM fatture WHERE anno = ?1), 0)) AS ultimo",
+        {Value(anno)}, Fetch::uno);
+    if (!ultimo.ok || ultimo.righe.empty()) return rifiutato(ultimo.errore);
+    const std::int64_t numero = ultimo.righe.front()["ultimo"].intero() + 1;
+    if (auto motivo = data_fuori_posto(d.data, anno, numero)) return rifiutato(*motivo);
+    std::vector<Value> valori = {Value(d.tipo), Value(anno), Value(numero)};
+    for (Value& v : valori_comuni(d, *parti))
+        valori.push_back(std::move(v));
+    valori.push_back(id_o_nullo(d.id_preventivo));
+    valori.push_back(preventivo ? (*preventivo)["data_creazione"] : Value());
+    valori.push_back(id_o_nullo(d.id_fattura_origine));
+    valori.push_back(Value(DA_INVIARE));
+    const auto inserita = _execute_query(
+        "INSERT INTO fatture (tipo, anno, numero, data, id_cliente, nome_cliente, "
+        "modalita_pagamento, scadenza, imponibile, imposta, totale, parti, id_preventivo, "
+        "data_creazione_preventivo, id_fattura_origine, stato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?)",
+        valori);
+    if (!inserita.ok || !inserita.ultimo_id) return rifiutato(inserita.errore);
+    if (!scrivi_righe(*inserita.ultimo_id, d.righe) ||
+        !_execute_query("INSERT INTO contatori_fatture (anno, ultimo) VALUES (?, ?) ON CONFLICT "
+                        "(anno) DO UPDATE SET ultimo = MAX(ultimo, excluded.ultimo)",
+                        {Value(anno), Value(numero)})
+             .ok)
+        return rifiutato(ultimo_errore_database());
+    if (!insieme.conferma()) return rifiutato(ultimo_errore_database());
+    return {*inserita.ultimo_id, {}};
+}
+
+Esito update_fattura(std::int64_t id, const DatiFattura& d) {
+    if (auto motivo = rifiuto_dei_dati(d)) return {false, *motivo};
+    Transazione insieme;
+    const auto letta = _execute_query("SELECT anno, numero, stato FROM fatture WHERE id = ?",
+                                      {Value(id)}, Fetch::uno);
+    if (!letta.ok) return {false, letta.errore};
+    if (letta.righe.empty()) return {false, "Il documento non c'è più.", true};
+    const Row& f = letta.righe.front();
+    const std::int64_t anno = f["anno"].intero();
+    const std::int64_t numero = f["numero"].intero();
+    if (f["stato"] == Value(INVIATA))
+        return {false, "Il documento N. " + numero_fattura(numero, anno) +
+                           " è già stato inviato: non si modifica. Se va corretto, emetti una "
+                           "nota di credito."};
+    if (int(d.data.year()) != anno)
+        return {false, "Il documento N. " + numero_fattura(numero, anno) + " resta del " +
+                           std::to_string(anno) + ": la data deve essere di quell'anno."};
+    if (auto motivo = data_fuori_posto(d.data, anno, numero)) return {false, *motivo};
+    const auto parti = parti_attuali(*d.id_cliente);
+    if (!parti) return {false, "Il cliente scelto non c'è più, o non si è potuto leggere."};
+    std::vector<Value> valori = valori_comuni(d, *parti);
+    valori.emplace_back(id);
+    const auto aggiornata = _execute_query(
+        "UPDATE fatture SET data = ?, id_cliente = ?, nome_cliente = ?, modalita_pagamento = ?, "
+        "scadenza = ?, imponibile = ?, imposta = ?, totale = ?, parti = ? WHERE id = ?",
+        valori);
+    if (!aggiornata.ok || !scrivi_righe(id, d.righe)) return {false, ultimo_errore_database()};
+    if (!insieme.conferma()) return {false, ultimo_errore_database()};
+    return {};
+}
+
+Esito delete_fattura(std::int64_t id) {
+    Transazione insieme;
+    const auto letta =
+        _execute_query("SELECT anno, numero, stato, (SELECT COUNT(*) FROM fatture n WHERE "
+                       "n.id_fattura_origine = f.id) AS note FROM fatture f WHERE id = ?",
+                       {Value(id)}, Fetch::uno);
+    if (!letta.ok) return {false, letta.errore};
+    if (letta.righe.empty()) return {false, "Il documento non c'è più.", true};
+    const Row& f = letta.righe.front();
+    const std::string numero = numero_fattura(f["numero"].intero(), f["anno"].intero());
+    if (f["stato"] == Value(INVIATA))
+        return {false, "Il documento N. " + numero +
+                           " è stato inviato: non si elimina. Per annullarlo emetti una nota "
+                           "di credito."};
+    if (f["note"].intero() > 0)
+        return {false, "La fattura N. " + numero + " ha una nota di credito: non si elimina."};
+    if (!_execute_query("DELETE FROM righe_fatture WHERE id_fattura = ?", {Value(id)}).ok ||
+        !_execute_query("DELETE FROM fatture WHERE id = ?", {Value(id)}).ok)
+        return {false, ultimo_errore_database()};
+    if (!insieme.conferma()) return {false, ultimo_errore_database()};
+    return {};
+}
+
+Esito update_stato_fattura(std::int64_t id, std::string_view stato) {
+    if (std::find(STATI_FATTURA.begin(), STATI_FATTURA.end(), stato) == STATI_FATTURA.end())
+        return {false, "Stato sconosciuto: " + std::string(stato)};
+    Transazione insieme;
+    const auto letta = _execute_query("SELECT id_cliente, stato FROM fatture WHERE id = ?",
+                                      {Value(id)}, Fetch::uno);
+    if (!letta.ok) return {false, letta.errore};
+    if (letta.righe.empty()) return {false, "Il documento non c'è più.", true};
+    const Row& f = letta.righe.front();
+    // Once sent, the document keeps the parties it was sent with.
+    if (f["stato"] != Value(INVIATA) && stato == INVIATA && f["id_cliente"].e_intero()) {
+        if (const auto parti = parti_attuali(f["id_cliente"].intero()))
+            if (!_execute_query("UPDATE fatture SET parti = ? WHERE id = ?",
+                                {Value(parti_in_testo(parti->first, parti->second)), Value(id)})
+                     .ok)
+                return {false, ultimo_errore_database()};
+    }
+    if (!_execute_query("UPDATE fatture SET stato = ? WHERE id = ?", {Value(stato), Value(id)}).ok)
+        return {false, ultimo_errore_database()};
+    if (!insieme.conferma()) return {false, ultimo_errore_database()};
+    return {};
+}
+
+std::optional<FatturaSalvata> get_fattura(std::int64_t id) {
+    LetturaCondivisa insieme;
+    const auto letta = _execute_query(
+        "SELECT f.*, o.numero AS numero_origine, o.anno AS anno_origine, o.data AS data_origine "
+        "FROM fatture f LEFT JOIN fatture o ON o.id = f.id_fattura_origine WHERE f.id = ?",
+        {Value(id)}, Fetch::uno);
+    if (!letta.ok || letta.righe.empty()) return std::nullopt;
+    const auto righe = _execute_query("SELECT * FROM righe_fatture WHERE id_fattura = ? ORDER BY "
+                                      "posizione",
+                                      {Value(id)}, Fetch::tutti);
+    if (!righe.ok) return std::nullopt;
+    const Row& f = letta.righe.front();
+    FatturaSalvata s;
+    s.id = id;
+    s.stato = f.testo("stato");
+    DatiFattura& d = s.dati;
+    d.tipo = f.testo("tipo");
+    d.data = leggi_giorno_iso(f["data"]).value_or(year_month_day{});
+    d.id_cliente = id_di(f["id_cliente"]);
+    d.id_preventivo = id_di(f["id_preventivo"]);
+    d.id_fattura_origine = id_di(f["id_fattura_origine"]);
+    d.modalita_pagamento = f.testo("modalita_pagamento");
+    d.scadenza = leggi_giorno_iso(f["scadenza"]);
+    for (const Row& r : righe.righe)
+        d.righe.push_back(
+            {r.testo("descrizione"), r["quantita"].e_intero() ? r["quantita"].intero() : 0,
+             r["prezzo"].e_intero() ? r["prezzo"].intero() : 0,
+             r["aliquota"].e_intero() ? r["aliquota"].intero() : 0, r.testo("natura")});
+    Fattura& doc = s.documento;
+    doc.tipo = d.tipo;
+    doc.anno = f["anno"].intero();
+    doc.numero = f["numero"].intero();
+    doc.data = d.data;
+    doc.righe = d.righe;
+    doc.modalita_pagamento = d.modalita_pagamento;
+    doc.scadenza = d.scadenza;
+    doc.progressivo_invio = f.testo("progressivo_invio");
+    if (f["numero_origine"].e_intero()) {
+        doc.fattura_collegata =
+            numero_fattura(f["numero_origine"].intero(), f["anno_origine"].intero());
+        doc.data_fattura_collegata = leggi_giorno_iso(f["data_origine"]);
+    }
+    // Stored parties first; while the document can still change, the current ones.
+    parti_da_testo(f.testo("parti"), doc.cedente, doc.cessionario);
+    if (s.stato != INVIATA && d.id_cliente)
+        if (const auto parti = parti_attuali(*d.id_cliente)) {
+            doc.cedente = parti->first;
+            doc.cessionario = parti->second;
+        }
+    return s;
+}
+
+std::optional<Rows> get_elenco_fatture(std::optional<int> anno) {
+    std::string sql =
+        "SELECT f.id, f.tipo, f.anno, f.numero, f.data, f.id_cliente, f.nome_cliente, "
+        "f.imponibile, f.imposta, f.totale, f.stato, f.id_preventivo, f.id_fattura_origine, "
+        "CASE WHEN o.id IS NULL THEN NULL ELSE o.numero || '/' || o.anno END AS "
+        "numero_origine, CASE WHEN n.anno IS NULL THEN NULL ELSE printf('%d/%04d', n.anno, "
+        "n.progressivo) END AS numero_preventivo, f.progressivo_invio FROM fatture f "
+        "LEFT JOIN fatture o ON o.id = f.id_fattura_origine "
+        "LEFT JOIN numeri_preventivi n ON n.id_preventivo = f.id_preventivo AND "
+        "n.data_creazione IS f.data_creazione_preventivo ";
+    std::vector<Value> valori;
+    if (anno) {
+        sql += "WHERE f.anno = ? ";
+        valori.emplace_back(static_cast<std::int64_t>(*anno));
+    }
+    sql += "ORDER BY f.anno DESC, f.numero DESC";
+    auto letti = _execute_query(sql, valori, Fetch::tutti);
+    if (!letti.ok) return std::nullopt;
+    return std::move(letti.righe);
+}
+
+std::optional<std::vector<int>> anni_fatture() {
+    const auto letti =
+        _execute_query("SELECT DISTINCT anno FROM fatture ORDER BY anno DESC", {}, Fetch::tutti);
+    if (!letti.ok) return std::nullopt;
+    std::vector<int> anni;
+    for (const Row& r : letti.righe)
+        if (r["anno"].e_intero()) anni.push_back(static_cast<int>(r["anno"].intero()));
+    return anni;
+}
+
+std::optional<std::string> progressivo_invio_fattura(std::int64_t id) {
+    Transazione insieme;
+    const auto letta = _execute_query("SELECT progressivo_invio, stato FROM fatture WHERE id = ?",
+                                      {Value(id)}, Fetch::uno);
+    if (!letta.ok || letta.righe.empty()) return std::nullopt;
+    const Row& f = letta.righe.front();
+    if (f["progressivo_invio"].e_testo() && !f["progressivo_invio"].testo().empty() &&
+        f["stato"] != Value(SCARTATA))
+        return f["progressivo_invio"].testo();
+    const auto preso = prendi_progressivo_invio();
+    if (!preso) return std::nullopt;
+    std::string progressivo = formatta_progressivo_invio(*preso);
+    // A rejected document's new file is to be delivered again.
+    if (!_execute_query("UPDATE fatture SET progressivo_invio = ?, stato = ? WHERE id = ?",
+                        {Value(progressivo), Value(DA_INVIARE), Value(id)})
+             .ok ||
+        !insieme.conferma())
+        return std::nullopt;
+    return progressivo;
+}
+
+std::optional<std::int64_t> id_fattura_del_preventivo(std::int64_t id_preventivo) {
+    const auto letto = _execute_query(
+        "SELECT f.id FROM fatture f JOIN preventivi p ON p.id = f.id_preventivo AND "
+        "p.data_creazione IS f.data_creazione_preventivo WHERE p.id = ? AND f.tipo = 'TD01' "
+        "ORDER BY f.id DESC LIMIT 1",
+        {Value(id_preventivo)}, Fetch::uno);
+    if (!letto.ok || letto.righe.empty()) return std::nullopt;
+    return id_di(letto.righe.front()["id"]);
+}
+
+std::optional<bool> preventivo_fatturato(std::int64_t id_preventivo) {
+    const auto letto = _execute_query(
+        "SELECT EXISTS (SELECT 1 FROM fatture f JOIN preventivi p ON p.id = f.id_preventivo AND "
+        "p.data_creazione IS f.data_creazione_preventivo WHERE p.id = ?) AS si",
+        {Value(id_preventivo)}, Fetch::uno);
+    if (!letto.ok || letto.righe.empty()) return std::nullopt;
+    return letto.righe.front()["si"].intero() != 0;
+}
+
+} // namespace corvello

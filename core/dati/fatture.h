@@ -1,0 +1,92 @@
+// The invoices and credit notes: their numbers ("1/2026", counted per calendar year, never given
+// twice), their lines, the parties as they were, and the state the user sets. Tables of the
+// program's own.
+#pragma once
+
+#include "dati/esito.h"
+#include "dati/valore.h"
+#include "fiscale/fattura.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvello {
+
+inline constexpr std::string_view DA_INVIARE = "Da inviare";
+inline constexpr std::string_view INVIATA = "Inviata";
+inline constexpr std::string_view SCARTATA = "Scartata";
+inline constexpr std::array<std::string_view, 3> STATI_FATTURA = {DA_INVIARE, INVIATA, SCARTATA};
+
+// What the invoice editor collects.
+struct DatiFattura {
+    std::string tipo = std::string(TIPO_FATTURA);
+    std::chrono::year_month_day data{};
+    std::optional<std::int64_t> id_cliente;
+    // The quote it comes from, and a credit note's invoice.
+    std::optional<std::int64_t> id_preventivo;
+    std::optional<std::int64_t> id_fattura_origine;
+    std::vector<RigaFattura> righe;
+    std::string modalita_pagamento = "MP05";
+    std::optional<std::chrono::year_month_day> scadenza;
+};
+
+// An invoice as stored: what was collected, its number and state, and the document with the
+// parties' data (the current ones until it is "Inviata", those it was sent with afterwards).
+struct FatturaSalvata {
+    std::int64_t id = 0;
+    DatiFattura dati;
+    std::string stato;
+    Fattura documento;
+};
+
+// A new invoice for the quote row `preventivo` (id, id_cliente, descrizione_lavoro,
+// prezzo_finale): its client, one line with the job and the price at 22 %, a bank transfer due
+// 30 days after `oggi`, the day of the invoice.
+DatiFattura fattura_da_preventivo(const Row& preventivo, std::chrono::year_month_day oggi);
+// A new credit note for the whole of the invoice `fattura`, dated `oggi`.
+DatiFattura nota_di_credito_da(const FatturaSalvata& fattura, std::chrono::year_month_day oggi);
+
+// Saves a new document with the next number of its date's year, after checking it: a client, at
+// least one line with a description, a nature on every line at 0 %, and a date not earlier than
+// the last numbered document of that year. The refusal is an Italian sentence.
+Inserimento add_fattura(const DatiFattura& dati);
+// Changes a document not yet "Inviata" (a rejected one is corrected and sent again under its
+// number); it keeps its number, so its date stays in its year and between its neighbours'.
+Esito update_fattura(std::int64_t id, const DatiFattura& dati);
+// Deletes a document not "Inviata" that no credit note refers to; its number is not given again.
+Esito delete_fattura(std::int64_t id);
+Esito update_stato_fattura(std::int64_t id, std::string_view stato);
+
+std::optional<FatturaSalvata> get_fattura(std::int64_t id);
+
+// The register's list of `anno` (every year when not given), newest first: id, tipo, anno,
+// numero, data (YYYY-MM-DD), id_cliente, nome_cliente, imponibile, imposta, totale (cents),
+// stato, id_preventivo, id_fattura_origine, numero_origine ("1/2026" of a credit note's
+// invoice), numero_preventivo (the quote's yearly number), progressivo_invio.
+std::optional<Rows> get_elenco_fatture(std::optional<int> anno = std::nullopt);
+// The years that have documents, newest first.
+std::optional<std::vector<int>> anni_fatture();
+
+// The transmission number of the document's XML file ("00001"): the one it had, or the next one
+// when it has none or it was "Scartata" (the exchange system refuses a name twice); a rejected
+// document's new file makes it "Da inviare" again.
+std::optional<std::string> progressivo_invio_fattura(std::int64_t id);
+
+// The invoice number of the quote row aliased `p`, for the archive's list: fattura_numero
+// ("1/2026") of its newest invoice, null when it has none.
+inline constexpr std::string_view COLONNA_FATTURA_PREVENTIVO =
+    "(SELECT f.numero || '/' || f.anno FROM fatture f WHERE f.id_preventivo = p.id AND "
+    "f.data_creazione_preventivo IS p.data_creazione AND f.tipo = 'TD01' ORDER BY f.id DESC "
+    "LIMIT 1) AS fattura_numero";
+
+// Whether the quote `id` has an invoice.
+std::optional<bool> preventivo_fatturato(std::int64_t id_preventivo);
+// The newest invoice of the quote `id`; nothing when it has none or the read failed.
+std::optional<std::int64_t> id_fattura_del_preventivo(std::int64_t id_preventivo);
+
+} // namespace corvello

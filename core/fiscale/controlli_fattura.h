@@ -1,0 +1,28 @@
+// What the electronic invoice requires of an invoice's data, checked before the file is built,
+// with a message that names the field and where the user fills it.
+#pragma once
+
+#include "fiscale/fattura.h"
+
+#include <optional>
+#include <string>
+
+namespace corvello {
+
+// The invoice as the file writes it (every text in the characters and within the lengths the
+// format allows, identifiers and codes normalised, the nature only on lines at 0 %), or the
+// first thing the format would refuse, in Italian.
+struct FatturaControllata {
+    std::optional<Fattura> fattura;
+    std::string errore;
+};
+FatturaControllata controlla_fattura(const Fattura& fattura);
+
+// A public administration's office code has six characters, every other recipient's seven.
+bool pubblica_amministrazione(const Cessionario& cessionario);
+
+// What the format means by "no recipient code": the invoice goes to the PEC address, or to the
+// client's own area at the revenue agency.
+inline constexpr std::string_view CODICE_DESTINATARIO_NESSUNO = "0000000";
+
+} // namespace corvello

@@ -1,0 +1,21 @@
+// The fiscal fields of the company's and a client's forms as typed: what is wrong with them, in
+// Italian, naming the field, before anything is written. Empty fields are allowed: a client
+// never invoiced electronically needs none of them.
+#pragma once
+
+#include "dati/valore.h"
+
+#include <optional>
+#include <string>
+
+namespace corvello {
+
+// Checks the columns of `valori` it knows (piva, codice_fiscale, cap, provincia, nazione,
+// codice_destinatario, pec, prossimo_invio): the VAT number and the CAP only for an Italian
+// address (nazione empty or "IT"). Nothing when all are fine.
+std::optional<std::string> errore_dati_fiscali(const Row& valori);
+
+// The same columns as stored: identifiers and codes in capitals without blanks.
+Row normalizza_dati_fiscali(Row valori);
+
+} // namespace corvello

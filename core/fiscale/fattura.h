@@ -1,0 +1,129 @@
+// The invoice as the electronic format sees it: the two parties' fiscal data, the lines, the
+// VAT summary and the total. Amounts are whole cents, rates hundredths of a percent and
+// quantities hundredths, so that every figure is exact and rounds once, where the format says.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvello {
+
+// An address as the format splits it.
+struct Indirizzo {
+    std::string via;
+    std::string civico;
+    std::string cap;
+    std::string comune;
+    std::string provincia; // two letters; empty abroad
+    std::string nazione = "IT";
+};
+
+// The seller: the company.
+struct Cedente {
+    std::string denominazione;
+    std::string partita_iva; // 11 digits
+    std::string codice_fiscale;
+    Indirizzo sede;
+    std::string regime_fiscale = "RF01";
+    std::string telefono;
+    std::string email;
+    std::string iban;
+    std::string banca;
+};
+
+// The buyer: a client.
+struct Cessionario {
+    std::string denominazione;
+    std::string partita_iva; // empty for a private person
+    std::string codice_fiscale;
+    Indirizzo sede;
+    // Seven characters ("0000000" when the invoice goes to a PEC or to the client's own area),
+    // six for a public administration.
+    std::string codice_destinatario = "0000000";
+    std::string pec;
+    std::string email; // where the courtesy copy goes
+};
+
+// A document's type: an invoice or a credit note.
+inline constexpr std::string_view TIPO_FATTURA = "TD01";
+inline constexpr std::string_view TIPO_NOTA_DI_CREDITO = "TD04";
+
+struct RigaFattura {
+    std::string descrizione;
+    std::int64_t quantita_centesimi = 100;  // 1,00
+    std::int64_t prezzo_centesimi = 0;      // unit price
+    std::int64_t aliquota_centesimi = 2200; // 22,00 %
+    std::string natura; // at 0 %: the reason, a code of the format (e.g. "N3.1")
+};
+
+// One line of the VAT summary: the lines of one rate (or one nature at 0 %) together.
+struct RiepilogoIva {
+    std::int64_t aliquota_centesimi = 0;
+    std::string natura;
+    std::int64_t imponibile_centesimi = 0;
+    std::int64_t imposta_centesimi = 0;
+};
+
+struct Fattura {
+    std::string tipo = std::string(TIPO_FATTURA);
+    std::int64_t anno = 0;
+    std::int64_t numero = 0;
+    std::chrono::year_month_day data{};
+    Cedente cedente;
+    Cessionario cessionario;
+    std::vector<RigaFattura> righe;
+    std::string modalita_pagamento = "MP05"; // bank transfer
+    std::optional<std::chrono::year_month_day> scadenza;
+    // A credit note's invoice: its number as printed and its date.
+    std::optional<std::string> fattura_collegata;
+    std::optional<std::chrono::year_month_day> data_fattura_collegata;
+    // The five characters of the transmission file's name.
+    std::string progressivo_invio;
+};
+
+// A line's amount: quantity × price, to the cent (half a cent away from zero).
+std::int64_t importo_riga(const RigaFattura& riga);
+
+// One summary per rate, or per nature at 0 %, in order of first appearance: the taxable amount
+// is the sum of its lines' amounts; the tax is rate × taxable amount, to the cent.
+std::vector<RiepilogoIva> riepiloghi_iva(const std::vector<RigaFattura>& righe);
+
+struct Totali {
+    std::int64_t imponibile_centesimi = 0;
+    std::int64_t imposta_centesimi = 0;
+    std::int64_t totale_centesimi = 0; // the summaries' taxable amounts and taxes together
+};
+Totali totali_fattura(const std::vector<RigaFattura>& righe);
+
+// The five characters of a transmission file's name for the `n`-th file (from 1): "00001"; after
+// 99,999 files the count starts again.
+std::string formatta_progressivo_invio(std::int64_t n);
+
+// "1/2026".
+std::string numero_fattura(std::int64_t numero, std::int64_t anno);
+
+// The document's name as the user reads it: "Fattura" or "Nota di credito".
+std::string_view nome_tipo_documento(std::string_view tipo);
+
+// The nature codes of a line at 0 % and what each means, as the choice shows them.
+struct Natura {
+    std::string_view codice;
+    std::string_view descrizione;
+};
+std::vector<Natura> nature_iva();
+
+// The payment methods offered, with their codes of the format.
+struct ModalitaPagamento {
+    std::string_view codice;
+    std::string_view descrizione;
+};
+std::vector<ModalitaPagamento> modalita_pagamento();
+
+// Cents as the format writes them: "1234.50", "-0.50".
+std::string decimale_formato(std::int64_t centesimi);
+
+} // namespace corvello

@@ -1,0 +1,275 @@
+// Invoices as the office keeps them: amounts to the cent, numbers per year never given twice,
+// dates that follow the numbers, documents that stop changing once sent, the parties as they
+// were, and the counters that a restore cannot take back.
+#include "cartella_temporanea.h"
+#include "dati/database.h"
+#include "dati/dati_fiscali.h"
+#include "dati/fatture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace corvello;
+using namespace std::chrono;
+
+namespace {
+
+RigaFattura riga(std::int64_t quantita, std::int64_t prezzo, std::int64_t aliquota = 2200,
+                 std::string natura = {}) {
+    return {"Trasporto", quantita, prezzo, aliquota, std::move(natura)};
+}
+
+// Amounts to the cent: each line rounds once (half a cent away from zero), each rate's tax
+// rounds once on the rate's taxable amount, and the total is their sum.
+TEST(ImportiFattura, ArrotondanoUnaVoltaDoveDeveAlCentesimo) {
+    struct Caso {
+        std::vector<RigaFattura> righe;
+        std::int64_t imponibile, imposta, totale;
+    };
+    const std::vector<Caso> casi = {
+        {{riga(100, 125000)}, 125000, 27500, 152500},
+        // 3 × 0,125 € = 0,375 → 0,38; 22 % of 0,38 = 0,0836 → 0,08
+        {{riga(300, 12) /* 3 × 0,12 */, {"Sosta", 50, 25, 2200, {}} /* 0,5 × 0,25 = 0,125 */},
+         36 + 13,
+         11,
+         60},
+        // 22 % of 10,05 = 2,211 → 2,21; 10 % of 0,05 = 0,005 → 0,01 (a half cent, up)
+        {{riga(100, 1005), riga(100, 5, 1000)}, 1010, 221 + 1, 1232},
+        // Two lines of one rate: the tax is reckoned on their sum (22 % of 3,04 → 0,67, not
+        // 0,33 + 0,33)
+        {{riga(100, 152), riga(100, 152)}, 304, 67, 371},
+        // A non-taxable line has its own summary with no tax
+        {{riga(100, 10000), riga(100, 5000, 0, "N3.1")}, 15000, 2200, 17200},
+        // A credit for a returned pallet: a negative line rounds away from zero too
+        {{riga(100, 10000), riga(-150, 101)}, 10000 - 152, 2167, 9848 + 2167},
+    };
+    for (std::size_t i = 0; i < casi.size(); ++i) {
+        const Totali t = totali_fattura(casi[i].righe);
+        EXPECT_EQ(t.imponibile_centesimi, casi[i].imponibile) << "caso " << i;
+        EXPECT_EQ(t.imposta_centesimi, casi[i].imposta) << "caso " << i;
+        EXPECT_EQ(t.totale_centesimi, casi[i].totale) << "caso " << i;
+    }
+    EXPECT_EQ(riepiloghi_iva(
+                  {riga(100, 1), riga(100, 1, 0, "N3.1"), riga(100, 1, 0, "N2.2"), riga(100, 1)})
+                  .size(),
+              3u);
+    EXPECT_EQ(decimale_formato(-50), "-0.50");
+    EXPECT_EQ(decimale_formato(123456), "1234.56");
+    EXPECT_EQ(formatta_progressivo_invio(1), "00001");
+    EXPECT_EQ(formatta_progressivo_invio(99999), "99999");
+    EXPECT_EQ(formatta_progressivo_invio(100000), "00001");
+}
+
+class Fatture : public testing::Test {
+protected:
+    test::CartellaTemporanea cartella;
+    std::int64_t cliente = 0;
+
+    void SetUp() override {
+        setup_database();
+        update_azienda({{"ragione_sociale", "Trasporti Rossi Srl"}, {"piva", "01234567897"}});
+        update_dati_fiscali_azienda({{"via", "Via Emilia"},
+                                     {"civico", "10"},
+                                     {"cap", "40100"},
+                                     {"comune", "Bologna"},
+                                     {"provincia", "BO"}});
+        cliente = *add_cliente_con_dati_fiscali(
+            {{"ragione_sociale", "Bianchi Logistica"}, {"piva", "IT 12345678903"}},
+            {{"via", "Via Roma"},
+             {"cap", "20100"},
+             {"comune", "Milano"},
+             {"provincia", "mi"},
+             {"codice_destinatario", "abc1234"}});
+    }
+
+    DatiFattura dati(year_month_day data, std::int64_t prezzo = 100000) const {
+        DatiFattura d;
+        d.data = data;
+        d.id_cliente = cliente;
+        d.righe = {riga(100, prezzo)};
+        return d;
+    }
+
+    std::int64_t emetti(year_month_day data) {
+        const Inserimento i = add_fattura(dati(data));
+        EXPECT_TRUE(i) << i.testo;
+        return i ? *i : 0;
+    }
+
+    std::string numero(std::int64_t id) const {
+        const auto f = get_fattura(id);
+        return f ? numero_fattura(f->documento.numero, f->documento.anno) : "";
+    }
+};
+
+} // namespace
+
+// Numbers count from 1 in each year of the document's date; a deleted draft's number is not
+// given again; the list shows the newest first, with the amounts the lines make.
+TEST_F(Fatture, INumeriContanoPerAnnoENonSiRiusano) {
+    const auto a = emetti(2026y / December / 1);
+    const auto b = emetti(2026y / December / 2);
+    const auto c = emetti(2026y / December / 3);
+    const auto d = emetti(2027y / January / 4);
+    EXPECT_EQ(numero(a), "1/2026");
+    EXPECT_EQ(numero(b), "2/2026");
+    EXPECT_EQ(numero(c), "3/2026");
+    EXPECT_EQ(numero(d), "1/2027");
+    ASSERT_TRUE(delete_fattura(c).ok);
+    EXPECT_EQ(numero(emetti(2026y / December / 31)), "4/2026");
+
+    const auto elenco = get_elenco_fatture(2026);
+    ASSERT_TRUE(elenco);
+    ASSERT_EQ(elenco->size(), 3u);
+    EXPECT_EQ(elenco->front()["numero"], Value(4));
+    EXPECT_EQ(elenco->front()["imponibile"], Value(100000));
+    EXPECT_EQ(elenco->front()["imposta"], Value(22000));
+    EXPECT_EQ(elenco->front()["totale"], Value(122000));
+    EXPECT_EQ(elenco->front()["nome_cliente"], Value("Bianchi Logistica"));
+    EXPECT_EQ(*anni_fatture(), (std::vector<int>{2027, 2026}));
+}
+
+// A date earlier than the last document's of its year is refused (the numbers must follow the
+// dates); an edit keeps the date between its neighbours and in its year.
+TEST_F(Fatture, LeDateSeguonoINumeri) {
+    const auto primo = emetti(2026y / December / 10);
+    const Inserimento prima = add_fattura(dati(2026y / December / 9));
+    ASSERT_FALSE(prima);
+    EXPECT_NE(prima.testo.find("N. 1/2026 (10/12/2026)"), std::string::npos) << prima.testo;
+    const auto secondo = emetti(2026y / December / 10);
+    const auto terzo = emetti(2026y / December / 20);
+
+    EXPECT_FALSE(update_fattura(secondo, dati(2026y / December / 21)).ok);
+    EXPECT_FALSE(update_fattura(secondo, dati(2026y / December / 9)).ok);
+    EXPECT_FALSE(update_fattura(terzo, dati(2027y / January / 2)).ok);
+    const Esito spostato = update_fattura(secondo, dati(2026y / December / 15, 5000));
+    ASSERT_TRUE(spostato.ok) << spostato.testo;
+    EXPECT_EQ(numero(secondo), "2/2026");
+    EXPECT_EQ(get_fattura(secondo)->dati.righe.front().prezzo_centesimi, 5000);
+    EXPECT_EQ(numero(primo), "1/2026");
+}
+
+// What the editor cannot save is said in Italian, naming what is wrong.
+TEST_F(Fatture, UnDocumentoIncompletoERifiutato) {
+    struct Caso {
+        std::function<void(DatiFattura&)> guasta;
+        std::string messaggio;
+    };
+    const std::vector<Caso> casi = {
+        {[](DatiFattura& d) { d.id_cliente.reset(); }, "Scegli il cliente"},
+        {[](DatiFattura& d) { d.righe.clear(); }, "non ha righe"},
+        {[](DatiFattura& d) { d.righe.front().descrizione = "  "; },
+         "Riga 1: manca la descrizione"},
+        {[](DatiFattura& d) { d.righe.front().aliquota_centesimi = 0; }, "natura"},
+        {[](DatiFattura& d) { d.tipo = std::string(TIPO_NOTA_DI_CREDITO); },
+         "riferirsi a una fattura"},
+        {[](DatiFattura& d) { d.id_cliente = 999; }, "cliente scelto non c'è più"},
+    };
+    for (const Caso& caso : casi) {
+        DatiFattura d = dati(2026y / December / 16);
+        caso.guasta(d);
+        const Inserimento i = add_fattura(d);
+        EXPECT_FALSE(i);
+        EXPECT_NE(i.testo.find(caso.messaggio), std::string::npos) << i.testo;
+    }
+    EXPECT_TRUE(get_elenco_fatture()->empty());
+}
+
+// Until it is sent a document shows the parties as they are now; once "Inviata" it keeps them
+// as they were, it can no longer change or go, and a credit note refers to it.
+TEST_F(Fatture, UnaFatturaInviataNonCambiaPiu) {
+    const auto id = emetti(2026y / December / 16);
+    update_cliente_con_dati_fiscali(cliente, {{"ragione_sociale", "Bianchi Logistica Spa"}},
+                                    {{"comune", "Monza"}});
+    EXPECT_EQ(get_fattura(id)->documento.cessionario.denominazione, "Bianchi Logistica Spa");
+    EXPECT_EQ(get_fattura(id)->documento.cessionario.sede.provincia, "MI");
+    EXPECT_EQ(get_fattura(id)->documento.cessionario.codice_destinatario, "ABC1234");
+    ASSERT_TRUE(update_stato_fattura(id, INVIATA).ok);
+    update_cliente_con_dati_fiscali(cliente, {{"ragione_sociale", "Altro Nome"}},
+                                    {{"comune", "Lodi"}});
+    const auto inviata = get_fattura(id);
+    EXPECT_EQ(inviata->documento.cessionario.denominazione, "Bianchi Logistica Spa");
+    EXPECT_EQ(inviata->documento.cessionario.sede.comune, "Monza");
+    EXPECT_FALSE(update_fattura(id, dati(2026y / December / 16)).ok);
+    EXPECT_FALSE(delete_fattura(id).ok);
+    EXPECT_FALSE(update_stato_fattura(id, "Pagata").ok);
+
+    DatiFattura nota = dati(2026y / December / 17);
+    nota.tipo = std::string(TIPO_NOTA_DI_CREDITO);
+    nota.id_fattura_origine = id;
+    const Inserimento n = add_fattura(nota);
+    ASSERT_TRUE(n) << n.testo;
+    const auto letta = get_fattura(*n);
+    EXPECT_EQ(letta->documento.tipo, TIPO_NOTA_DI_CREDITO);
+    EXPECT_EQ(letta->documento.fattura_collegata, "1/2026");
+    EXPECT_EQ(letta->documento.data_fattura_collegata, 2026y / December / 16);
+    EXPECT_EQ(get_elenco_fatture()->front()["numero_origine"], Value("1/2026"));
+    ASSERT_TRUE(update_stato_fattura(id, SCARTATA).ok);
+    EXPECT_FALSE(delete_fattura(id).ok) << "a credit note refers to it";
+}
+
+// The transmission number is the document's own until the exchange system rejects the file;
+// a rejected document's next file takes a new one.
+TEST_F(Fatture, IlProgressivoDInvioCambiaSoloDopoUnoScarto) {
+    const auto a = emetti(2026y / December / 16);
+    const auto b = emetti(2026y / December / 16);
+    EXPECT_EQ(progressivo_invio_fattura(a), "00001");
+    EXPECT_EQ(progressivo_invio_fattura(a), "00001");
+    EXPECT_EQ(progressivo_invio_fattura(b), "00002");
+    ASSERT_TRUE(update_stato_fattura(a, SCARTATA).ok);
+    EXPECT_EQ(progressivo_invio_fattura(a), "00003");
+    EXPECT_EQ(get_fattura(a)->documento.progressivo_invio, "00003");
+    EXPECT_EQ(get_fattura(a)->stato, DA_INVIARE);
+    EXPECT_EQ(progressivo_invio_fattura(a), "00003");
+}
+
+// Going back to a backup does not give again a number or a transmission number used since: they
+// may be on documents the client or the exchange system already has.
+TEST_F(Fatture, UnRipristinoNonRiprendeINumeriDati) {
+    const auto primo = emetti(2026y / December / 1);
+    ASSERT_EQ(progressivo_invio_fattura(primo), "00001");
+    const Esito copia = esegui_backup();
+    ASSERT_TRUE(copia.ok) << copia.testo;
+    const auto secondo = emetti(2026y / December / 2);
+    ASSERT_EQ(progressivo_invio_fattura(secondo), "00002");
+    ASSERT_TRUE(update_dati_fiscali_azienda({{"banca", "Banca di Bologna"}}).ok);
+
+    const Esito ripristino = ripristina_backup(copia.testo);
+    ASSERT_TRUE(ripristino.ok) << ripristino.testo;
+    EXPECT_EQ(get_elenco_fatture()->size(), 1u);
+    EXPECT_EQ(get_dati_fiscali_azienda()->testo("banca"), "") << "the file's row is restored";
+    const auto terzo = emetti(2026y / December / 3);
+    EXPECT_EQ(numero(terzo), "3/2026");
+    EXPECT_EQ(progressivo_invio_fattura(terzo), "00003");
+}
+
+// A client's fiscal data go with the client: a client that takes its id later starts without
+// them, and rows left by another program's deletion are dropped.
+TEST_F(Fatture, IDatiFiscaliSeguonoIlCliente) {
+    EXPECT_EQ(get_dati_fiscali_cliente(cliente)->testo("cap"), "20100");
+    ASSERT_TRUE(delete_cliente(cliente).ok);
+    EXPECT_TRUE(get_dati_fiscali_cliente(cliente)->empty());
+    const auto nuovo = *add_cliente_con_dati_fiscali({{"ragione_sociale", "Verdi"}}, {});
+    EXPECT_TRUE(get_dati_fiscali_cliente(nuovo)->empty());
+    update_cliente_con_dati_fiscali(nuovo, {}, {{"pec", "verdi@pec.it"}});
+    _execute_query("DELETE FROM clienti WHERE id = ?", {Value(nuovo)});
+    EXPECT_TRUE(scarta_dati_fiscali_orfani());
+    EXPECT_TRUE(get_dati_fiscali_clienti()->empty());
+}
+
+// The archive's card finds the invoice of its quote, and only of that quote.
+TEST_F(Fatture, IlPreventivoMostraLaSuaFattura) {
+    const auto preventivo = *add_preventivo({{"id_cliente", cliente}, {"prezzo_finale", 800.0}});
+    DatiFattura d = dati(2026y / December / 16);
+    d.id_preventivo = preventivo;
+    ASSERT_TRUE(add_fattura(d));
+    EXPECT_EQ((*get_voce_elenco_preventivi(preventivo))["fattura_numero"], Value("1/2026"));
+    EXPECT_EQ(preventivo_fatturato(preventivo), true);
+    ASSERT_TRUE(delete_preventivo(preventivo).ok);
+    const auto altro = *add_preventivo({{"id_cliente", cliente},
+                                        {"prezzo_finale", 9.0},
+                                        {"data_creazione", "2027-01-01 10:00:00"}});
+    EXPECT_EQ(altro, preventivo) << "the id is given again";
+    EXPECT_TRUE((*get_voce_elenco_preventivi(altro))["fattura_numero"].e_nullo());
+    EXPECT_EQ(preventivo_fatturato(altro), false);
+}
