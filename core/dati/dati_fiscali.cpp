@@ -59,6 +59,10 @@ RisultatoQuery scrivi_riga(std::string_view tabella, std::string_view chiave, st
     return _execute_query(sql, a.valori);
 }
 
+std::span<const std::string_view> oltre_la_chiave(std::span<const std::string_view> colonne) {
+    return colonne.subspan(1);
+}
+
 Esito esito_di(const RisultatoQuery& r) {
     return {r.ok, r.errore};
 }
@@ -76,7 +80,8 @@ std::optional<Row> get_dati_fiscali_azienda() {
 }
 
 Esito update_dati_fiscali_azienda(const Row& dati) {
-    return esito_di(scrivi_riga("dati_fiscali_azienda", "id", 1, dati, COLONNE_FISCALI_AZIENDA));
+    return esito_di(scrivi_riga("dati_fiscali_azienda", "id", 1, dati,
+                                oltre_la_chiave(COLONNE_FISCALI_AZIENDA)));
 }
 
 std::optional<Row> get_dati_fiscali_cliente(std::int64_t id_cliente) {
@@ -86,7 +91,7 @@ std::optional<Row> get_dati_fiscali_cliente(std::int64_t id_cliente) {
 
 std::optional<Rows> get_clienti_con_dati_fiscali() {
     std::string colonne;
-    for (const std::string_view c : COLONNE_FISCALI_CLIENTE)
+    for (const std::string_view c : oltre_la_chiave(COLONNE_FISCALI_CLIENTE))
         colonne += ", f." + std::string(c);
     auto letti = _execute_query("SELECT c.*" + colonne +
                                     " FROM clienti c LEFT JOIN dati_fiscali_clienti f ON "
@@ -112,7 +117,7 @@ Inserimento add_cliente_con_dati_fiscali(const Row& cliente, const Row& fiscali)
         fiscali.empty() ? _execute_query("DELETE FROM dati_fiscali_clienti WHERE id_cliente = ?",
                                          {Value(*inserito)})
                         : scrivi_riga("dati_fiscali_clienti", "id_cliente", *inserito, fiscali,
-                                      COLONNE_FISCALI_CLIENTE);
+                                      oltre_la_chiave(COLONNE_FISCALI_CLIENTE));
     if (!scritti.ok) return {std::nullopt, scritti.errore};
     if (!insieme.conferma()) return {std::nullopt, ultimo_errore_database()};
     return inserito;
@@ -122,8 +127,8 @@ Esito update_cliente_con_dati_fiscali(std::int64_t id, const Row& cliente, const
     Transazione insieme;
     Esito aggiornato = cliente.empty() ? Esito{} : update_cliente(id, cliente);
     if (!aggiornato.ok) return aggiornato;
-    const auto scritti =
-        scrivi_riga("dati_fiscali_clienti", "id_cliente", id, fiscali, COLONNE_FISCALI_CLIENTE);
+    const auto scritti = scrivi_riga("dati_fiscali_clienti", "id_cliente", id, fiscali,
+                                     oltre_la_chiave(COLONNE_FISCALI_CLIENTE));
     if (!scritti.ok) return {false, scritti.errore};
     if (!insieme.conferma()) return {false, ultimo_errore_database()};
     return aggiornato;

@@ -13,8 +13,9 @@
 
 namespace corvello {
 
-// The company's columns beyond the id; prossimo_invio is the next transmission number.
-inline constexpr std::array<std::string_view, 10> COLONNE_FISCALI_AZIENDA = {"via",
+// The company's columns, its key "id" first; prossimo_invio is the next transmission number.
+inline constexpr std::array<std::string_view, 11> COLONNE_FISCALI_AZIENDA = {"id",
+                                                                             "via",
                                                                              "civico",
                                                                              "cap",
                                                                              "comune",
@@ -24,16 +25,17 @@ inline constexpr std::array<std::string_view, 10> COLONNE_FISCALI_AZIENDA = {"vi
                                                                              "regime_fiscale",
                                                                              "banca",
                                                                              "prossimo_invio"};
-// A client's columns beyond id_cliente.
-inline constexpr std::array<std::string_view, 9> COLONNE_FISCALI_CLIENTE = {"via",
-                                                                            "civico",
-                                                                            "cap",
-                                                                            "comune",
-                                                                            "provincia",
-                                                                            "nazione",
-                                                                            "codice_fiscale",
-                                                                            "codice_destinatario",
-                                                                            "pec"};
+// A client's columns, its key "id_cliente" first.
+inline constexpr std::array<std::string_view, 10> COLONNE_FISCALI_CLIENTE = {"id_cliente",
+                                                                             "via",
+                                                                             "civico",
+                                                                             "cap",
+                                                                             "comune",
+                                                                             "provincia",
+                                                                             "nazione",
+                                                                             "codice_fiscale",
+                                                                             "codice_destinatario",
+                                                                             "pec"};
 
 // The company's fiscal row; an empty row when it was never written. Nothing when the read
 // failed.
@@ -49,7 +51,7 @@ std::optional<Rows> get_clienti_con_dati_fiscali();
 std::optional<Rows> get_dati_fiscali_clienti();
 
 // A client and its fiscal data written together: both or neither. `fiscali` holds only
-// COLONNE_FISCALI_CLIENTE.
+// COLONNE_FISCALI_CLIENTE beyond the key.
 Inserimento add_cliente_con_dati_fiscali(const Row& cliente, const Row& fiscali);
 Esito update_cliente_con_dati_fiscali(std::int64_t id, const Row& cliente, const Row& fiscali);
 

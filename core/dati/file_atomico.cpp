@@ -157,4 +157,13 @@ EsitoScrittura copia_file_atomica(const fs::path& sorgente, const fs::path& dest
     return tmp.conferma();
 }
 
+Esito spiega_scrittura(const std::filesystem::path& file, const EsitoScrittura& scritto) {
+    if (scritto.ok) return {true, file.string()};
+    const std::string cosa = "Il file «" + file.string() + "» non è stato scritto";
+    if (scritto.permesso_negato)
+        return {false, cosa + ": il file o la sua cartella sono protetti da scrittura. Scegli "
+                              "un'altra cartella."};
+    return {false, spiega_rifiuto(cosa + ".", scritto.errore)};
+}
+
 } // namespace corvello

@@ -1,6 +1,8 @@
 // Files written whole or not at all: a temporary file beside the target, renamed over it.
 #pragma once
 
+#include "dati/esito.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,6 +20,10 @@ struct EsitoScrittura {
 // every user: the user has protected it.
 EsitoScrittura scrivi_file_atomico(const std::filesystem::path& destinazione,
                                    std::string_view contenuto);
+
+// A write of a file the user chose, as the user reads it: `testo` the path when written, else
+// what went wrong ("protected" asks for another folder).
+Esito spiega_scrittura(const std::filesystem::path& file, const EsitoScrittura& scritto);
 
 // Copies `sorgente` to `destinazione` in the same way.
 EsitoScrittura copia_file_atomica(const std::filesystem::path& sorgente,

@@ -1,6 +1,7 @@
 #include "dati/tabelle_proprie.h"
 
 #include "dati/database.h"
+#include "dati/dati_fiscali.h"
 
 #include <array>
 
@@ -23,29 +24,6 @@ constexpr std::array<std::string_view, 10> COLONNE_INVII = {
     "id",           "id_preventivo", "data_creazione", "numero",        "data_invio",
     "destinatario", "riuscito",      "errore",         "nome_allegato", "pdf"};
 
-// The electronic invoice's data: the company's fiscal row (one, like the company's) and each
-// client's.
-constexpr std::array<std::string_view, 11> COLONNE_FISCALI_AZIENDA = {"id",
-                                                                      "via",
-                                                                      "civico",
-                                                                      "cap",
-                                                                      "comune",
-                                                                      "provincia",
-                                                                      "nazione",
-                                                                      "codice_fiscale",
-                                                                      "regime_fiscale",
-                                                                      "banca",
-                                                                      "prossimo_invio"};
-constexpr std::array<std::string_view, 10> COLONNE_FISCALI_CLIENTI = {"id_cliente",
-                                                                      "via",
-                                                                      "civico",
-                                                                      "cap",
-                                                                      "comune",
-                                                                      "provincia",
-                                                                      "nazione",
-                                                                      "codice_fiscale",
-                                                                      "codice_destinatario",
-                                                                      "pec"};
 // Invoices and credit notes: amounts in cents; the parties as sent (JSON); the quote keyed on
 // its id and creation time, as for the sends.
 constexpr std::array<std::string_view, 19> COLONNE_FATTURE = {"id",
@@ -125,7 +103,7 @@ constexpr std::array<TabellaPropria, 8> TABELLE = {{
      "id_cliente INTEGER PRIMARY KEY, "
      "via TEXT, civico TEXT, cap TEXT, comune TEXT, provincia TEXT, nazione TEXT DEFAULT 'IT', "
      "codice_fiscale TEXT, codice_destinatario TEXT, pec TEXT)",
-     COLONNE_FISCALI_CLIENTI},
+     COLONNE_FISCALI_CLIENTE},
     {"fatture",
      "CREATE TABLE IF NOT EXISTS fatture ("
      "id INTEGER PRIMARY KEY AUTOINCREMENT, "

@@ -96,13 +96,7 @@ std::string testo_csv(const TabellaCsv& tabella) {
 }
 
 Esito scrivi_csv(const std::filesystem::path& file, const TabellaCsv& tabella) {
-    const EsitoScrittura scritto = scrivi_file_atomico(file, testo_csv(tabella));
-    if (scritto.ok) return {true, file.string()};
-    const std::string cosa = "Il file «" + file.string() + "» non è stato scritto";
-    if (scritto.permesso_negato)
-        return {false, cosa + ": il file o la sua cartella sono protetti da scrittura. Scegli "
-                              "un'altra cartella."};
-    return {false, spiega_rifiuto(cosa + ".", scritto.errore)};
+    return spiega_scrittura(file, scrivi_file_atomico(file, testo_csv(tabella)));
 }
 
 } // namespace corvello

@@ -1,8 +1,8 @@
 // The balance document: the balance view on screen, over as many pages as its lines need.
 #include "documenti/cp1252.h"
-#include "testo/formato.h"
 #include "documenti/pdf_generator.h"
 #include "documenti/pdf_intestazione.h"
+#include "testo/formato.h"
 
 #include <algorithm>
 #include <ctime>

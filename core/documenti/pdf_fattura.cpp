@@ -44,7 +44,6 @@ constexpr Carattere TABELLA{Stile::normale, 10};
 constexpr Carattere TOTALI{Stile::normale, 11};
 constexpr Carattere TOTALE_DOCUMENTO{Stile::grassetto, 14};
 constexpr Carattere PAGAMENTO{Stile::normale, 11};
-constexpr Carattere PIEDE{Stile::normale, 8};
 
 void scrivi(DocumentoPdf& doc, float x, float y, std::string_view testo, Carattere c,
             Allinea allinea = Allinea::sinistra) {
@@ -268,24 +267,6 @@ void pagamento(Impaginazione& p, const Fattura& f) {
     }
 }
 
-// The baseline of the first of the footer's lines, the last of which stands at 1 cm.
-float cima_del_piede(const std::vector<std::string>& piede) {
-    return 1 * CM + static_cast<float>(piede.size() - 1) * PIEDE.punti * INTERLINEA;
-}
-
-// The footer's lines, centred, on every page.
-void disegna_piede(DocumentoPdf& doc, const std::vector<std::string>& piede) {
-    for (int p = 0; p < doc.pagine(); ++p) {
-        doc.torna_a_pagina(p);
-        doc.riempimento(GRIGIO);
-        float y = cima_del_piede(piede);
-        for (const auto& linea : piede) {
-            scrivi(doc, LARGHEZZA_PAGINA / 2, y, linea, PIEDE, Allinea::centro);
-            y -= PIEDE.punti * INTERLINEA;
-        }
-    }
-}
-
 std::vector<std::string> piede(const DocumentoPdf& doc, const Row& azienda) {
     std::string testo = in_windows_1252("Copia di cortesia: il documento fiscale è la fattura "
                                         "elettronica trasmessa tramite il Sistema di "
@@ -321,12 +302,7 @@ EsitoPdf genera_pdf_fattura(const Fattura& fattura, const Row& azienda,
     pagamento(p, fattura);
     disegna_piede(doc, linee_piede);
 
-    EsitoPdf esito = doc.salva(filename);
-    if (esito.ok() && auto_open) {
-        const Esito aperto = apri ? apri(filename) : Esito{false, "Nessun visualizzatore PDF"};
-        if (!aperto.ok) return {apertura_fallita, aperto.testo};
-    }
-    return esito;
+    return salva_e_apri(doc, filename, auto_open, apri);
 }
 
 } // namespace corvello

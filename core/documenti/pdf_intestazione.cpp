@@ -67,4 +67,31 @@ float disegna_intestazione(DocumentoPdf& doc, const Row& azienda, float w, float
     return in_piu;
 }
 
+float cima_del_piede(const std::vector<std::string>& piede) {
+    return 1 * CM + static_cast<float>(piede.size() - 1) * PIEDE.punti * INTERLINEA;
+}
+
+void disegna_piede(DocumentoPdf& doc, const std::vector<std::string>& piede) {
+    for (int p = 0; p < doc.pagine(); ++p) {
+        doc.torna_a_pagina(p);
+        doc.carattere(PIEDE);
+        doc.riempimento(GRIGIO);
+        float y = cima_del_piede(piede);
+        for (const auto& linea : piede) {
+            doc.scrivi(LARGHEZZA_PAGINA / 2, y, linea, Allinea::centro);
+            y -= PIEDE.punti * INTERLINEA;
+        }
+    }
+}
+
+EsitoPdf salva_e_apri(DocumentoPdf& doc, const std::filesystem::path& file, bool auto_open,
+                      const ApriFile& apri) {
+    EsitoPdf esito = doc.salva(file);
+    if (esito.ok() && auto_open) {
+        const Esito aperto = apri ? apri(file) : Esito{false, "Nessun visualizzatore PDF"};
+        if (!aperto.ok) return {EsitoPdf::Stato::apertura_fallita, aperto.testo};
+    }
+    return esito;
+}
+
 } // namespace corvello::pdf

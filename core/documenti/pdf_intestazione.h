@@ -1,11 +1,14 @@
 // What the documents share: their fields and the company letterhead.
 #pragma once
 
-#include "documenti/pdf_pagina.h"
 #include "dati/valore.h"
+#include "documenti/pdf_pagina.h"
+#include "documenti/visualizzatore.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvello::pdf {
 
@@ -31,5 +34,19 @@ std::string voce_prima_di(const DocumentoPdf& doc, std::string_view voce, float 
 // to hold it. Leaves the fill colour white and Helvetica 10 in force. Returns how much lower
 // than its usual 3.5 cm from the top the band ends: 0 unless a text was wrapped.
 float disegna_intestazione(DocumentoPdf& doc, const Row& azienda, float w, float h);
+
+// The footer's font: its lines stand at the foot of every page.
+inline constexpr Carattere PIEDE{Stile::normale, 8};
+
+// The baseline of the first of the footer's lines, the last of which stands at 1 cm.
+float cima_del_piede(const std::vector<std::string>& piede);
+
+// The footer's lines, centred in grey, on every page.
+void disegna_piede(DocumentoPdf& doc, const std::vector<std::string>& piede);
+
+// Writes the document whole over `file`; then, when `auto_open` is set, opens it with `apri`,
+// whose failure is reported.
+EsitoPdf salva_e_apri(DocumentoPdf& doc, const std::filesystem::path& file, bool auto_open,
+                      const ApriFile& apri);
 
 } // namespace corvello::pdf

@@ -33,7 +33,6 @@ constexpr Carattere TOTALE{Stile::grassetto, 11};
 constexpr Carattere PREZZO_VOCE{Stile::grassetto, 14};
 constexpr Carattere PREZZO{Stile::grassetto, 18};
 constexpr Carattere NOTE{Stile::normale, 10};
-constexpr Carattere PIEDE{Stile::normale, 8};
 
 // The description has room for this many lines before the section below it moves down.
 constexpr int RIGHE_DESCRIZIONE = 7;
@@ -125,25 +124,6 @@ void impagina(DocumentoPdf& doc, const std::vector<Riga>& righe, float y, float 
         for (const auto& p : righe[i].pezzi) {
             doc.carattere(p.carattere);
             doc.scrivi(p.x, y, p.testo, p.allinea);
-        }
-    }
-}
-
-// The baseline of the first of the footer's lines, the last of which stands at 1 cm.
-float cima_del_piede(const std::vector<std::string>& piede) {
-    return 1 * CM + static_cast<float>(piede.size() - 1) * PIEDE.punti * INTERLINEA;
-}
-
-// The footer's lines, centred, on every page.
-void disegna_piede(DocumentoPdf& doc, const std::vector<std::string>& piede) {
-    for (int p = 0; p < doc.pagine(); ++p) {
-        doc.torna_a_pagina(p);
-        doc.carattere(PIEDE);
-        doc.riempimento(GRIGIO);
-        float y = cima_del_piede(piede);
-        for (const auto& linea : piede) {
-            doc.scrivi(LARGHEZZA_PAGINA / 2, y, linea, Allinea::centro);
-            y -= PIEDE.punti * INTERLINEA;
         }
     }
 }
@@ -253,12 +233,7 @@ EsitoPdf genera_pdf_preventivo(const Row& preventivo, const DocumentoLetto& dati
     impagina(doc, righe, ALTEZZA_PAGINA - 5 * CM - in_piu, cima_del_piede(piede) + SOPRA_PIEDE);
     disegna_piede(doc, piede);
 
-    EsitoPdf esito = doc.salva(filename);
-    if (esito.ok() && auto_open) {
-        const Esito aperto = apri ? apri(filename) : Esito{false, "Nessun visualizzatore PDF"};
-        if (!aperto.ok) return {apertura_fallita, aperto.testo};
-    }
-    return esito;
+    return salva_e_apri(doc, filename, auto_open, apri);
 }
 
 } // namespace corvello

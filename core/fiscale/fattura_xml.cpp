@@ -261,13 +261,7 @@ Esito scrivi_xml_fattura(const Fattura& fattura, const std::filesystem::path& ca
     EsitoXml generato = genera_xml_fattura(fattura);
     if (!generato.ok) return {false, std::move(generato.errore)};
     const std::filesystem::path file = cartella / generato.nome;
-    const EsitoScrittura scritto = scrivi_file_atomico(file, generato.xml);
-    if (scritto.ok) return {true, file.string()};
-    const std::string cosa = "Il file «" + file.string() + "» non è stato scritto";
-    if (scritto.permesso_negato)
-        return {false, cosa + ": il file o la sua cartella sono protetti da scrittura. Scegli "
-                              "un'altra cartella."};
-    return {false, spiega_rifiuto(cosa + ".", scritto.errore)};
+    return spiega_scrittura(file, scrivi_file_atomico(file, generato.xml));
 }
 
 } // namespace corvello
