@@ -6,6 +6,7 @@
 #include "contenitori.h"
 #include "dati/avvio_database.h"
 #include "dati/database.h"
+#include "dati/dati_fiscali.h"
 #include "documenti/file_temporanei.h"
 #include "invio_email.h"
 #include "modifiche.h"
@@ -18,6 +19,8 @@
 #include "views/VistaArchivio.h"
 #include "views/VistaCostiRicavi.h"
 #include "views/VistaDashboard.h"
+#include "views/VistaFattura.h"
+#include "views/VistaFatture.h"
 #include "views/VistaGiriFissi.h"
 #include "views/VistaImpostazioni.h"
 #include "views/VistaPreventivatore.h"
@@ -47,12 +50,24 @@ struct VoceSidebar {
 };
 
 // Each label is written here only; a view names its entry by position.
-enum class Voce { dashboard, preventivo, archivio, giri, clienti, flotta, autisti, costi, azienda };
+enum class Voce {
+    dashboard,
+    preventivo,
+    archivio,
+    fatture,
+    giri,
+    clienti,
+    flotta,
+    autisti,
+    costi,
+    azienda
+};
 
 constexpr VoceSidebar VOCI[] = {
     {"Dashboard & Scadenze", &App::mostra_dashboard},
     {"Nuovo Preventivo", &App::mostra_preventivatore},
     {"Archivio Preventivi", &App::mostra_archivio},
+    {"Fatture", &App::mostra_fatture},
     {"Giri Fissi", &App::mostra_giri_fissi},
     {"Clienti", &App::mostra_clienti},
     {"Flotta & Manutenzioni", &App::mostra_flotta},
@@ -297,8 +312,68 @@ void App::mostra_archivio() {
         {[this](const Row& preventivo) { mostra_preventivatore(preventivo); },
          [this](const Row& preventivo) { duplica_preventivo(preventivo); },
          [this](const Row& preventivo, const QString& tipo) { stampa_prev(preventivo, tipo); },
-         [this](const Row& preventivo) { invia_email(preventivo); }, [this] { mostra_archivio(); }},
+         [this](const Row& preventivo) { invia_email(preventivo); }, [this] { mostra_archivio(); },
+         [this](const Row& preventivo) { fattura_preventivo(preventivo); }},
         orologio_, content_frame_));
+}
+
+void App::mostra_fatture() {
+    pulisci_contenuto();
+    evidenzia_bottone(etichetta(Voce::fatture));
+    mostra_vista(new VistaFatture(*interazione_,
+                                  {[this](std::int64_t id) { apri_fattura(id); },
+                                   [this](std::int64_t id) { nota_di_credito(id); },
+                                   [this](std::int64_t id) { invia_fattura(id); },
+                                   [this] { mostra_fatture(); }},
+                                  orologio_, content_frame_));
+}
+
+void App::mostra_fatture_di_nuovo(std::int64_t scritto) {
+    mostra_fatture();
+    if (auto* fatture = qobject_cast<VistaFatture*>(vista_))
+        fatture->mostra_di_nuovo(QString(), scritto);
+}
+
+void App::mostra_editor_fattura(const DatiFattura& dati, std::optional<std::int64_t> id) {
+    pulisci_contenuto();
+    evidenzia_bottone(etichetta(Voce::fatture));
+    mostra_vista(new VistaFattura(
+        *interazione_, {[this](std::int64_t scritto) { mostra_fatture_di_nuovo(scritto); }}, dati,
+        id, content_frame_));
+}
+
+void App::apri_fattura(std::int64_t id) {
+    const auto fattura = get_fattura(id);
+    if (!fattura) {
+        interazione_->errore(this, QStringLiteral("Errore"),
+                             QStringLiteral("Impossibile leggere il documento: %1")
+                                 .arg(QString::fromStdString(ultimo_errore_database())));
+        return;
+    }
+    mostra_editor_fattura(fattura->dati, id);
+}
+
+void App::fattura_preventivo(const Row& preventivo) {
+    if (const auto esistente = id_fattura_del_preventivo(preventivo["id"].intero())) {
+        apri_fattura(*esistente);
+        return;
+    }
+    mostra_editor_fattura(fattura_da_preventivo(preventivo, oggi()), std::nullopt);
+}
+
+void App::nota_di_credito(std::int64_t id_fattura) {
+    const auto fattura = get_fattura(id_fattura);
+    if (!fattura) {
+        interazione_->errore(this, QStringLiteral("Errore"),
+                             QStringLiteral("Impossibile leggere la fattura: %1")
+                                 .arg(QString::fromStdString(ultimo_errore_database())));
+        return;
+    }
+    mostra_editor_fattura(nota_di_credito_da(*fattura, oggi()), std::nullopt);
+}
+
+std::chrono::year_month_day App::oggi() const {
+    return std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(orologio_()));
 }
 
 void App::mostra_archivio_di_nuovo(std::int64_t scritto) {
@@ -398,7 +473,7 @@ void App::generic_list_view(ImpostazioniRegistro impostazioni) {
 void App::mostra_clienti() {
     generic_list_view({etichetta(Voce::clienti),
                        QStringLiteral("Nuovo Cliente"),
-                       get_all_clienti,
+                       get_clienti_con_dati_fiscali,
                        [this](const Row* riga) { popup_cliente(riga); },
                        testo_cliente,
                        {},
@@ -489,6 +564,10 @@ std::optional<std::filesystem::path> App::stampa_prev(const Row& preventivo, con
     if (!esito.testo.isEmpty()) interazione_->avvisa(this, esito.titolo, esito.testo);
     if (!vuole_percorso) return std::nullopt;
     return esito.percorso;
+}
+
+void App::invia_fattura(std::int64_t id) {
+    invio_email_->invia_fattura(id, opzioni_invio_);
 }
 
 void App::invia_email(const Row& preventivo) {

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,8 @@ class QFrame;
 class QPushButton;
 
 namespace corvello {
+
+struct DatiFattura;
 
 struct ImpostazioniRegistro;
 class BackupAllAvvio;
@@ -64,6 +67,16 @@ public:
     // A quote changed away from the view that shows it (a send, which may have made it
     // "Inviato").
     void preventivo_cambiato(std::int64_t id);
+    // The invoices' register, and again with the document `scritto` selected after a save.
+    void mostra_fatture();
+    void mostra_fatture_di_nuovo(std::int64_t scritto);
+    // The invoice editor: a stored document, a new invoice for an archive row, a credit note
+    // for an invoice.
+    void apri_fattura(std::int64_t id);
+    void fattura_preventivo(const Row& preventivo);
+    void nota_di_credito(std::int64_t id_fattura);
+    // Sends the courtesy copy of the document to its client.
+    void invia_fattura(std::int64_t id);
     void mostra_giri_fissi();
     void mostra_clienti();
     void mostra_flotta();
@@ -122,6 +135,9 @@ private:
     void mostra_vista(QWidget* vista);
     // The dashboard of registers already read: start-up's own reading.
     void mostra_dashboard(const Registri& registri);
+    void mostra_editor_fattura(const DatiFattura& dati, std::optional<std::int64_t> id);
+    // Today on the App's clock.
+    std::chrono::year_month_day oggi() const;
     void segnala_database_inutilizzabile(const std::string& motivo);
     void ripristina_geometria();
     // `mostra` shows a register again after a write, keeping the search the user typed and

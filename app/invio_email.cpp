@@ -2,6 +2,7 @@
 
 #include "documenti/file_temporanei.h"
 #include "posta/cartella_di_lavoro.h"
+#include "posta/email_fattura.h"
 #include "posta/email_preventivo.h"
 #include "stampa_preventivo.h"
 
@@ -46,6 +47,18 @@ void InvioEmail::invia(const Row& preventivo, const OpzioniInvio& opzioni_invio)
         consegna([this, fine = Fine{id.e_intero() ? id.intero() : 0, esito->ok,
                                     QString::fromStdString(esito->testo),
                                     esito->diventato_inviato}] { risultato_(fine); });
+    });
+}
+
+void InvioEmail::invia_fattura(std::int64_t id, const OpzioniInvio& opzioni_invio) {
+    avvia([this, id, portachiavi = portachiavi_, opzioni_invio] {
+        std::error_code ec; // a working directory removed meanwhile fails the folder
+        const Esito esito = corvello::invia_fattura(id, *portachiavi, opzioni_invio,
+                                                    std::filesystem::current_path(ec),
+                                                    [this] { consegna([this] { avvio_(); }); });
+        consegna([this, fine = Fine{0, esito.ok, QString::fromStdString(esito.testo), false}] {
+            risultato_(fine);
+        });
     });
 }
 

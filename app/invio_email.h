@@ -1,5 +1,5 @@
-// The quote mail workers: one thread per send, each writing its PDF in a folder of its own
-// under the working directory, which goes with the file. Results reach the user interface
+// The quote and invoice mail workers: one thread per send, each writing its PDF in a folder of its
+// own under the working directory, which goes with the file. Results reach the user interface
 // thread as queued calls; after the owner has begun closing they are dropped.
 #pragma once
 
@@ -44,6 +44,8 @@ public:
     ~InvioEmail() override { attendi_lavori(); }
     // `opzioni`: how the message is submitted, the same for every send of the program.
     void invia(const Row& preventivo, const OpzioniInvio& opzioni);
+    // The courtesy copy of the invoice or credit note `id`; its end comes with no quote.
+    void invia_fattura(std::int64_t id, const OpzioniInvio& opzioni);
 
 private:
     const std::shared_ptr<CredentialStore>& portachiavi_;

@@ -1,9 +1,9 @@
 #include "modulo.h"
 
+#include "calcolo/utils.h"
+#include "parole.h"
 #include "testo/formato.h"
 #include "testo/numero_digitato.h"
-#include "parole.h"
-#include "calcolo/utils.h"
 
 #include <algorithm>
 #include <array>
@@ -121,7 +121,7 @@ raccogli_valori(const std::vector<FieldSpec>& campi,
         QString testo = testo_di(campo);
         if (campo_data(campo.chiave) && !validate_date(testo)) return errore_data(campo);
         if (testo.isEmpty() && campo.tipo == TipoCampo::numeric) testo = QStringLiteral("0");
-        if (testo.isEmpty() && campo.tipo == TipoCampo::text &&
+        if (testo.isEmpty() && campo.tipo == TipoCampo::text && !campo.facoltativo &&
             !contiene(CAMPI_FACOLTATIVI, campo.chiave))
             return campo_vuoto(campo);
         if (const FieldSpec* vuoto = meta_mancante(campi, campo, testo_di))

@@ -23,6 +23,8 @@ struct FieldSpec {
     QString etichetta;
     TipoCampo tipo = TipoCampo::text;
     QStringList opzioni;
+    // An empty text is allowed (the electronic invoice's fields of a client never invoiced).
+    bool facoltativo = false;
 };
 
 inline constexpr std::string_view CAMPO_ACQUISIZIONE = "tipo_acquisizione";

@@ -131,6 +131,7 @@ QLabel#erroreLettura, QLabel#notaPassword {
     color: @ROSSO_SCURO; background: #FDECEA; border: 1px solid @ROSSO; border-radius: 8px;
     padding: 10px 12px; font-weight: 600;
 }
+QLabel#notaImpostazioni { color: @TESTO_TENUE; font-size: 12px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: @BORDO; border-radius: 3px; min-height: 30px; }
 QScrollBar::handle:vertical:hover { background: @ACCENTO; }
@@ -143,6 +144,12 @@ QTableWidget#tabellaInvii {
 }
 QTableWidget#tabellaInvii::item { padding: 4px 8px; }
 QTableWidget#tabellaInvii QHeaderView::section {
+    background: @SIDEBAR; color: @TESTO_SIDEBAR; border: none; padding: 6px 8px; font-weight: 600;
+}
+QTableView#tabellaFatture {
+    background: white; border: 1px solid @BORDO; border-radius: 8px; gridline-color: @BORDO_SCHEDA;
+}
+QTableView#tabellaFatture QHeaderView::section {
     background: @SIDEBAR; color: @TESTO_SIDEBAR; border: none; padding: 6px 8px; font-weight: 600;
 }
 #schedaModulo { background: white; border: 1px solid @BORDO; border-radius: 12px; }

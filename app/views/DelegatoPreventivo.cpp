@@ -31,11 +31,15 @@ struct Aspetto {
     int larghezza;
 };
 
-// Modifica, Duplica, Stampa Cliente, Stampa Interna, Email from the left; Elimina on the right.
-constexpr Aspetto PULSANTI[] = {
-    {"Modifica", COLOR_ACCENT, 80},        {"Duplica", COLOR_ACCENT, 80},
-    {"Stampa Cliente", COLOR_ACCENT, 100}, {"Stampa Interna", tavolozza::PULSANTE_GRIGIO, 100},
-    {"Email", COLOR_WARNING, 80},          {"Elimina", tavolozza::PULSANTE_PERICOLO, 80}};
+// Modifica, Duplica, Stampa Cliente, Stampa Interna, Email, Fattura from the left; Elimina on the
+// right. The invoice's button is as wide as "Fattura 9999/2026" and shows the model's text.
+constexpr Aspetto PULSANTI[] = {{"Modifica", COLOR_ACCENT, 80},
+                                {"Duplica", COLOR_ACCENT, 80},
+                                {"Stampa Cliente", COLOR_ACCENT, 100},
+                                {"Stampa Interna", tavolozza::PULSANTE_GRIGIO, 100},
+                                {"Email", COLOR_WARNING, 80},
+                                {"Fattura 9999/2026", COLOR_SUCCESS, 80},
+                                {"Elimina", tavolozza::PULSANTE_PERICOLO, 80}};
 
 // The status chip's colours, background and text, in the order of STATI_PREVENTIVO; another
 // stored status shows on white.
@@ -105,6 +109,8 @@ QRect DelegatoPreventivo::rettangolo(const QRect& voce, Pulsante p) const {
 }
 
 int DelegatoPreventivo::pulsante_in(const QRect& voce, QPoint punto) const {
+    // Elimina is drawn last, over a row of buttons too long for a narrow card: it comes first.
+    if (rettangolo(voce, elimina).contains(punto)) return elimina;
     for (int p = modifica; p <= stato; ++p)
         if (rettangolo(voce, static_cast<Pulsante>(p)).contains(punto)) return p;
     return -1;
@@ -191,9 +197,12 @@ void DelegatoPreventivo::paint(QPainter* pittore, const QStyleOptionViewItem& op
     }
 
     for (int p = modifica; p <= elimina; ++p) {
+        const QString testo =
+            p == fattura ? modello_.fattura(i) : QString::fromUtf8(PULSANTI[p].testo);
+        if (testo.isEmpty()) continue;
         const QRect r = rettangolo(opzione.rect, static_cast<Pulsante>(p));
-        DelegatoScheda::disegna_pulsante(pittore, r, QString::fromUtf8(PULSANTI[p].testo),
-                                         QColor(PULSANTI[p].colore), mouse && r.contains(*mouse));
+        DelegatoScheda::disegna_pulsante(pittore, r, testo, QColor(PULSANTI[p].colore),
+                                         mouse && r.contains(*mouse));
     }
     pittore->restore();
 }

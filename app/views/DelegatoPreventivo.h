@@ -16,13 +16,15 @@ class ModelloArchivio;
 class DelegatoPreventivo : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    // `invii` is the line that tells the last send: a click opens the list of sends.
+    // `invii` is the line that tells the last send: a click opens the list of sends. `fattura`
+    // shows only on an accepted or invoiced quote.
     enum Pulsante {
         modifica,
         duplica,
         stampa_cliente,
         stampa_interna,
         email,
+        fattura,
         elimina,
         invii,
         stato

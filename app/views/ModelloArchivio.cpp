@@ -1,6 +1,7 @@
 #include "views/ModelloArchivio.h"
 
 #include "calcolo/utils.h"
+#include "parole.h"
 #include "testo/formato.h"
 
 #include <QCollator>
@@ -263,6 +264,13 @@ QString ModelloArchivio::prezzo(int i) const {
 
 QString ModelloArchivio::numero(int i) const {
     return numero_di(riga(i));
+}
+
+QString ModelloArchivio::fattura(int i) const {
+    const Row& r = riga(i);
+    if (r["fattura_numero"].e_testo())
+        return QStringLiteral("Fattura %1").arg(da(r.testo("fattura_numero")));
+    return stato(i) == parola(ACCETTATO) ? QStringLiteral("Fattura") : QString();
 }
 
 QString ModelloArchivio::ultimo_invio(int i) const {

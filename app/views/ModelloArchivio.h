@@ -76,6 +76,9 @@ public:
     QString prezzo(int i) const;
     QString stato(int i) const;
     QString ultimo_invio(int i) const;
+    // The invoice button's text: "Fattura" for an accepted quote, "Fattura 1/2026" for one
+    // invoiced, empty for the others.
+    QString fattura(int i) const;
     // The yearly number, "2026/0001"; the id of a quote not numbered yet.
     QString numero(int i) const;
 

@@ -37,6 +37,8 @@ void apri_modulo_record(QWidget* owner, Interazione& interazione, const ModuloRe
     auto salva = [modulo, mostra_di_nuovo](std::optional<std::int64_t> id,
                                            const Row& valori) -> Esito {
         std::optional<std::int64_t> scritto = id;
+        if (modulo.controlla)
+            if (auto errore = modulo.controlla(valori)) return {false, *errore};
         if (modulo.salva) {
             const Esito esito = modulo.salva(id, valori);
             if (esito.record_mancante) return esito;

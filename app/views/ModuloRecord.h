@@ -30,6 +30,9 @@ struct ModuloRecord {
     std::function<Esito(std::int64_t)> elimina;
     // When set, writes both new and changed records in their place (an id updates, none adds).
     std::function<Esito(std::optional<std::int64_t>, const Row&)> salva = {};
+    // When set, what is wrong with the typed values before anything is written (the form stays
+    // open and says it).
+    std::function<std::optional<std::string>(const Row&)> controlla = {};
 };
 
 // Rebuilds the register after a write, given the id of the record written (none after a

@@ -351,6 +351,8 @@ std::vector<VoceMenu> VistaArchivio::voci_menu(int riga) {
         {QStringLiteral("Stampa Cliente"), premi_(DelegatoPreventivo::stampa_cliente)},
         {QStringLiteral("Stampa Interna"), premi_(DelegatoPreventivo::stampa_interna)},
         {QStringLiteral("Email"), premi_(DelegatoPreventivo::email)}};
+    if (const QString fattura = modello_->fattura(riga); !fattura.isEmpty())
+        voci.push_back({fattura, premi_(DelegatoPreventivo::fattura)});
     if (!modello_->ultimo_invio(riga).isEmpty())
         voci.push_back({QStringLiteral("Invii"), premi_(DelegatoPreventivo::invii)});
     voci.push_back({QStringLiteral("Stato"), {}, std::move(stati)});
@@ -371,8 +373,15 @@ void VistaArchivio::_cambia_stato_preventivo(int riga, const QString& stato) {
 }
 
 void VistaArchivio::elimina_prev(std::int64_t id) {
-    if (!interazione_.chiedi(this, QStringLiteral("Conferma"),
-                             QStringLiteral("Eliminare definitivamente?"))) {
+    // An invoiced quote is asked about in words: its invoice stays, no longer tied to it.
+    QString domanda = QStringLiteral("Eliminare definitivamente?");
+    if (const auto voce = get_voce_elenco_preventivi(id);
+        voce && (*voce)["fattura_numero"].e_testo())
+        domanda = QStringLiteral("Questo preventivo è stato fatturato (fattura N. %1). La fattura "
+                                 "resta nel registro delle fatture, ma non sarà più collegata al "
+                                 "preventivo.\nEliminare definitivamente il preventivo?")
+                      .arg(QString::fromStdString(voce->testo("fattura_numero")));
+    if (!interazione_.chiedi(this, QStringLiteral("Conferma"), domanda)) {
         refresh_list(ricerca_->text());
         return;
     }
@@ -398,6 +407,8 @@ void VistaArchivio::premi(int riga, int pulsante) {
         elimina_prev(modello_->id(riga));
         return;
     }
+    // Only an accepted or invoiced quote has the invoice's button.
+    if (pulsante == DelegatoPreventivo::fattura && modello_->fattura(riga).isEmpty()) return;
     if (pulsante == DelegatoPreventivo::stato) {
         // Opened once the click that asked for it has been handled.
         QMetaObject::invokeMethod(
@@ -432,6 +443,9 @@ void VistaArchivio::premi(int riga, int pulsante) {
         break;
     case DelegatoPreventivo::email:
         azioni_.invia_email(preventivo);
+        break;
+    case DelegatoPreventivo::fattura:
+        azioni_.fattura(preventivo);
         break;
     default:
         break;

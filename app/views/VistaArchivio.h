@@ -41,6 +41,8 @@ public:
         std::function<void(const Row&)> invia_email;
         // The archive read again, after a deletion.
         std::function<void()> mostra_di_nuovo;
+        // The quote's invoice: the one it has, or a new one filled from it.
+        std::function<void(const Row&)> fattura;
     };
     // `orologio` gives today for the periods.
     VistaArchivio(Interazione& interazione, Azioni azioni, std::function<IstanteLocale()> orologio,

@@ -6,6 +6,8 @@
 #include "contenitori.h"
 #include "dati/backup_automatici.h"
 #include "dati/database.h"
+#include "dati/dati_fiscali.h"
+#include "fiscale/dati_digitati.h"
 #include "impostazioni_backup.h"
 #include "posta/account.h"
 #include "testo/formato.h"
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
@@ -47,6 +50,32 @@ constexpr CampoAzienda DATI[] = {
     {"telefono", "Telefono"},
     {"note_footer", "Messaggio nei preventivi"},
 };
+// What the electronic invoice needs beyond the company's data above (the IBAN is among them).
+constexpr CampoAzienda FISCALI[] = {
+    {"via", "Via / Piazza"},
+    {"civico", "N. civico"},
+    {"cap", "CAP"},
+    {"comune", "Comune"},
+    {"provincia", "Provincia (sigla)"},
+    {"codice_fiscale", "Codice fiscale"},
+    {"banca", "Banca (per i pagamenti)"},
+    {"prossimo_invio", "Prossimo progressivo d'invio"},
+};
+struct Regime {
+    const char* codice;
+    const char* descrizione;
+};
+// The tax regimes a haulage firm may have; the ordinary one first.
+constexpr Regime REGIMI[] = {
+    {"RF01", "Ordinario"},
+    {"RF02", "Contribuenti minimi"},
+    {"RF19", "Forfettario"},
+    {"RF18", "Altro"},
+};
+QString testo_regime(const Regime& r) {
+    return QStringLiteral("%1 – %2").arg(QLatin1String(r.codice), QString::fromUtf8(r.descrizione));
+}
+
 constexpr CampoAzienda SMTP[] = {
     {"email_smtp_server", "Server SMTP"},
     {"email_smtp_port", "Porta"},
@@ -109,10 +138,12 @@ VistaImpostazioni::VistaImpostazioni(Interazione& interazione, Azioni azioni, QW
         intestazione(QStringLiteral("Dati Aziendali & Email"), "titoloVista", pagina));
     QWidget* parametri = crea_parametri(pagina);
     QWidget* dati = crea_dati(pagina);
-    una_colonna_di_etichette({automatici_, parametri, dati});
+    QWidget* fiscali = crea_fattura_elettronica(pagina);
+    una_colonna_di_etichette({automatici_, parametri, dati, fiscali});
     if (!errore_lettura_.isEmpty()) colonna->addWidget(avviso_lettura(pagina));
     colonna->addWidget(parametri);
     colonna->addWidget(dati);
+    colonna->addWidget(fiscali);
 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->setSpacing(12);
@@ -132,6 +163,7 @@ VistaImpostazioni::VistaImpostazioni(Interazione& interazione, Azioni azioni, QW
         for (QWidget* w :
              std::initializer_list<QWidget*>{parametri, dati, automatici_, salva_, test_email_btn_})
             w->setEnabled(false);
+    if (!errore_lettura_.isEmpty()) fiscali->setEnabled(false);
 }
 
 QWidget* VistaImpostazioni::avviso_lettura(QWidget* genitore) {
@@ -155,6 +187,9 @@ void VistaImpostazioni::ricorda_testi() {
     std::vector<QWidget*> campi{giorni_, carburante_, cartella_backup_, da_tenere_};
     for (const auto& [colonna, campo] : entries_azienda_)
         campi.push_back(campo);
+    for (const auto& [colonna, campo] : entries_fiscali_)
+        campi.push_back(campo);
+    campi.push_back(regime_);
     iniziali_.ricorda(campi);
 }
 
@@ -328,6 +363,83 @@ QWidget* VistaImpostazioni::crea_dati(QWidget* genitore) {
     return f;
 }
 
+QWidget* VistaImpostazioni::crea_fattura_elettronica(QWidget* genitore) {
+    QFrame* f = riquadro(genitore);
+    auto* griglia = new QGridLayout(f);
+    griglia->setContentsMargins(16, 12, 16, 16);
+    griglia->setHorizontalSpacing(16);
+    griglia->addWidget(intestazione(QStringLiteral("Fattura Elettronica"), "titoloSezione", f), 0,
+                       0, 1, 2);
+    const auto letta = get_dati_fiscali_azienda();
+    if (!letta && errore_lettura_.isEmpty()) errore_lettura_ = testo(ultimo_errore_database());
+    const Row riga = letta.value_or(Row{});
+    int r = 1;
+    auto aggiungi = [&](const QString& etichetta, QWidget* campo) {
+        auto* l = new QLabel(etichetta, f);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        griglia->addWidget(l, r, 0);
+        griglia->addWidget(campo, r, 1, Qt::AlignLeft);
+        ++r;
+    };
+    for (const CampoAzienda& campo : FISCALI) {
+        const std::string valore = riga.testo(campo.colonna);
+        auto* e = new QLineEdit(
+            testo(valore.empty() && campo.colonna == std::string_view("prossimo_invio")
+                      ? std::string("1")
+                      : valore),
+            f);
+        e->setFixedWidth(400);
+        entries_fiscali_.emplace(campo.colonna, e);
+        aggiungi(QString::fromUtf8(campo.etichetta), e);
+    }
+    auto* regime = new SceltaProtetta(false, f);
+    regime_ = regime;
+    regime->setFixedWidth(400);
+    const std::string codice =
+        riga.testo("regime_fiscale").empty() ? "RF01" : riga.testo("regime_fiscale");
+    for (const Regime& r : REGIMI)
+        regime->addItem(testo_regime(r), QLatin1String(r.codice));
+    if (const int i = regime->findData(testo(codice)); i >= 0) regime->setCurrentIndex(i);
+    aggiungi(QStringLiteral("Regime fiscale"), regime);
+    auto* nota = new QLabel(QStringLiteral("La P.IVA, l'IBAN e la ragione sociale sono quelli dei "
+                                           "dati aziendali qui sopra."),
+                            f);
+    nota->setObjectName(QStringLiteral("notaImpostazioni"));
+    nota->setWordWrap(true);
+    nota->setFixedWidth(400);
+    aggiungi(QString(), nota);
+    griglia->setColumnStretch(1, 1);
+    return f;
+}
+
+// The fiscal row as typed, or nothing after the box that says what is wrong.
+std::optional<Row> VistaImpostazioni::dati_fiscali_digitati() const {
+    Row fiscali;
+    for (const CampoAzienda& campo : FISCALI) {
+        const std::string scritto =
+            entries_fiscali_.at(campo.colonna)->text().trimmed().toStdString();
+        if (campo.colonna != std::string_view("prossimo_invio")) {
+            fiscali.set(campo.colonna, scritto);
+            continue;
+        }
+        std::int64_t n = 0;
+        const auto [fine, errore] =
+            std::from_chars(scritto.data(), scritto.data() + scritto.size(), n);
+        fiscali.set(campo.colonna, errore == std::errc() && fine == scritto.data() + scritto.size()
+                                       ? Value(n)
+                                       : Value(scritto));
+    }
+    fiscali.set("regime_fiscale", regime_->currentData().toString().toStdString());
+    Row da_controllare = fiscali;
+    da_controllare.set("piva", entry("piva")->text().toStdString());
+    if (auto errore = errore_dati_fiscali(da_controllare)) {
+        interazione_.errore(window(), QStringLiteral("Errore"),
+                            testo(*errore) + QStringLiteral(" Nulla è stato salvato."));
+        return std::nullopt;
+    }
+    return normalizza_dati_fiscali(std::move(fiscali));
+}
+
 void VistaImpostazioni::_aggiorna_preset_smtp(const QString& provider) {
     for (const PresetSmtp& preset : smtp_presets) {
         if (provider != QString::fromUtf8(preset.etichetta)) continue;
@@ -366,6 +478,8 @@ bool VistaImpostazioni::salva_azienda() {
     const auto carburante =
         leggi_parametro(carburante_, QStringLiteral("Costo carburante (€/L)"), false);
     if (!carburante) return false;
+    const auto fiscali = dati_fiscali_digitati();
+    if (!fiscali) return false;
     // This PC's own settings: nothing in the database can refuse them.
     salva_impostazioni_backup({cartella_backup_->text(), da_tenere_->value()});
 
@@ -383,6 +497,10 @@ bool VistaImpostazioni::salva_azienda() {
     const Esito azienda = update_azienda(dati);
     if (!azienda.ok)
         problemi << testo(spiega_rifiuto("Dati aziendali non salvati.", azienda.testo));
+    const Esito fiscale = update_dati_fiscali_azienda(*fiscali);
+    if (!fiscale.ok)
+        problemi << testo(
+            spiega_rifiuto("Dati della fattura elettronica non salvati.", fiscale.testo));
     const Esito parametri = update_impostazioni(static_cast<std::int64_t>(*giorni), *carburante);
     if (!parametri.ok)
         problemi << testo(spiega_rifiuto("Parametri di calcolo non salvati.", parametri.testo));

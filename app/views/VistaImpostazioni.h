@@ -70,6 +70,13 @@ public:
     // Column name → entry, in grid order.
     const std::map<std::string, QLineEdit*>& entries_azienda() const { return entries_azienda_; }
     QLineEdit* entry(const std::string& colonna) const { return entries_azienda_.at(colonna); }
+    // The electronic invoice's entries (via, civico, cap, comune, provincia, codice_fiscale,
+    // banca, prossimo_invio) and the tax regime.
+    QLineEdit* entry_fiscale(const std::string& colonna) const {
+        return entries_fiscali_.at(colonna);
+    }
+    const std::map<std::string, QLineEdit*>& entries_fiscali() const { return entries_fiscali_; }
+    QComboBox* regime_fiscale() const { return regime_; }
     QLineEdit* giorni_lavorativi() const { return giorni_; }
     QLineEdit* costo_carburante() const { return carburante_; }
     QComboBox* provider_combo() const { return provider_combo_; }
@@ -94,6 +101,8 @@ private:
     void mostra_ultimo_backup();
     QWidget* crea_parametri(QWidget* genitore);
     QWidget* crea_dati(QWidget* genitore);
+    QWidget* crea_fattura_elettronica(QWidget* genitore);
+    std::optional<Row> dati_fiscali_digitati() const;
     // A calculation parameter as typed, or nothing after the box that says what is wrong.
     std::optional<double> leggi_parametro(const QLineEdit* campo, const QString& etichetta,
                                           bool intero) const;
@@ -104,6 +113,8 @@ private:
     Interazione& interazione_;
     Azioni azioni_;
     std::map<std::string, QLineEdit*> entries_azienda_;
+    std::map<std::string, QLineEdit*> entries_fiscali_;
+    QComboBox* regime_ = nullptr;
     QLineEdit* giorni_ = nullptr;
     QLineEdit* carburante_ = nullptr;
     QComboBox* provider_combo_ = nullptr;

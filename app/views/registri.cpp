@@ -1,7 +1,11 @@
 #include "views/registri.h"
 
 #include "dati/database.h"
+#include "dati/dati_fiscali.h"
+#include "fiscale/dati_digitati.h"
 #include "parole.h"
+
+#include <algorithm>
 
 namespace corvello {
 
@@ -10,6 +14,9 @@ namespace {
 FieldSpec testo(const char* chiave, const char* etichetta) {
     return {chiave, QString::fromUtf8(etichetta), TipoCampo::text, {}};
 }
+FieldSpec facoltativo(const char* chiave, const char* etichetta) {
+    return {chiave, QString::fromUtf8(etichetta), TipoCampo::text, {}, true};
+}
 FieldSpec numero(const char* chiave, const char* etichetta) {
     return {chiave, QString::fromUtf8(etichetta), TipoCampo::numeric, {}};
 }
@@ -17,19 +24,47 @@ FieldSpec scelta(const char* chiave, const char* etichetta, QStringList opzioni)
     return {chiave, QString::fromUtf8(etichetta), TipoCampo::combo, std::move(opzioni)};
 }
 
+// A client's typed values split into its row and its fiscal row, both as stored.
+std::pair<Row, Row> cliente_e_dati_fiscali(const Row& valori) {
+    Row cliente;
+    Row fiscali;
+    for (const auto& [colonna, valore] : normalizza_dati_fiscali(valori)) {
+        const bool fiscale =
+            std::find(COLONNE_FISCALI_CLIENTE.begin(), COLONNE_FISCALI_CLIENTE.end(), colonna) !=
+            COLONNE_FISCALI_CLIENTE.end();
+        (fiscale ? fiscali : cliente).set(colonna, valore);
+    }
+    return {std::move(cliente), std::move(fiscali)};
+}
+
 } // namespace
 
 const ModuloRecord& modulo_cliente() {
-    static const ModuloRecord modulo{QStringLiteral("Nuovo Cliente"),
-                                     QStringLiteral("Modifica Cliente"),
-                                     {testo("ragione_sociale", "Ragione Sociale"),
-                                      testo("indirizzo", "Indirizzo"), testo("piva", "P.IVA"),
-                                      testo("email", "Email"), testo("telefono", "Telefono")},
-                                     "ragione_sociale",
-                                     get_all_clienti,
-                                     add_cliente,
-                                     update_cliente,
-                                     delete_cliente};
+    static const ModuloRecord modulo{
+        QStringLiteral("Nuovo Cliente"),
+        QStringLiteral("Modifica Cliente"),
+        {testo("ragione_sociale", "Ragione Sociale"), testo("indirizzo", "Indirizzo"),
+         testo("piva", "P.IVA"), testo("email", "Email"), testo("telefono", "Telefono"),
+         // What the electronic invoice needs, below the client's usual data.
+         facoltativo("via", "Via / Piazza (fattura elettronica)"),
+         facoltativo("civico", "N. civico"), facoltativo("cap", "CAP"),
+         facoltativo("comune", "Comune"), facoltativo("provincia", "Provincia (sigla)"),
+         facoltativo("nazione", "Nazione (sigla, vuoto = IT)"),
+         facoltativo("codice_fiscale", "Codice fiscale"),
+         facoltativo("codice_destinatario", "Codice destinatario SdI"), facoltativo("pec", "PEC")},
+        "ragione_sociale",
+        get_clienti_con_dati_fiscali,
+        [](const Row& valori) {
+            const auto [cliente, fiscali] = cliente_e_dati_fiscali(valori);
+            return add_cliente_con_dati_fiscali(cliente, fiscali);
+        },
+        [](std::int64_t id, const Row& valori) {
+            const auto [cliente, fiscali] = cliente_e_dati_fiscali(valori);
+            return update_cliente_con_dati_fiscali(id, cliente, fiscali);
+        },
+        delete_cliente,
+        {},
+        errore_dati_fiscali};
     return modulo;
 }
 

@@ -45,6 +45,10 @@ bool casella(const std::string& pec) {
     return punto != std::string::npos && punto > 0 && punto + 1 < dominio.size();
 }
 
+// The fields that only the electronic invoice uses.
+constexpr std::array<const char*, 8> CAMPI_FATTURA = {
+    "via", "civico", "cap", "comune", "provincia", "codice_fiscale", "codice_destinatario", "pec"};
+
 } // namespace
 
 std::optional<std::string> errore_dati_fiscali(const Row& v) {
@@ -52,7 +56,13 @@ std::optional<std::string> errore_dati_fiscali(const Row& v) {
     const bool italia = nazione.empty() || nazione == "IT";
     if (!nazione.empty() && (nazione.size() != 2 || !tutte(nazione, lettera)))
         return "Nazione: indica la sigla di due lettere (IT, FR, DE…).";
-    if (const std::string piva = v.testo("piva"); italia && !senza_spazi(piva).empty())
+    // The VAT number counts once the record is set up for the electronic invoice: a client
+    // never invoiced keeps the number it was saved with, whatever its form.
+    const bool per_fattura =
+        std::any_of(CAMPI_FATTURA.begin(), CAMPI_FATTURA.end(),
+                    [&](const char* colonna) { return !senza_spazi(v.testo(colonna)).empty(); });
+    if (const std::string piva = v.testo("piva");
+        per_fattura && italia && !senza_spazi(piva).empty())
         if (auto errore = errore_partita_iva(piva)) return "P.IVA: " + *errore;
     if (const std::string cf = v.testo("codice_fiscale"); !senza_spazi(cf).empty())
         if (auto errore = errore_codice_fiscale(cf)) return "Codice fiscale: " + *errore;

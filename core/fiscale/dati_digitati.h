@@ -11,8 +11,9 @@
 namespace corvello {
 
 // Checks the columns of `valori` it knows (piva, codice_fiscale, cap, provincia, nazione,
-// codice_destinatario, pec, prossimo_invio): the VAT number and the CAP only for an Italian
-// address (nazione empty or "IT"). Nothing when all are fine.
+// codice_destinatario, pec, prossimo_invio): the VAT number only once an electronic invoice's
+// field is filled and for an Italian address (nazione empty or "IT"), the CAP for an Italian
+// address. Nothing when all are fine.
 std::optional<std::string> errore_dati_fiscali(const Row& valori);
 
 // The same columns as stored: identifiers and codes in capitals without blanks.

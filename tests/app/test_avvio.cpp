@@ -160,7 +160,7 @@ private slots:
         QVERIFY(!finito);
     }
 
-    void laSidebarHaLeNoveVociInOrdine() {
+    void laSidebarHaLeDieciVociInOrdine() {
         test::CartellaTemporanea cartella;
         auto app = nuova_app();
         QStringList etichette, testi;
@@ -171,6 +171,7 @@ private slots:
         const QStringList attese = {"Dashboard & Scadenze",
                                     "Nuovo Preventivo",
                                     "Archivio Preventivi",
+                                    "Fatture",
                                     "Giri Fissi",
                                     "Clienti",
                                     "Flotta & Manutenzioni",
@@ -189,20 +190,21 @@ private slots:
         QTest::addColumn<int>("voce");
         QTest::addColumn<QString>("titolo");
         QTest::addColumn<QStringList>("evidenziato");
-        QTest::newRow("flotta") << 5 << "Gestione Flotta" << QStringList{};
+        QTest::newRow("flotta") << 6 << "Gestione Flotta" << QStringList{};
         QTest::newRow("dashboard")
             << 0 << "Bilancio & Statistiche" << QStringList{"Dashboard & Scadenze"};
         QTest::newRow("preventivo")
             << 1 << "Nuovo Preventivo Viaggio" << QStringList{"Nuovo Preventivo"};
         QTest::newRow("archivio") << 2 << "Archivio Preventivi"
                                   << QStringList{"Archivio Preventivi"};
-        QTest::newRow("giri") << 3 << "Gestione Giri Fissi Standard" << QStringList{"Giri Fissi"};
-        QTest::newRow("clienti") << 4 << "Clienti" << QStringList{"Clienti"};
-        QTest::newRow("autisti") << 6 << "Autisti" << QStringList{"Autisti"};
-        QTest::newRow("costi") << 7 << "Gestione Costi e Ricavi Fissi Annuali"
+        QTest::newRow("fatture") << 3 << "Fatture" << QStringList{"Fatture"};
+        QTest::newRow("giri") << 4 << "Gestione Giri Fissi Standard" << QStringList{"Giri Fissi"};
+        QTest::newRow("clienti") << 5 << "Clienti" << QStringList{"Clienti"};
+        QTest::newRow("autisti") << 7 << "Autisti" << QStringList{"Autisti"};
+        QTest::newRow("costi") << 8 << "Gestione Costi e Ricavi Fissi Annuali"
                                << QStringList{"Costi Fissi & Ricavi"};
         QTest::newRow("impostazioni")
-            << 8 << "Dati Aziendali & Email" << QStringList{"Impostazioni & Backup"};
+            << 9 << "Dati Aziendali & Email" << QStringList{"Impostazioni & Backup"};
     }
     void evidenziazione() {
         QFETCH(int, voce);
@@ -238,7 +240,7 @@ private slots:
         app->mostra_clienti();
         QWidget* prima = app->vista();
         add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
-        QTest::mouseClick(app->btns().at(4).second, Qt::LeftButton);
+        QTest::mouseClick(app->btns().at(5).second, Qt::LeftButton);
         QVERIFY(app->vista() != prima);
         auto* vista = qobject_cast<VistaRegistro*>(app->vista());
         QCOMPARE(vista->modello()->rowCount(), 1);

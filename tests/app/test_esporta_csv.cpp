@@ -19,6 +19,13 @@ using namespace corvello;
 
 using Righe = QList<QStringList>;
 
+// A client's row as exported: its five fields, then the electronic invoice's nine, empty.
+QStringList con_vuoti(QStringList campi) {
+    for (int i = 0; i < 9; ++i)
+        campi << QString();
+    return campi;
+}
+
 namespace {
 
 const QString CLIENTE_DIFFICILE = QStringLiteral("Rossi; \"Il Trasporto\" Città\nNord");
@@ -108,15 +115,18 @@ private slots:
         QCOMPARE(dialogo[0].titolo, QStringLiteral("Esporta CSV"));
         QCOMPARE(QFileInfo(dialogo[0].testo).fileName(), QStringLiteral("clienti.csv"));
         QCOMPARE(letto_da_python(file),
-                 (Righe{{"Ragione Sociale", "Indirizzo", "P.IVA", "Email", "Telefono"},
-                        {CLIENTE_DIFFICILE, "Via Roma 1, Bergamo", "01234567890", "info@rossi.it",
-                         "'+39 035 123456"},
-                        {"'=HYPERLINK(\"http://x.it\")", "", "", "", ""},
-                        {"Beta Logistica", "", "", "", ""}}));
+                 (Righe{{"Ragione Sociale", "Indirizzo", "P.IVA", "Email", "Telefono",
+                         "Via / Piazza (fattura elettronica)", "N. civico", "CAP", "Comune",
+                         "Provincia (sigla)", "Nazione (sigla, vuoto = IT)", "Codice fiscale",
+                         "Codice destinatario SdI", "PEC"},
+                        con_vuoti({CLIENTE_DIFFICILE, "Via Roma 1, Bergamo", "01234567890",
+                                   "info@rossi.it", "'+39 035 123456"}),
+                        con_vuoti({"'=HYPERLINK(\"http://x.it\")", "", "", "", ""}),
+                        con_vuoti({"Beta Logistica", "", "", "", ""})}));
         QFile scritto(file);
         QVERIFY(scritto.open(QIODevice::ReadOnly));
         QVERIFY(scritto.readAll().startsWith(
-            "\xEF\xBB\xBFRagione Sociale;Indirizzo;P.IVA;Email;Telefono\r\n\"Rossi; "));
+            "\xEF\xBB\xBFRagione Sociale;Indirizzo;P.IVA;Email;Telefono;Via / Piazza"));
         QCOMPARE(p.scatole().last(),
                  QStringLiteral("informa|Esporta CSV|Esportate 3 righe in:\n") + file);
     }

@@ -255,11 +255,14 @@ private slots:
         p.app->show();
         QVERIFY(QTest::qWaitForWindowExposed(p.app.get()));
         VistaImpostazioni* v = p.vista();
-        QList<QWidget*> campi = {v->giorni_lavorativi(), v->costo_carburante(), v->provider_combo(),
-                                 v->cartella_backup(), v->backup_da_tenere()};
+        QList<QWidget*> campi = {v->giorni_lavorativi(), v->costo_carburante(),
+                                 v->provider_combo(),    v->cartella_backup(),
+                                 v->backup_da_tenere(),  v->regime_fiscale()};
         for (const auto& [colonna, campo] : v->entries_azienda())
             campi << campo;
-        QCOMPARE(campi.size(), qsizetype{15});
+        for (const auto& [colonna, campo] : v->entries_fiscali())
+            campi << campo;
+        QCOMPARE(campi.size(), qsizetype{24});
         // Every entry and box the frames hold is in the list.
         for (QWidget* riquadro : v->findChildren<QWidget*>(QStringLiteral("riquadroImpostazioni")))
             for (QWidget* w : riquadro->findChildren<QWidget*>())

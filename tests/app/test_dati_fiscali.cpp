@@ -1,0 +1,189 @@
+// The electronic invoice's data where the office types them (the client's form, the company's
+// settings) and the way from an accepted quote to its invoice, with real keys and clicks.
+#include "App.h"
+#include "EditWindow.h"
+#include "SceltaProtetta.h"
+#include "aiuti.h"
+#include "come_utente.h"
+#include "dati/dati_fiscali.h"
+#include "dati/fatture.h"
+#include "principale.h"
+#include "programma.h"
+#include "views/DelegatoPreventivo.h"
+#include "views/VistaFattura.h"
+#include "views/VistaImpostazioni.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWheelEvent>
+
+using namespace corvello;
+
+namespace {
+
+using test::Programma;
+using namespace std::chrono;
+
+// The day the invoices are written: their year is the number's.
+IstanteLocale sedici_dicembre() {
+    return IstanteLocale(sys_days(2026y / December / 16) + hours(10));
+}
+
+void compila_modulo(EditWindow* modulo,
+                    std::initializer_list<std::pair<const char*, QString>> campi) {
+    for (const auto& [chiave, testo] : campi)
+        test::scrivi(modulo->entry(chiave), testo);
+}
+
+} // namespace
+
+class TestDatiFiscali : public QObject {
+    Q_OBJECT
+private slots:
+    // A wrong VAT number, CAP or recipient code keeps the form open and says which field is
+    // wrong; once right, the client and its fiscal data are written together, as stored.
+    void ilModuloDelClienteControllaEScriveIDatiFiscali() {
+        Programma p;
+        p.app->mostra_clienti();
+        p.app->popup_cliente(nullptr);
+        auto* modulo = test::finestra_aperta<EditWindow>();
+        compila_modulo(modulo, {{"ragione_sociale", QStringLiteral("Bianchi Logistica")},
+                                {"indirizzo", QStringLiteral("Via Roma 1, Milano")},
+                                {"email", QStringLiteral("ufficio@bianchi.test")},
+                                {"telefono", QStringLiteral("02 1234")},
+                                {"piva", QStringLiteral("01234567890")},
+                                {"via", QStringLiteral("Via Roma")},
+                                {"cap", QStringLiteral("2010")},
+                                {"provincia", QStringLiteral("mi")},
+                                {"codice_destinatario", QStringLiteral("abc 1234")}});
+        const std::pair<const char*, QString> correzioni[] = {
+            {"piva", QStringLiteral("IT 01234567897")}, {"cap", QStringLiteral("20100")}};
+        const QString attesi[] = {QStringLiteral("P.IVA:"), QStringLiteral("CAP:")};
+        for (std::size_t i = 0; i < std::size(correzioni); ++i) {
+            QTest::mouseClick(modulo->pulsante_salva(), Qt::LeftButton);
+            QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+            QVERIFY2(p.interazione->chiamate.back().testo.startsWith(attesi[i]),
+                     qPrintable(p.interazione->chiamate.back().testo));
+            p.interazione->chiamate.clear();
+            QVERIFY(modulo->isVisible());
+            QVERIFY(get_all_clienti()->empty());
+            test::scrivi(modulo->entry(correzioni[i].first), correzioni[i].second);
+        }
+        QTest::mouseClick(modulo->pulsante_salva(), Qt::LeftButton);
+        QVERIFY(p.interazione->chiamate.empty());
+        const Row cliente = get_clienti_con_dati_fiscali()->back();
+        QCOMPARE(cliente.testo("piva"), std::string("IT 01234567897"));
+        QCOMPARE(cliente.testo("provincia"), std::string("MI"));
+        QCOMPARE(cliente.testo("codice_destinatario"), std::string("ABC1234"));
+        QCOMPARE(cliente.testo("cap"), std::string("20100"));
+
+        // Opened again, the form shows them; the register exports them too.
+        p.app->popup_cliente(&cliente);
+        auto* di_nuovo = test::finestra_aperta<EditWindow>();
+        QCOMPARE(qobject_cast<QLineEdit*>(di_nuovo->entry("via"))->text(),
+                 QStringLiteral("Via Roma"));
+        QCOMPARE(qobject_cast<QLineEdit*>(di_nuovo->entry("codice_destinatario"))->text(),
+                 QStringLiteral("ABC1234"));
+        di_nuovo->close();
+    }
+
+    // The company's fiscal frame: a wrong codice fiscale is refused naming it; the regime box
+    // ignores the wheel; what is saved reads back from the file.
+    void leImpostazioniScrivonoIDatiDellaFatturaElettronica() {
+        Programma p({.finestra = test::Avvio::Finestra::nascosta});
+        p.app->mostra_azienda();
+        auto* vista = qobject_cast<VistaImpostazioni*>(p.app->vista());
+        test::scrivi(vista->entry("piva"), QStringLiteral("01234567897"));
+        test::scrivi(vista->entry_fiscale("cap"), QStringLiteral("40100"));
+        test::scrivi(vista->entry_fiscale("provincia"), QStringLiteral("bo"));
+        test::scrivi(vista->entry_fiscale("codice_fiscale"), QStringLiteral("RSSMRA80A01H50"));
+        QComboBox* regime = vista->regime_fiscale();
+        QCOMPARE(regime->currentText().left(4), QStringLiteral("RF01"));
+        QWheelEvent rotella(QPointF(5, 5), regime->mapToGlobal(QPointF(5, 5)), {}, {0, -120},
+                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(regime, &rotella);
+        QCOMPARE(regime->currentText().left(4), QStringLiteral("RF01"));
+
+        QTest::mouseClick(vista->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+        QVERIFY2(p.interazione->chiamate.back().testo.startsWith(QStringLiteral("Codice fiscale:")),
+                 qPrintable(p.interazione->chiamate.back().testo));
+        QVERIFY(get_dati_fiscali_azienda()->empty());
+        p.interazione->chiamate.clear();
+
+        test::scrivi(vista->entry_fiscale("codice_fiscale"), QStringLiteral("01234567897"));
+        test::scegli(regime, regime->itemText(2));
+        QTest::mouseClick(vista->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.interazione->chiamate.back().tipo, QStringLiteral("informa"));
+        const Row fiscali = *get_dati_fiscali_azienda();
+        QCOMPARE(fiscali.testo("cap"), std::string("40100"));
+        QCOMPARE(fiscali.testo("provincia"), std::string("BO"));
+        QCOMPARE(fiscali.testo("regime_fiscale"), std::string("RF19"));
+        QCOMPARE(fiscali["prossimo_invio"], Value(1));
+        QVERIFY(!vista->ha_modifiche());
+    }
+
+    // An accepted quote's card offers "Fattura": the editor opens filled from the quote, the
+    // save numbers the invoice, and the card then names it and opens it again. Deleting the
+    // quote asks in words that it was invoiced.
+    void unPreventivoAccettatoDiventaFattura() {
+        std::int64_t preventivo = 0;
+        Programma p({.prepara =
+                         [&] {
+                             const auto cliente = *add_cliente_con_dati_fiscali(
+                                 {{"ragione_sociale", "Bianchi Logistica"}}, {});
+                             add_preventivo({{"id_cliente", cliente},
+                                             {"descrizione_lavoro", "Milano - Roma, 12 bancali"},
+                                             {"prezzo_finale", 1250.5},
+                                             {"stato", "Bozza"}});
+                             preventivo = *add_preventivo(
+                                 {{"id_cliente", cliente},
+                                  {"descrizione_lavoro", "Bologna - Bari, 3 bancali"},
+                                  {"prezzo_finale", 800.25},
+                                  {"stato", "Accettato"}});
+                         },
+                     .orologio = sedici_dicembre});
+        // The smallest screen the program is made for, where every card button has its room.
+        p.app->resize(1280, 720);
+        QWidget* archivio = test::vai(*p.app, QStringLiteral("Archivio Preventivi"));
+        auto* modello = test::lista(archivio)->model();
+        QCOMPARE(modello->rowCount(), 2);
+        // The newest first: the accepted quote, then the draft, which has no invoice button.
+        test::clicca_scheda<DelegatoPreventivo>(
+            archivio, 1, [](const DelegatoPreventivo& d, QRect v) {
+                return d.rettangolo(v, DelegatoPreventivo::fattura);
+            });
+        QCOMPARE(p.app->vista(), archivio);
+        test::clicca_scheda<DelegatoPreventivo>(
+            archivio, 0, [](const DelegatoPreventivo& d, QRect v) {
+                return d.rettangolo(v, DelegatoPreventivo::fattura);
+            });
+        auto* editor = qobject_cast<VistaFattura*>(p.app->vista());
+        QVERIFY(editor);
+        QCOMPARE(editor->cliente()->currentText(), QStringLiteral("Bianchi Logistica"));
+        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
+        QVERIFY2(p.interazione->chiamate.empty(),
+                 qPrintable(p.interazione->chiamate.empty()
+                                ? QString()
+                                : p.interazione->chiamate.back().testo));
+        const auto fatture = *get_elenco_fatture();
+        QCOMPARE(fatture.size(), std::size_t{1});
+        QCOMPARE(fatture.front()["imponibile"], Value(80025));
+        QCOMPARE(fatture.front()["totale"], Value(97631));
+
+        archivio = test::vai(*p.app, QStringLiteral("Archivio Preventivi"));
+        QCOMPARE((*get_voce_elenco_preventivi(preventivo))["fattura_numero"], Value("1/2026"));
+        test::clicca_scheda<DelegatoPreventivo>(
+            archivio, 0, [](const DelegatoPreventivo& d, QRect v) {
+                return d.rettangolo(v, DelegatoPreventivo::elimina);
+            });
+        QCOMPARE(p.interazione->chiamate.back().tipo, QStringLiteral("chiedi"));
+        QVERIFY2(p.interazione->chiamate.back().testo.contains(QStringLiteral("fattura N. 1/2026")),
+                 qPrintable(p.interazione->chiamate.back().testo));
+        QVERIFY(get_preventivo_completo(preventivo));
+    }
+};
+
+CORVELLO_TEST_MAIN(TestDatiFiscali)
+#include "test_dati_fiscali.moc"
