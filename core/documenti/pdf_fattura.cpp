@@ -126,7 +126,7 @@ std::string unisci(const std::string& a, const std::string& b) {
 }
 
 // "20100 Milano (MI)", with the country when it is not Italy.
-std::string localita(const Indirizzo& sede) {
+std::string localita(const Sede& sede) {
     std::string testo = unisci(sede.cap, sede.comune);
     if (!sede.provincia.empty()) testo = unisci(testo, "(" + sede.provincia + ")");
     if (!sede.nazione.empty() && sede.nazione != "IT") testo = unisci(testo, "- " + sede.nazione);

@@ -121,7 +121,7 @@ public:
         valore = std::move(t.testo);
     }
 
-    void indirizzo(Indirizzo& a, const Soggetto& s) {
+    void indirizzo(Sede& a, const Soggetto& s) {
         testo(a.via, INDIRIZZO, s);
         testo(a.civico, CIVICO, s);
         a.cap = maiuscolo_senza_spazi(a.cap);

@@ -12,8 +12,8 @@
 
 namespace corvello {
 
-// An address as the format splits it.
-struct Indirizzo {
+// An address as the format splits it (its element "Sede").
+struct Sede {
     std::string via;
     std::string civico;
     std::string cap;
@@ -27,7 +27,7 @@ struct Cedente {
     std::string denominazione;
     std::string partita_iva; // 11 digits
     std::string codice_fiscale;
-    Indirizzo sede;
+    Sede sede;
     std::string regime_fiscale = "RF01";
     std::string telefono;
     std::string email;
@@ -40,7 +40,7 @@ struct Cessionario {
     std::string denominazione;
     std::string partita_iva; // empty for a private person
     std::string codice_fiscale;
-    Indirizzo sede;
+    Sede sede;
     // Seven characters ("0000000" when the invoice goes to a PEC or to the client's own area),
     // six for a public administration.
     std::string codice_destinatario = "0000000";

@@ -100,7 +100,7 @@ void id_fiscale(Scrittura& s, const char* nome, const std::string& paese,
     s.chiudi();
 }
 
-void sede(Scrittura& s, const Indirizzo& a) {
+void sede(Scrittura& s, const Sede& a) {
     s.apri("Sede");
     s.campo("Indirizzo", a.via);
     s.campo_se_presente("NumeroCivico", a.civico);

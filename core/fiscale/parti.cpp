@@ -16,8 +16,8 @@ std::string pulito(const Row& riga, std::string_view colonna) {
     return testo.substr(inizio, fine - inizio + 1);
 }
 
-Indirizzo indirizzo_da(const Row& fiscali) {
-    Indirizzo sede;
+Sede indirizzo_da(const Row& fiscali) {
+    Sede sede;
     sede.via = pulito(fiscali, "via");
     sede.civico = pulito(fiscali, "civico");
     sede.cap = pulito(fiscali, "cap");
@@ -30,7 +30,7 @@ Indirizzo indirizzo_da(const Row& fiscali) {
     return sede;
 }
 
-nlohmann::json in_json(const Indirizzo& s) {
+nlohmann::json in_json(const Sede& s) {
     return {{"via", s.via},       {"civico", s.civico},       {"cap", s.cap},
             {"comune", s.comune}, {"provincia", s.provincia}, {"nazione", s.nazione}};
 }
@@ -40,8 +40,8 @@ void da_json(const nlohmann::json& j, std::string_view chiave, std::string& camp
     if (trovato != j.end() && trovato->is_string()) campo = trovato->get<std::string>();
 }
 
-Indirizzo indirizzo_da_json(const nlohmann::json& j) {
-    Indirizzo s;
+Sede indirizzo_da_json(const nlohmann::json& j) {
+    Sede s;
     da_json(j, "via", s.via);
     da_json(j, "civico", s.civico);
     da_json(j, "cap", s.cap);

@@ -6,8 +6,10 @@
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace corvello;
 using namespace std::chrono;
@@ -272,4 +274,25 @@ TEST_F(Fatture, IlPreventivoMostraLaSuaFattura) {
     EXPECT_EQ(altro, preventivo) << "the id is given again";
     EXPECT_TRUE((*get_voce_elenco_preventivi(altro))["fattura_numero"].e_nullo());
     EXPECT_EQ(preventivo_fatturato(altro), false);
+}
+
+// A backup whose invoices are not the program's (a column of another program's, a trigger on
+// them) is refused, and the database keeps its own.
+TEST_F(Fatture, UnRipristinoConFattureEstraneeERifiutato) {
+    emetti(2026y / December / 1);
+    const Esito copia = esegui_backup();
+    ASSERT_TRUE(copia.ok) << copia.testo;
+    for (const char* estraneo :
+         {"ALTER TABLE fatture ADD COLUMN sconto REAL",
+          "CREATE TRIGGER t AFTER INSERT ON righe_fatture BEGIN DELETE FROM clienti; END"}) {
+        const std::string file = copia.testo + ".estranea";
+        std::filesystem::copy_file(copia.testo, file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, estraneo, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        EXPECT_FALSE(ripristina_backup(file).ok) << estraneo;
+        EXPECT_EQ(get_elenco_fatture()->size(), 1u);
+    }
 }
