@@ -83,14 +83,7 @@ std::variant<std::int64_t, std::string> leggi_centesimi(const QString& testo,
 }
 
 QString testo_centesimi(std::int64_t centesimi, bool due_decimali) {
-    const std::int64_t assoluto = centesimi < 0 ? -centesimi : centesimi;
-    QString testo =
-        (centesimi < 0 ? QStringLiteral("-") : QString()) + QString::number(assoluto / 100);
-    const auto resto = assoluto % 100;
-    if (resto == 0 && !due_decimali) return testo;
-    QString decimali = QStringLiteral("%1").arg(resto, 2, 10, QLatin1Char('0'));
-    if (!due_decimali && decimali.endsWith(QLatin1Char('0'))) decimali.chop(1);
-    return testo + QLatin1Char(',') + decimali;
+    return QString::fromStdString(centesimi_con_virgola(centesimi, due_decimali));
 }
 
 QWidget* intestazione_righe(QWidget* genitore) {

@@ -104,21 +104,10 @@ std::string importo(std::int64_t centesimi) {
     return in_windows_1252(formatta_importo(static_cast<double>(centesimi) / 100));
 }
 
-// Hundredths as an Italian reads them: "1", "1,5", "1.000,25", "-0,5".
-std::string centesimi_italiani(std::int64_t centesimi) {
-    std::string testo = formatta_conteggio(std::abs(centesimi / 100));
-    if (const std::int64_t resto = std::abs(centesimi % 100)) {
-        testo += ',';
-        testo += static_cast<char>('0' + resto / 10);
-        if (resto % 10) testo += static_cast<char>('0' + resto % 10);
-    }
-    return centesimi < 0 ? "-" + testo : testo;
-}
-
 // A line's VAT: its rate, or the nature of a line at 0 %.
 std::string iva(std::int64_t aliquota_centesimi, const std::string& natura) {
     if (aliquota_centesimi == 0 && !natura.empty()) return in_windows_1252(natura);
-    return centesimi_italiani(aliquota_centesimi) + "%";
+    return centesimi_con_virgola(aliquota_centesimi) + "%";
 }
 
 std::string unisci(const std::string& a, const std::string& b) {
@@ -189,7 +178,7 @@ void righe(Impaginazione& p, const std::vector<RigaFattura>& righe) {
             a_capo(doc, in_windows_1252(r.descrizione), TABELLA, FINE_DESCRIZIONE - SINISTRA);
         y = p.riga(PASSO_TABELLA, static_cast<float>(linee.size() - 1) * interlinea);
         scrivi(doc, SINISTRA, y, linee[0], TABELLA);
-        scrivi(doc, FINE_QUANTITA, y, centesimi_italiani(r.quantita_centesimi), TABELLA,
+        scrivi(doc, FINE_QUANTITA, y, centesimi_con_virgola(r.quantita_centesimi), TABELLA,
                Allinea::destra);
         scrivi(doc, FINE_PREZZO, y, importo(r.prezzo_centesimi), TABELLA, Allinea::destra);
         scrivi(doc, FINE_IVA, y, iva(r.aliquota_centesimi, r.natura), TABELLA, Allinea::destra);

@@ -98,6 +98,17 @@ std::string formatta_conteggio(std::int64_t valore) {
     return raggruppa_migliaia(formatta_intero(valore), '.');
 }
 
+std::string centesimi_con_virgola(std::int64_t centesimi, bool due_decimali) {
+    const std::int64_t assoluto = centesimi < 0 ? -centesimi : centesimi;
+    std::string testo = (centesimi < 0 ? "-" : "") + formatta_intero(assoluto / 100);
+    const std::int64_t resto = assoluto % 100;
+    if (resto == 0 && !due_decimali) return testo;
+    testo += ',';
+    testo += static_cast<char>('0' + resto / 10);
+    if (due_decimali || resto % 10) testo += static_cast<char>('0' + resto % 10);
+    return testo;
+}
+
 std::string testo_valore(const Value& valore) {
     if (valore.e_intero()) return formatta_intero(valore.intero());
     if (valore.e_reale()) return formatta_reale(valore.reale());

@@ -24,6 +24,9 @@ std::string formatta_reale(double valore);
 std::string formatta_intero(std::int64_t valore);
 // A count as Italian text shows it: "10.000".
 std::string formatta_conteggio(std::int64_t valore);
+// Hundredths (a quantity, a rate) with a decimal comma, as typed in an entry: "1,5", "22",
+// "-0,05"; with `due_decimali`, always two: "1200,00".
+std::string centesimi_con_virgola(std::int64_t centesimi, bool due_decimali = false);
 
 // A value as an entry or a label shows it: null as "", an integer without decimals,
 // a real by formatta_reale, a text as it is; a blob as its bytes, as text once showed a blob

@@ -1,10 +1,11 @@
-#include "testo/formato.h"
 #include "dati/valore.h"
+#include "testo/formato.h"
 
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <tuple>
 
 using namespace corvello;
 
@@ -66,6 +67,15 @@ TEST(Formato, ConteggiConIPuntiDelleMigliaia) {
     EXPECT_EQ(formatta_conteggio(10000), "10.000");
     EXPECT_EQ(formatta_conteggio(1234567), "1.234.567");
     EXPECT_EQ(formatta_conteggio(-1000), "-1.000");
+}
+
+TEST(Formato, CentesimiConLaVirgola) {
+    const std::tuple<std::int64_t, bool, const char*> casi[] = {
+        {150, false, "1,5"}, {2200, false, "22"},       {-5, false, "-0,05"},
+        {0, false, "0"},     {120000, true, "1200,00"}, {-150, true, "-1,50"},
+        {1, true, "0,01"},   {123456, false, "1234,56"}};
+    for (const auto& [centesimi, due, atteso] : casi)
+        EXPECT_EQ(centesimi_con_virgola(centesimi, due), atteso) << centesimi;
 }
 
 TEST(Formato, TestoDiUnValore) {
