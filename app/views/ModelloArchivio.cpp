@@ -3,6 +3,7 @@
 #include "calcolo/utils.h"
 #include "parole.h"
 #include "testo/formato.h"
+#include "views/collazione_italiana.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -188,9 +189,7 @@ bool ModelloArchivio::prima(int a, int b) const {
 void ModelloArchivio::ordina_visibili() {
     if (ordine_di_lettura()) return;
     if (ordine_ == OrdineArchivio::cliente && chiavi_cliente_.size() < voci_.size()) {
-        QCollator collazione{QLocale(QLocale::Italian, QLocale::Italy)};
-        collazione.setCaseSensitivity(Qt::CaseInsensitive);
-        collazione.setNumericMode(true);
+        const QCollator collazione = collazione_italiana();
         chiavi_cliente_.reserve(voci_.size());
         for (std::size_t i = chiavi_cliente_.size(); i < voci_.size(); ++i)
             chiavi_cliente_.push_back(collazione.sortKey(da(voci_[i].testo("nome_cliente"))));

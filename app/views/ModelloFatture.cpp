@@ -4,6 +4,7 @@
 #include "fiscale/fattura.h"
 #include "tema.h"
 #include "testo/formato.h"
+#include "views/collazione_italiana.h"
 
 #include <QBrush>
 #include <QCollator>
@@ -151,9 +152,7 @@ bool ModelloFatture::prima(int a, int b) const {
 
 void ModelloFatture::ordina_visibili() {
     if (colonna_ == CLIENTE && chiavi_cliente_.size() < voci_.size()) {
-        QCollator collazione{QLocale(QLocale::Italian, QLocale::Italy)};
-        collazione.setCaseSensitivity(Qt::CaseInsensitive);
-        collazione.setNumericMode(true);
+        const QCollator collazione = collazione_italiana();
         chiavi_cliente_.reserve(voci_.size());
         for (std::size_t i = chiavi_cliente_.size(); i < voci_.size(); ++i)
             chiavi_cliente_.push_back(collazione.sortKey(da(voci_[i].testo("nome_cliente"))));

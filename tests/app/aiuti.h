@@ -1,6 +1,7 @@
 // Small helpers shared by the GUI tests: finding the open windows and typing into them.
 #pragma once
 
+#include "calcolo/utils.h"
 #include "dati/numeri_preventivi.h"
 
 #include <QApplication>
@@ -24,6 +25,12 @@ inline std::string numero_di_oggi(int n) {
 }
 inline std::string numero_per_file(int n) {
     return corvello::numero_per_file(numero_di_oggi(n));
+}
+
+// The tests' fixed "now": 16 December 2026, 10:00 in Italy.
+inline IstanteLocale oggi_fisso() {
+    using namespace std::chrono;
+    return IstanteLocale(sys_days(year(2026) / 12 / 16) + hours(10));
 }
 
 // The visible top-level window of type T opened last, or nullptr.

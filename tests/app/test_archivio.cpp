@@ -2,6 +2,7 @@
 // count and value of what they find, a copy of a quote, the CSV of what is shown, the last send.
 #include "App.h"
 #include "SceltaProtetta.h"
+#include "aiuti.h"
 #include "come_utente.h"
 #include "dati/database.h"
 #include "dati/invii_preventivi.h"
@@ -31,11 +32,6 @@ using namespace std::chrono;
 namespace fs = std::filesystem;
 
 namespace {
-
-// 16 December 2026, 10:00 in Italy.
-IstanteLocale oggi() {
-    return IstanteLocale(sys_days(year(2026) / 12 / 16) + hours(10));
-}
 
 struct Preventivo {
     const char* cliente;
@@ -80,7 +76,7 @@ void archivio_di_esempio() {
 }
 
 struct Programma : test::Programma {
-    Programma() : test::Programma({.prepara = archivio_di_esempio, .orologio = oggi}) {
+    Programma() : test::Programma({.prepara = archivio_di_esempio, .orologio = test::oggi_fisso}) {
         app->mostra_archivio();
         test::assesta();
     }

@@ -25,11 +25,6 @@ namespace {
 using test::Programma;
 using namespace std::chrono;
 
-// The day the invoices are written: their year is the number's.
-IstanteLocale sedici_dicembre() {
-    return IstanteLocale(sys_days(2026y / December / 16) + hours(10));
-}
-
 void compila_modulo(EditWindow* modulo,
                     std::initializer_list<std::pair<const char*, QString>> campi) {
     for (const auto& [chiave, testo] : campi)
@@ -143,7 +138,7 @@ private slots:
                                   {"prezzo_finale", 800.25},
                                   {"stato", "Accettato"}});
                          },
-                     .orologio = sedici_dicembre});
+                     .orologio = test::oggi_fisso});
         // The smallest screen the program is made for, where every card button has its room.
         p.app->resize(1280, 720);
         QWidget* archivio = test::vai(*p.app, QStringLiteral("Archivio Preventivi"));

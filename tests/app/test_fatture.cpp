@@ -2,6 +2,7 @@
 // year and state, a state picked and written, a draft deleted and a sent one kept, the XML file
 // for the exchange system, the PDF, the CSV of what is shown, the editor opened from a row.
 #include "SceltaProtetta.h"
+#include "aiuti.h"
 #include "come_utente.h"
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
@@ -30,11 +31,6 @@ using namespace std::chrono;
 namespace fs = std::filesystem;
 
 namespace {
-
-// 16 December 2026, 10:00 in Italy.
-IstanteLocale oggi() {
-    return IstanteLocale(sys_days(year(2026) / 12 / 16) + hours(10));
-}
 
 std::int64_t cliente(const char* nome, const char* piva, const char* comune) {
     return *add_cliente_con_dati_fiscali({{"ragione_sociale", nome}, {"piva", piva}},
@@ -90,13 +86,13 @@ void registro_di_esempio() {
 }
 
 struct Registro : test::Programma {
-    explicit Registro(std::function<IstanteLocale()> orologio = oggi)
+    explicit Registro(std::function<IstanteLocale()> orologio = test::oggi_fisso)
         : test::Programma({.prepara = registro_di_esempio,
-                           .orologio = oggi,
+                           .orologio = test::oggi_fisso,
                            .finestra = test::Avvio::Finestra::nascosta}) {
         costruisci(std::move(orologio));
     }
-    void costruisci(std::function<IstanteLocale()> orologio = oggi) {
+    void costruisci(std::function<IstanteLocale()> orologio = test::oggi_fisso) {
         vista = std::make_unique<VistaFatture>(
             *interazione,
             VistaFatture::Azioni{[this](std::int64_t id) { modificate.push_back(id); },
