@@ -99,6 +99,14 @@ QString testo(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A label on the right of column 0 and its field in column 1 of row `r`.
+void aggiungi_campo(QGridLayout* griglia, int r, const QString& etichetta, QWidget* campo) {
+    auto* l = new QLabel(etichetta, griglia->parentWidget());
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    griglia->addWidget(l, r, 0);
+    griglia->addWidget(campo, r, 1, Qt::AlignLeft);
+}
+
 // One label column width for every frame, so that their entries start at the same edge.
 void una_colonna_di_etichette(std::initializer_list<QWidget*> riquadri) {
     int larghezza = 0;
@@ -289,12 +297,8 @@ QWidget* VistaImpostazioni::crea_parametri(QWidget* genitore) {
     for (const auto& [etichetta, entry] :
          {std::pair{QStringLiteral("Giorni lavorativi annui"), giorni_},
           std::pair{QStringLiteral("Costo carburante (€/L)"), carburante_}}) {
-        auto* l = new QLabel(etichetta, f);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         entry->setFixedWidth(400);
-        griglia->addWidget(l, r, 0);
-        griglia->addWidget(entry, r, 1, Qt::AlignLeft);
-        ++r;
+        aggiungi_campo(griglia, r++, etichetta, entry);
     }
     griglia->setColumnStretch(1, 1);
     return f;
@@ -309,11 +313,7 @@ QWidget* VistaImpostazioni::crea_dati(QWidget* genitore) {
     const Row riga = riga_letta(azienda);
     int r = 0;
     auto aggiungi = [&](const QString& etichetta, QWidget* campo) {
-        auto* l = new QLabel(etichetta, f);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        griglia->addWidget(l, r, 0);
-        griglia->addWidget(campo, r, 1, Qt::AlignLeft);
-        ++r;
+        aggiungi_campo(griglia, r++, etichetta, campo);
     };
     auto entry = [&](const CampoAzienda& campo) {
         auto* e = new QLineEdit(testo(riga.testo(campo.colonna)), f);
@@ -375,11 +375,7 @@ QWidget* VistaImpostazioni::crea_fattura_elettronica(QWidget* genitore) {
     const Row riga = letta.value_or(Row{});
     int r = 1;
     auto aggiungi = [&](const QString& etichetta, QWidget* campo) {
-        auto* l = new QLabel(etichetta, f);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        griglia->addWidget(l, r, 0);
-        griglia->addWidget(campo, r, 1, Qt::AlignLeft);
-        ++r;
+        aggiungi_campo(griglia, r++, etichetta, campo);
     };
     for (const CampoAzienda& campo : FISCALI) {
         const std::string valore = riga.testo(campo.colonna);

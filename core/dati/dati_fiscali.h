@@ -13,29 +13,16 @@
 
 namespace corvello {
 
+// clang-format off
 // The company's columns, its key "id" first; prossimo_invio is the next transmission number.
-inline constexpr std::array<std::string_view, 11> COLONNE_FISCALI_AZIENDA = {"id",
-                                                                             "via",
-                                                                             "civico",
-                                                                             "cap",
-                                                                             "comune",
-                                                                             "provincia",
-                                                                             "nazione",
-                                                                             "codice_fiscale",
-                                                                             "regime_fiscale",
-                                                                             "banca",
-                                                                             "prossimo_invio"};
+inline constexpr std::array<std::string_view, 11> COLONNE_FISCALI_AZIENDA = {
+    "id", "via", "civico", "cap", "comune", "provincia", "nazione", "codice_fiscale",
+    "regime_fiscale", "banca", "prossimo_invio"};
 // A client's columns, its key "id_cliente" first.
-inline constexpr std::array<std::string_view, 10> COLONNE_FISCALI_CLIENTE = {"id_cliente",
-                                                                             "via",
-                                                                             "civico",
-                                                                             "cap",
-                                                                             "comune",
-                                                                             "provincia",
-                                                                             "nazione",
-                                                                             "codice_fiscale",
-                                                                             "codice_destinatario",
-                                                                             "pec"};
+inline constexpr std::array<std::string_view, 10> COLONNE_FISCALI_CLIENTE = {
+    "id_cliente", "via", "civico", "cap", "comune", "provincia", "nazione", "codice_fiscale",
+    "codice_destinatario", "pec"};
+// clang-format on
 
 // The company's fiscal row; an empty row when it was never written. Nothing when the read
 // failed.
