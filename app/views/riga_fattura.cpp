@@ -18,7 +18,7 @@ namespace {
 
 constexpr int LARGHEZZA_QUANTITA = 80;
 constexpr int LARGHEZZA_PREZZO = 120;
-constexpr int LARGHEZZA_IVA = 320;
+constexpr int LARGHEZZA_IVA = 240;
 constexpr int LARGHEZZA_IMPORTO = 110;
 constexpr int LARGHEZZA_RIMUOVI = 90;
 constexpr int SPAZIO = 8;

@@ -14,6 +14,8 @@
 #include "calcolo/preventivo.h"
 #include "cartella_temporanea.h"
 #include "dati/database.h"
+#include "dati/dati_fiscali.h"
+#include "dati/fatture.h"
 #include "dati/invii_preventivi.h"
 #include "sequenza_fissa.h"
 #include "tema.h"
@@ -238,20 +240,35 @@ struct Cliente {
     std::size_t citta;
 };
 
+// The seven letters and digits of a client's mailbox at the exchange system.
+std::string codice_destinatario(Sequenza& caso) {
+    constexpr std::string_view SIMBOLI = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
+    std::string codice;
+    for (int i = 0; i < 7; ++i)
+        codice += SIMBOLI[static_cast<std::size_t>(caso.intero(0, SIMBOLI.size() - 1))];
+    return codice;
+}
+
 void scrivi_cliente(Sequenza& caso, std::string_view nome, std::string_view radice,
                     std::size_t citta, std::string_view via, std::vector<Cliente>& clienti) {
     const Citta& c = CITTA[citta];
     const std::string numero = cifre(caso.intero(c.prefisso.size() == 2 ? 1000000 : 200000,
                                                  c.prefisso.size() == 2 ? 99999999 : 9999999),
                                      1);
-    const auto id =
-        add_cliente(Row{{"ragione_sociale", nome},
-                        {"indirizzo", std::string(via) + " " + cifre(caso.intero(1, 160), 1) +
-                                          ", " + std::string(c.cap) + " " + std::string(c.nome) +
-                                          " (" + std::string(c.provincia) + ")"},
-                        {"piva", partita_iva(caso, c)},
-                        {"email", std::string(caso.uno(CASELLE)) + "@" + dominio(radice) + ".it"},
-                        {"telefono", std::string(c.prefisso) + " " + numero}});
+    const std::string civico = cifre(caso.intero(1, 160), 1);
+    const auto id = add_cliente_con_dati_fiscali(
+        Row{{"ragione_sociale", nome},
+            {"indirizzo", std::string(via) + " " + civico + ", " + std::string(c.cap) + " " +
+                              std::string(c.nome) + " (" + std::string(c.provincia) + ")"},
+            {"piva", partita_iva(caso, c)},
+            {"email", std::string(caso.uno(CASELLE)) + "@" + dominio(radice) + ".it"},
+            {"telefono", std::string(c.prefisso) + " " + numero}},
+        Row{{"via", std::string(via)},
+            {"civico", civico},
+            {"cap", std::string(c.cap)},
+            {"comune", std::string(c.nome)},
+            {"provincia", std::string(c.provincia)},
+            {"codice_destinatario", codice_destinatario(caso)}});
     if (id) clienti.push_back({*id, std::string(nome), citta});
 }
 
@@ -536,12 +553,20 @@ void popola_bilancio(Sequenza& caso, const std::vector<Cliente>& clienti) {
     }
     update_azienda(Row{{"ragione_sociale", "Corvello Trasporti S.r.l."},
                        {"indirizzo", "Via dell'Industria 8, 24044 Dalmine (BG)"},
-                       {"piva", "03456780165"},
+                       {"piva", "03456780166"},
                        {"email", "info@corvellotrasporti.it"},
                        {"telefono", "035 561234"},
+                       {"iban", "IT60X0542811101000000123456"},
                        {"email_smtp_server", "smtps.aruba.it"},
                        {"email_smtp_port", 465},
                        {"email_username", "preventivi@corvellotrasporti.it"}});
+    update_dati_fiscali_azienda(Row{{"via", "Via dell'Industria"},
+                                    {"civico", "8"},
+                                    {"cap", "24044"},
+                                    {"comune", "Dalmine"},
+                                    {"provincia", "BG"},
+                                    {"codice_fiscale", "03456780166"},
+                                    {"banca", "Banca Popolare di Bergamo"}});
 }
 
 constexpr std::array<std::string_view, 20> MERCI = {"laterizi",
@@ -702,6 +727,28 @@ std::int64_t popola_preventivi_recenti(sys_days giorno) {
     return editor;
 }
 
+// The accepted quotes of the last weeks invoiced on their day, oldest first; the older ones
+// delivered, and a credit note for one of them.
+void popola_fatture() {
+    auto preventivi = get_elenco_preventivi(400).value_or(Rows{});
+    std::reverse(preventivi.begin(), preventivi.end());
+    std::vector<std::int64_t> emesse;
+    for (const Row& p : preventivi) {
+        const auto giorno = giorno_locale_di_utc(p.testo("data_creazione"));
+        if (p.testo("stato") != "Accettato" || !giorno ||
+            giorno->year() != year_month_day(OGGI).year())
+            continue;
+        if (const auto id = add_fattura(
+                fattura_da_preventivo(*get_preventivo_completo(p["id"].intero()), *giorno)))
+            emesse.push_back(*id);
+    }
+    for (std::size_t i = 0; i + 3 < emesse.size(); ++i)
+        update_stato_fattura(emesse[i], INVIATA);
+    if (emesse.size() > 4)
+        if (const auto fattura = get_fattura(emesse[1]))
+            add_fattura(nota_di_credito_da(*fattura, year_month_day(OGGI)));
+}
+
 // Gives the id of the quote the editor's picture opens.
 std::int64_t popola() {
     Sequenza caso(20251117u);
@@ -713,7 +760,9 @@ std::int64_t popola() {
     while (!feriale(ultimo_feriale))
         ultimo_feriale -= days(1);
     popola_preventivi_storici(caso, clienti, PREVENTIVI - 4, ultimo_feriale);
-    return popola_preventivi_recenti(ultimo_feriale);
+    const std::int64_t da_modificare = popola_preventivi_recenti(ultimo_feriale);
+    popola_fatture();
+    return da_modificare;
 }
 
 void scatta(QWidget* finestra, const QString& file) {
@@ -788,6 +837,14 @@ int main(int argc, char* argv[]) {
         archivio->refresh_list(QStringLiteral("Milano"));
     }
     scatta(&finestra, uscita + "/archivio_filtri.png");
+    finestra.mostra_fatture();
+    scatta(&finestra, uscita + "/fatture.png");
+    for (const Row& f : get_elenco_fatture().value_or(Rows{}))
+        if (f.testo("stato") == DA_INVIARE && f.testo("tipo") == TIPO_FATTURA) {
+            finestra.apri_fattura(f["id"].intero());
+            break;
+        }
+    scatta(&finestra, uscita + "/fattura.png");
     finestra.mostra_giri_fissi();
     scatta(&finestra, uscita + "/giri_fissi.png");
     const auto giri = get_giri_fissi_completi().value_or(Rows{});
