@@ -7,13 +7,17 @@
 #include "come_utente.h"
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
+#include "fiscale/validazione_fattura.h"
 #include "principale.h"
 #include "programma.h"
 #include "views/DelegatoPreventivo.h"
 #include "views/VistaFattura.h"
+#include "views/VistaFatture.h"
 #include "views/VistaImpostazioni.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWheelEvent>
@@ -124,21 +128,34 @@ private slots:
     // quote asks in words that it was invoiced.
     void unPreventivoAccettatoDiventaFattura() {
         std::int64_t preventivo = 0;
-        Programma p({.prepara =
-                         [&] {
-                             const auto cliente = *add_cliente_con_dati_fiscali(
-                                 {{"ragione_sociale", "Bianchi Logistica"}}, {});
-                             add_preventivo({{"id_cliente", cliente},
-                                             {"descrizione_lavoro", "Milano - Roma, 12 bancali"},
-                                             {"prezzo_finale", 1250.5},
-                                             {"stato", "Bozza"}});
-                             preventivo = *add_preventivo(
-                                 {{"id_cliente", cliente},
-                                  {"descrizione_lavoro", "Bologna - Bari, 3 bancali"},
-                                  {"prezzo_finale", 800.25},
-                                  {"stato", "Accettato"}});
-                         },
-                     .orologio = test::oggi_fisso});
+        Programma p(
+            {.prepara =
+                 [&] {
+                     update_azienda(
+                         {{"ragione_sociale", "Trasporti Rossi Srl"}, {"piva", "01234567897"}});
+                     update_dati_fiscali_azienda({{"via", "Via Emilia"},
+                                                  {"civico", "10"},
+                                                  {"cap", "40100"},
+                                                  {"comune", "Bologna"},
+                                                  {"provincia", "BO"}});
+                     const auto cliente = *add_cliente_con_dati_fiscali(
+                         {{"ragione_sociale", "Bianchi Logistica"}, {"piva", "12345678903"}},
+                         {{"via", "Via Roma"},
+                          {"cap", "20100"},
+                          {"comune", "Milano"},
+                          {"provincia", "MI"},
+                          {"codice_destinatario", "ABC1234"}});
+                     add_preventivo({{"id_cliente", cliente},
+                                     {"descrizione_lavoro", "Milano - Roma, 12 bancali"},
+                                     {"prezzo_finale", 1250.5},
+                                     {"stato", "Bozza"}});
+                     preventivo =
+                         *add_preventivo({{"id_cliente", cliente},
+                                          {"descrizione_lavoro", "Bologna - Bari, 3 bancali"},
+                                          {"prezzo_finale", 800.25},
+                                          {"stato", "Accettato"}});
+                 },
+             .orologio = test::oggi_fisso});
         // The smallest screen the program is made for, where every card button has its room.
         p.app->resize(1280, 720);
         QWidget* archivio = test::vai(*p.app, QStringLiteral("Archivio Preventivi"));
@@ -166,6 +183,22 @@ private slots:
         QCOMPARE(fatture.size(), std::size_t{1});
         QCOMPARE(fatture.front()["imponibile"], Value(80025));
         QCOMPARE(fatture.front()["totale"], Value(97631));
+
+        // The register shows it selected: its XML is written where the user chooses, valid.
+        test::assesta();
+        QWidget* registro = p.app->vista();
+        QVERIFY(qobject_cast<VistaFatture*>(registro));
+        const QString cartella = QDir::current().absoluteFilePath(QStringLiteral("sdi"));
+        QDir().mkpath(cartella);
+        p.interazione->file_scelti.push_back(cartella);
+        test::clicca(test::pulsante(registro, QStringLiteral("Esporta XML")));
+        QCOMPARE(p.interazione->chiamate.back().tipo, QStringLiteral("informa"));
+        QFile xml(cartella + QStringLiteral("/IT01234567897_00001.xml"));
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        const QByteArray contenuto = xml.readAll();
+        QCOMPARE(errore_schema_fattura(contenuto.toStdString()), std::nullopt);
+        QVERIFY(contenuto.contains("<ImportoTotaleDocumento>976.31</ImportoTotaleDocumento>"));
+        p.interazione->chiamate.clear();
 
         archivio = test::vai(*p.app, QStringLiteral("Archivio Preventivi"));
         QCOMPARE((*get_voce_elenco_preventivi(preventivo))["fattura_numero"], Value("1/2026"));
