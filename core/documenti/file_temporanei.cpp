@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 void pulisci_file_temporanei(const fs::path& cartella) {
     std::error_code ec;
-    for (const char* modello : {"preventivo_*.pdf", "bilancio_*.pdf"}) {
+    for (const char* modello :
+         {"preventivo_*.pdf", "bilancio_*.pdf", "fattura_*.pdf", "nota_di_credito_*.pdf"}) {
         std::vector<fs::path> trovati;
         for (fs::directory_iterator it(cartella, ec), fine; !ec && it != fine; it.increment(ec)) {
             if (it->is_regular_file(ec) &&

@@ -1,9 +1,9 @@
 // Working folders and temporary files: what a live process holds stays through the start-up
 // clean-up, what a killed one left goes, and links are never followed.
-#include "posta/cartella_di_lavoro.h"
 #include "cartella_temporanea.h"
 #include "dati/file_atomico.h"
 #include "documenti/file_temporanei.h"
+#include "posta/cartella_di_lavoro.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -112,6 +112,19 @@ TEST_F(CartellaDiLavoroTest, QuellaDiUnProcessoVivoResta) {
     ASSERT_TRUE(figlio.riga().starts_with(".prova_email_")) << figlio.riga();
     pulisci_file_temporanei(".");
     EXPECT_EQ(nomi(), (std::set<std::string>{mia.percorso().filename().string(), figlio.riga()}));
+}
+
+// The copies printed by an earlier run go; what the user keeps there (the invoices' XML files,
+// the database, a PDF of their own) stays.
+TEST_F(CartellaDiLavoroTest, IPdfStampatiVannoViaIlRestoResta) {
+    for (const char* nome :
+         {"preventivo_2026-0001_Rossi.pdf", "bilancio_2026_12.pdf", "fattura_1-2026_Rossi.pdf",
+          "nota_di_credito_2-2026_Rossi.pdf", "IT01234567897_00001.xml", "trasporti_be.db",
+          "fattura.xml", "contratto.pdf"})
+        std::ofstream(nome) << "x";
+    pulisci_file_temporanei(".");
+    EXPECT_EQ(nomi(), (std::set<std::string>{"IT01234567897_00001.xml", "trasporti_be.db",
+                                             "fattura.xml", "contratto.pdf"}));
 }
 
 TEST_F(CartellaDiLavoroTest, QuellaDiUnProcessoUccisoVaVia) {
