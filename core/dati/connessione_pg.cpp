@@ -1,0 +1,214 @@
+#include "dati/connessione_pg.h"
+
+#include "dati/libreria_pg.h"
+#include "testo/formato.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace corvello {
+
+namespace {
+
+// The type identifiers of the server's built-in types the program's columns use.
+constexpr Oid BOOL = 16;
+constexpr Oid BYTEA = 17;
+constexpr Oid INT8 = 20;
+constexpr Oid INT2 = 21;
+constexpr Oid INT4 = 23;
+constexpr Oid FLOAT4 = 700;
+constexpr Oid FLOAT8 = 701;
+constexpr Oid NUMERIC = 1700;
+
+std::string senza_a_capo(std::string testo) {
+    while (!testo.empty() && (testo.back() == '\n' || testo.back() == ' '))
+        testo.pop_back();
+    return testo;
+}
+
+std::optional<double> reale(std::string_view testo) {
+    if (testo == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (testo == "Infinity") return std::numeric_limits<double>::infinity();
+    if (testo == "-Infinity") return -std::numeric_limits<double>::infinity();
+    double v = 0;
+    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), v);
+    if (errore != std::errc() || fine != testo.data() + testo.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::int64_t> intero(std::string_view testo) {
+    std::int64_t v = 0;
+    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), v);
+    if (errore != std::errc() || fine != testo.data() + testo.size()) return std::nullopt;
+    return v;
+}
+
+// A value of column `c` of row `r` in the storage class the file would give it.
+Value valore(const FunzioniPg& f, const PGresult* risultato, int r, int c) {
+    if (f.PQgetisnull(risultato, r, c)) return {};
+    const std::string_view testo(f.PQgetvalue(risultato, r, c),
+                                 static_cast<std::size_t>(f.PQgetlength(risultato, r, c)));
+    switch (f.PQftype(risultato, c)) {
+    case BOOL:
+        return Value(std::int64_t{testo == "t" ? 1 : 0});
+    case INT2:
+    case INT4:
+    case INT8:
+        if (const auto v = intero(testo)) return Value(*v);
+        break;
+    case FLOAT4:
+    case FLOAT8:
+    case NUMERIC:
+        if (const auto v = reale(testo)) return Value(*v);
+        break;
+    case BYTEA: {
+        std::size_t lunghezza = 0;
+        unsigned char* byte = f.PQunescapeBytea(
+            reinterpret_cast<const unsigned char*>(std::string(testo).c_str()), &lunghezza);
+        if (!byte) break;
+        Blob blob{std::string(reinterpret_cast<const char*>(byte), lunghezza)};
+        f.PQfreemem(byte);
+        return Value(std::move(blob));
+    }
+    default:
+        break;
+    }
+    return Value(std::string(testo));
+}
+
+// A parameter as the server receives it: text for everything but bytes.
+struct Parametro {
+    std::optional<std::string> testo;
+    bool binario = false;
+};
+
+Parametro parametro(const Value& v) {
+    return std::visit(
+        [](const auto& dato) -> Parametro {
+            using T = std::decay_t<decltype(dato)>;
+            if constexpr (std::is_same_v<T, Null>)
+                return {};
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return {formatta_intero(dato)};
+            else if constexpr (std::is_same_v<T, double>)
+                return {formatta_reale(dato)};
+            else if constexpr (std::is_same_v<T, std::string>)
+                return {dato};
+            else
+                return {dato.byte, true};
+        },
+        v.dato());
+}
+
+} // namespace
+
+std::string segnaposti_pg(std::string_view sql) {
+    std::string uscita;
+    uscita.reserve(sql.size() + 8);
+    int contati = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            // A quoted text or name, doubled quotes included, goes as it is.
+            const std::size_t fine = sql.find(c, i + 1);
+            const std::size_t fino = fine == std::string_view::npos ? sql.size() : fine + 1;
+            uscita.append(sql.substr(i, fino - i));
+            i = fino - 1;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            const std::size_t fine = sql.find('\n', i);
+            const std::size_t fino = fine == std::string_view::npos ? sql.size() : fine;
+            uscita.append(sql.substr(i, fino - i));
+            i = fino - 1;
+        } else if (c == '?') {
+            std::size_t j = i + 1;
+            while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9')
+                ++j;
+            uscita += '$';
+            uscita +=
+                j > i + 1 ? std::string(sql.substr(i + 1, j - i - 1)) : std::to_string(++contati);
+            i = j - 1;
+        } else {
+            uscita += c;
+        }
+    }
+    return uscita;
+}
+
+std::unique_ptr<ConnessionePg> ConnessionePg::apri(const std::string& uri, std::string& errore) {
+    const LibreriaPg& libreria = libreria_pg();
+    if (!libreria.funzioni) {
+        errore = libreria.errore;
+        return nullptr;
+    }
+    const FunzioniPg& f = *libreria.funzioni;
+    PGconn* connessione = f.PQconnectdb(uri.c_str());
+    if (!connessione || f.PQstatus(connessione) != CONNECTION_OK) {
+        errore = "Impossibile collegarsi al database condiviso: " +
+                 senza_a_capo(connessione ? f.PQerrorMessage(connessione) : "memoria esaurita");
+        if (connessione) f.PQfinish(connessione);
+        return nullptr;
+    }
+    return std::unique_ptr<ConnessionePg>(new ConnessionePg(connessione, f));
+}
+
+ConnessionePg::ConnessionePg(pg_conn* connessione, const FunzioniPg& funzioni)
+    : connessione_(connessione), f_(funzioni) {}
+
+ConnessionePg::~ConnessionePg() {
+    f_.PQfinish(connessione_);
+}
+
+RisultatoQuery ConnessionePg::esegui(std::string_view sql, const std::vector<Value>& parametri,
+                                     Fetch fetch) {
+    std::vector<Parametro> valori;
+    valori.reserve(parametri.size());
+    for (const Value& v : parametri)
+        valori.push_back(parametro(v));
+    std::vector<const char*> testi;
+    std::vector<int> lunghezze;
+    std::vector<int> formati;
+    for (const Parametro& p : valori) {
+        testi.push_back(p.testo ? p.testo->data() : nullptr);
+        lunghezze.push_back(p.testo ? static_cast<int>(p.testo->size()) : 0);
+        formati.push_back(p.binario ? 1 : 0);
+    }
+    const std::string testo = segnaposti_pg(sql);
+    PGresult* risultato =
+        f_.PQexecParams(connessione_, testo.c_str(), static_cast<int>(valori.size()), nullptr,
+                        testi.data(), lunghezze.data(), formati.data(), 0);
+    RisultatoQuery esito;
+    const ExecStatusType stato = risultato ? f_.PQresultStatus(risultato) : PGRES_FATAL_ERROR;
+    if (stato != PGRES_COMMAND_OK && stato != PGRES_TUPLES_OK) {
+        esito.errore = senza_a_capo(risultato ? f_.PQresultErrorMessage(risultato)
+                                              : f_.PQerrorMessage(connessione_));
+        if (risultato) f_.PQclear(risultato);
+        return esito;
+    }
+    esito.ok = true;
+    const int righe = f_.PQntuples(risultato);
+    const int colonne = f_.PQnfields(risultato);
+    if (const auto cambiate = intero(f_.PQcmdTuples(risultato))) esito.modificate = *cambiate;
+    if (fetch == Fetch::nessuno && righe > 0 && colonne > 0) {
+        const Value primo = valore(f_, risultato, 0, 0);
+        if (primo.e_intero()) esito.ultimo_id = primo.intero();
+    }
+    if (fetch != Fetch::nessuno) {
+        auto nomi = std::make_shared<std::vector<std::string>>();
+        for (int c = 0; c < colonne; ++c)
+            nomi->emplace_back(f_.PQfname(risultato, c));
+        const int quante = fetch == Fetch::uno ? std::min(righe, 1) : righe;
+        esito.righe.reserve(static_cast<std::size_t>(quante));
+        for (int r = 0; r < quante; ++r) {
+            std::vector<Value> riga;
+            riga.reserve(static_cast<std::size_t>(colonne));
+            for (int c = 0; c < colonne; ++c)
+                riga.push_back(valore(f_, risultato, r, c));
+            esito.righe.emplace_back(nomi, std::move(riga));
+        }
+    }
+    f_.PQclear(risultato);
+    return esito;
+}
+
+} // namespace corvello

@@ -1,0 +1,46 @@
+// One connection to a PostgreSQL server for the data store: statements written as for the file
+// ("?" placeholders) run with their values bound, never spliced into the text, and results come
+// back in the storage classes the file gives (integers as integers, reals as reals, bytes as
+// bytes, null as null).
+#pragma once
+
+#include "dati/database.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct pg_conn;
+
+namespace corvello {
+
+struct FunzioniPg;
+
+class ConnessionePg {
+public:
+    // Opens the server named by `uri` (a libpq connection URI); nothing, with `errore` saying why
+    // in Italian, when the library or the server is not there.
+    static std::unique_ptr<ConnessionePg> apri(const std::string& uri, std::string& errore);
+    ~ConnessionePg();
+    ConnessionePg(const ConnessionePg&) = delete;
+    ConnessionePg& operator=(const ConnessionePg&) = delete;
+
+    // Runs one statement. `ultimo_id` is the first column of the first row a statement returned
+    // (an INSERT … RETURNING id), `modificate` the rows it changed; a failure carries the
+    // server's message.
+    RisultatoQuery esegui(std::string_view sql, const std::vector<Value>& parametri = {},
+                          Fetch fetch = Fetch::nessuno);
+
+private:
+    ConnessionePg(pg_conn* connessione, const FunzioniPg& funzioni);
+
+    pg_conn* connessione_;
+    const FunzioniPg& f_;
+};
+
+// The statement with "?" and "?NNN" turned into "$n" and "$NNN", outside quoted texts, quoted
+// names and comments.
+std::string segnaposti_pg(std::string_view sql);
+
+} // namespace corvello

@@ -1,0 +1,44 @@
+// The PostgreSQL client library (libpq), loaded when a shared database is first used instead of
+// at start-up: the program works on its file unless told otherwise, and libpq's TLS, Kerberos and
+// LDAP dependencies would otherwise come into every start.
+#pragma once
+
+#include <libpq-fe.h>
+#include <optional>
+#include <string>
+
+namespace corvello {
+
+// The library's functions the data store calls, each typed from the library's own declaration.
+struct FunzioniPg {
+    decltype(&::PQconnectdb) PQconnectdb;
+    decltype(&::PQstatus) PQstatus;
+    decltype(&::PQerrorMessage) PQerrorMessage;
+    decltype(&::PQfinish) PQfinish;
+    decltype(&::PQexecParams) PQexecParams;
+    decltype(&::PQresultStatus) PQresultStatus;
+    decltype(&::PQresultErrorMessage) PQresultErrorMessage;
+    decltype(&::PQclear) PQclear;
+    decltype(&::PQntuples) PQntuples;
+    decltype(&::PQnfields) PQnfields;
+    decltype(&::PQfname) PQfname;
+    decltype(&::PQftype) PQftype;
+    decltype(&::PQgetisnull) PQgetisnull;
+    decltype(&::PQgetvalue) PQgetvalue;
+    decltype(&::PQgetlength) PQgetlength;
+    decltype(&::PQcmdTuples) PQcmdTuples;
+    decltype(&::PQunescapeBytea) PQunescapeBytea;
+    decltype(&::PQfreemem) PQfreemem;
+};
+
+// The loaded functions, or why the library cannot be used (an Italian sentence with the
+// loader's own message).
+struct LibreriaPg {
+    std::optional<FunzioniPg> funzioni;
+    std::string errore;
+};
+
+// "libpq.so.5", loaded at the first call (once per process) and never unloaded.
+const LibreriaPg& libreria_pg();
+
+} // namespace corvello
