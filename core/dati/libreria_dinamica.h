@@ -2,7 +2,9 @@
 // symbols kept to itself, its functions resolved by name, closed again unless kept.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace corvello {
 
@@ -36,5 +38,26 @@ private:
     std::string contesto_;
     std::string errore_;
 };
+
+// A library's functions once loaded, or why the library cannot be used (an Italian sentence with
+// the loader's own message).
+template <typename Funzioni> struct LibreriaCaricata {
+    std::optional<Funzioni> funzioni;
+    std::string errore;
+};
+
+// Loads `nome` and has `risolvi(libreria, funzioni)` resolve its functions (true when all were
+// found); on success the library stays loaded for the life of the process, on failure nothing
+// stays loaded.
+template <typename Funzioni, typename Risolvi>
+LibreriaCaricata<Funzioni> carica_libreria(const char* nome, std::string contesto,
+                                           Risolvi risolvi) {
+    LibreriaDinamica libreria(nome, std::move(contesto));
+    Funzioni funzioni{};
+    if (!libreria.aperta() || !risolvi(libreria, funzioni))
+        return {std::nullopt, libreria.errore()};
+    libreria.tieni();
+    return {funzioni, {}};
+}
 
 } // namespace corvello

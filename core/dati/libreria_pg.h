@@ -3,9 +3,9 @@
 // LDAP dependencies would otherwise come into every start.
 #pragma once
 
+#include "dati/libreria_dinamica.h"
+
 #include <libpq-fe.h>
-#include <optional>
-#include <string>
 
 namespace corvello {
 
@@ -31,12 +31,7 @@ struct FunzioniPg {
     decltype(&::PQfreemem) PQfreemem;
 };
 
-// The loaded functions, or why the library cannot be used (an Italian sentence with the
-// loader's own message).
-struct LibreriaPg {
-    std::optional<FunzioniPg> funzioni;
-    std::string errore;
-};
+using LibreriaPg = LibreriaCaricata<FunzioniPg>;
 
 // "libpq.so.5", loaded at the first call (once per process) and never unloaded.
 const LibreriaPg& libreria_pg();

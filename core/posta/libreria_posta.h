@@ -3,6 +3,8 @@
 // start of the program, which sends mail rarely.
 #pragma once
 
+#include "dati/libreria_dinamica.h"
+
 #include <curl/curl.h>
 #include <optional>
 #include <string>
@@ -27,12 +29,7 @@ struct FunzioniPosta {
     decltype(&::curl_slist_free_all) curl_slist_free_all;
 };
 
-// The loaded functions, or why the library cannot be used (an Italian sentence with the
-// loader's own message).
-struct LibreriaPosta {
-    std::optional<FunzioniPosta> funzioni;
-    std::string errore;
-};
+using LibreriaPosta = LibreriaCaricata<FunzioniPosta>;
 
 // "libcurl.so.4", loaded at the first call (once per process, whichever thread comes first) and
 // never unloaded: libcurl keeps global state. A failure is remembered too.
