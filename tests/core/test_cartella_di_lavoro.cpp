@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -67,6 +68,16 @@ std::set<std::string> nomi() {
     for (const auto& voce : fs::directory_iterator("."))
         trovati.insert(voce.path().filename().string());
     return trovati;
+}
+
+// The clean-up after a process holding locks was killed: the system may release its locks a
+// moment after the process was reaped, so the clean-up is tried again for up to two seconds. A
+// lock that a live process still holds keeps its file through every try.
+void pulisci_dopo_il_processo_ucciso() {
+    for (int prova = 0; prova < 100 && !nomi().empty(); ++prova) {
+        pulisci_file_temporanei(".");
+        if (!nomi().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 class CartellaDiLavoroTest : public testing::Test {
@@ -136,7 +147,7 @@ TEST_F(CartellaDiLavoroTest, QuellaDiUnProcessoUccisoVaVia) {
     ASSERT_TRUE(figlio.riga().starts_with("invio_preventivo_")) << figlio.riga();
     figlio.uccidi();
     EXPECT_TRUE(fs::exists(fs::path(figlio.riga()) / "preventivo_3_1700000000.pdf"));
-    pulisci_file_temporanei(".");
+    pulisci_dopo_il_processo_ucciso();
     EXPECT_TRUE(nomi().empty());
 }
 
@@ -162,7 +173,7 @@ TEST_F(CartellaDiLavoroTest, UnProgrammaAvviatoNonEreditaIBlocchi) {
         ASSERT_GT(visualizzatore, 0);
     }
     EXPECT_EQ(nomi().size(), 2u);
-    pulisci_file_temporanei(".");
+    pulisci_dopo_il_processo_ucciso();
     EXPECT_TRUE(nomi().empty());
     EXPECT_EQ(::kill(visualizzatore, 0), 0); // still running
     ::kill(visualizzatore, SIGKILL);
