@@ -101,13 +101,6 @@ std::optional<Rows> get_clienti_con_dati_fiscali() {
     return std::move(letti.righe);
 }
 
-std::optional<Rows> get_dati_fiscali_clienti() {
-    auto letti =
-        _execute_query("SELECT * FROM dati_fiscali_clienti ORDER BY id_cliente", {}, Fetch::tutti);
-    if (!letti.ok) return std::nullopt;
-    return std::move(letti.righe);
-}
-
 Inserimento add_cliente_con_dati_fiscali(const Row& cliente, const Row& fiscali) {
     Transazione insieme;
     Inserimento inserito = add_cliente(cliente);

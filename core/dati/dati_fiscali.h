@@ -34,8 +34,6 @@ Esito update_dati_fiscali_azienda(const Row& dati);
 std::optional<Row> get_dati_fiscali_cliente(std::int64_t id_cliente);
 // Every client with its fiscal columns (null where it has none), in the clients' order.
 std::optional<Rows> get_clienti_con_dati_fiscali();
-// Every client's fiscal row, with id_cliente.
-std::optional<Rows> get_dati_fiscali_clienti();
 
 // A client and its fiscal data written together: both or neither. `fiscali` holds only
 // COLONNE_FISCALI_CLIENTE beyond the key.

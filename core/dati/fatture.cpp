@@ -431,13 +431,4 @@ std::optional<std::int64_t> id_fattura_del_preventivo(std::int64_t id_preventivo
     return id_di(letto.righe.front()["id"]);
 }
 
-std::optional<bool> preventivo_fatturato(std::int64_t id_preventivo) {
-    const auto letto = _execute_query(
-        "SELECT EXISTS (SELECT 1 FROM fatture f JOIN preventivi p ON p.id = f.id_preventivo AND "
-        "p.data_creazione IS f.data_creazione_preventivo WHERE p.id = ?) AS si",
-        {Value(id_preventivo)}, Fetch::uno);
-    if (!letto.ok || letto.righe.empty()) return std::nullopt;
-    return letto.righe.front()["si"].intero() != 0;
-}
-
 } // namespace corvello

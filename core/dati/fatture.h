@@ -84,8 +84,6 @@ inline constexpr std::string_view COLONNA_FATTURA_PREVENTIVO =
     "f.data_creazione_preventivo IS p.data_creazione AND f.tipo = 'TD01' ORDER BY f.id DESC "
     "LIMIT 1) AS fattura_numero";
 
-// Whether the quote `id` has an invoice.
-std::optional<bool> preventivo_fatturato(std::int64_t id_preventivo);
 // The newest invoice of the quote `id`; nothing when it has none or the read failed.
 std::optional<std::int64_t> id_fattura_del_preventivo(std::int64_t id_preventivo);
 

@@ -256,7 +256,7 @@ TEST_F(Fatture, IDatiFiscaliSeguonoIlCliente) {
     update_cliente_con_dati_fiscali(nuovo, {}, {{"pec", "verdi@pec.it"}});
     _execute_query("DELETE FROM clienti WHERE id = ?", {Value(nuovo)});
     EXPECT_TRUE(scarta_dati_fiscali_orfani());
-    EXPECT_TRUE(get_dati_fiscali_clienti()->empty());
+    EXPECT_TRUE(get_dati_fiscali_cliente(nuovo)->empty());
 }
 
 // The archive's card finds the invoice of its quote, and only of that quote.
@@ -266,14 +266,14 @@ TEST_F(Fatture, IlPreventivoMostraLaSuaFattura) {
     d.id_preventivo = preventivo;
     ASSERT_TRUE(add_fattura(d));
     EXPECT_EQ((*get_voce_elenco_preventivi(preventivo))["fattura_numero"], Value("1/2026"));
-    EXPECT_EQ(preventivo_fatturato(preventivo), true);
+    EXPECT_TRUE(id_fattura_del_preventivo(preventivo));
     ASSERT_TRUE(delete_preventivo(preventivo).ok);
     const auto altro = *add_preventivo({{"id_cliente", cliente},
                                         {"prezzo_finale", 9.0},
                                         {"data_creazione", "2027-01-01 10:00:00"}});
     EXPECT_EQ(altro, preventivo) << "the id is given again";
     EXPECT_TRUE((*get_voce_elenco_preventivi(altro))["fattura_numero"].e_nullo());
-    EXPECT_EQ(preventivo_fatturato(altro), false);
+    EXPECT_FALSE(id_fattura_del_preventivo(altro));
 }
 
 // A backup whose invoices are not the program's (a column of another program's, a trigger on
