@@ -3,8 +3,10 @@
 #include "dati/connessione.h"
 #include "dati/controllo_schema.h"
 #include "dati/database.h"
+#include "dati/database_condiviso.h"
 #include "dati/dati_fiscali.h"
 #include "dati/numeri_preventivi.h"
+#include "dati/server.h"
 #include "dati/tabelle_proprie.h"
 
 #include <array>
@@ -48,7 +50,22 @@ std::optional<std::string> problema_del_file(const fs::path& file) {
 
 } // namespace
 
+namespace {
+
+// The server has the ten tables, none of them (a new database), or a part: not the program's.
+DatabaseTrovato esamina_server() {
+    const auto tabelle = _execute_query(CONTA_TABELLE_PROGRAMMA, {}, Fetch::uno);
+    if (!tabelle.ok) return {false, "il database condiviso non risponde: " + tabelle.errore};
+    const Value presenti = tabelle.righe.front()["presenti"];
+    if (presenti == Value(0)) return {true, std::nullopt};
+    if (presenti == Value(10)) return {false, std::nullopt};
+    return {false, "il database condiviso contiene solo una parte delle tabelle del programma"};
+}
+
+} // namespace
+
 DatabaseTrovato esamina_database() {
+    if (sul_server()) return esamina_server();
     std::error_code ec;
     const fs::path file = DATABASE_NAME;
     const auto collegamento = fs::symlink_status(file, ec);
@@ -68,11 +85,15 @@ void aggiorna_database(Revisione revisione) {
 }
 
 DatabaseTrovato prepara_database() {
+    // Two PCs started at once on a new server make its tables one after the other.
+    std::optional<Transazione> insieme;
+    if (sul_server()) insieme.emplace();
     DatabaseTrovato trovato = esamina_database();
     if (trovato.da_creare)
         setup_database();
     else if (!trovato.problema)
         aggiorna_database();
+    if (insieme) insieme->conferma();
     return trovato;
 }
 

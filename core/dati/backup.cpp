@@ -1,8 +1,10 @@
 // Backup and restore of the whole database file.
 #include "dati/avvio_database.h"
+#include "dati/backup_server.h"
 #include "dati/connessione.h"
 #include "dati/controllo_schema.h"
 #include "dati/database.h"
+#include "dati/database_condiviso.h"
 #include "dati/file_atomico.h"
 #include "dati/schema.h"
 #include "dati/tabelle_proprie.h"
@@ -84,7 +86,9 @@ Esito copia_in(const fs::path& sorgente, const FileTemporaneo& tmp, const fs::pa
     return copia_pagine(da.get(), a.get(), destinazione);
 }
 
-std::string timbro(std::chrono::system_clock::time_point adesso) {
+} // namespace
+
+std::string timbro_backup(std::chrono::system_clock::time_point adesso) {
     const std::time_t t = std::chrono::system_clock::to_time_t(adesso);
     std::tm locale{};
     localtime_r(&t, &locale);
@@ -92,6 +96,8 @@ std::string timbro(std::chrono::system_clock::time_point adesso) {
     std::strftime(buf.data(), buf.size(), "%Y%m%d_%H%M%S", &locale);
     return buf.data();
 }
+
+namespace {
 
 bool intestazione_sqlite(const fs::path& file) {
     std::array<char, 16> intestazione{};
@@ -101,11 +107,12 @@ bool intestazione_sqlite(const fs::path& file) {
 }
 
 // Why the chosen file cannot be read as a backup, or nothing when it can.
-std::optional<std::string> motivo_di_rifiuto(const fs::path& scelto) {
+std::optional<std::string> motivo_di_rifiuto(const fs::path& scelto, bool database_in_uso_ammesso) {
     std::error_code ec;
     if (!fs::is_regular_file(scelto, ec))
         return "Il file scelto non esiste o non è un file: " + scelto.string();
-    if (fs::exists(DATABASE_NAME, ec) && fs::equivalent(scelto, DATABASE_NAME, ec))
+    if (!database_in_uso_ammesso && fs::exists(DATABASE_NAME, ec) &&
+        fs::equivalent(scelto, DATABASE_NAME, ec))
         return "Il file scelto è il database in uso: scegli un file di backup.";
     if (!intestazione_sqlite(scelto)) return "Il file scelto non è un database SQLite valido.";
     return std::nullopt;
@@ -294,9 +301,49 @@ Esito sostituisci_file(const fs::path& reale, FileTemporaneo& nuovo) {
     return {true, {}};
 }
 
+// On the server: the chosen file read and checked as on the file; then, in one transaction under
+// the lock every PC's writes wait for, the server's content kept as the safety copy and every
+// row replaced. A write of another PC lands either in the safety copy or after the restore.
+Esito ripristina_sul_server(const fs::path& scelto) {
+    // The chosen file is read first, so that choosing the safety copy undoes the last restore.
+    FileTemporaneo copia(DATABASE_NAME);
+    if (auto motivo = copia_da_ripristinare(scelto, copia, DATABASE_NAME, true))
+        return {false, *motivo};
+    const std::string non_riuscito =
+        "Il ripristino non è riuscito, il database è rimasto com'era: ";
+    {
+        Transazione insieme;
+        const Esito sicurezza = copia_server_in_file(_execute_query, COPIA_PRIMA_DEL_RIPRISTINO);
+        if (!sicurezza.ok)
+            return {false,
+                    "Impossibile salvare una copia del database attuale: " + sicurezza.testo};
+        const Esito copiato = copia_file_nel_server(_execute_query, copia.percorso());
+        if (!copiato.ok) return {false, non_riuscito + copiato.testo};
+        if (!insieme.conferma()) return {false, non_riuscito + ultimo_errore_database()};
+    }
+    aggiorna_database(Revisione::completa);
+    std::error_code ec;
+    return {true, fs::absolute(COPIA_PRIMA_DEL_RIPRISTINO, ec).string()};
+}
+
 } // namespace
 
+std::optional<std::string> copia_da_ripristinare(const fs::path& scelto,
+                                                 const FileTemporaneo& copia,
+                                                 const fs::path& destinazione,
+                                                 bool database_in_uso_ammesso) {
+    if (auto motivo = motivo_di_rifiuto(scelto, database_in_uso_ammesso)) return motivo;
+    if (const Esito letto = copia_in(scelto, copia, destinazione); !letto.ok)
+        return "Il file scelto non si può leggere: " + letto.testo;
+    return motivo_di_rifiuto_copia(copia.percorso());
+}
+
 Esito scrivi_backup(const fs::path& destinazione) {
+    if (sul_server()) {
+        // One snapshot of every table, whatever the other PCs write meanwhile.
+        const LetturaCondivisa insieme;
+        return copia_server_in_file(_execute_query, destinazione);
+    }
     FileTemporaneo tmp(destinazione);
     if (const Esito copia = copia_in(DATABASE_NAME, tmp, destinazione); !copia.ok) return copia;
     const EsitoScrittura scritto = tmp.conferma();
@@ -308,7 +355,7 @@ Esito esegui_backup(std::chrono::system_clock::time_point adesso) {
     // A backup killed part-way leaves its temporary copy: each backup clears those before it,
     // so that they never pile up.
     rimuovi_temporanei_abbandonati(".", "backup_trasporti_*.db");
-    return scrivi_backup("backup_trasporti_" + timbro(adesso) + ".db");
+    return scrivi_backup("backup_trasporti_" + timbro_backup(adesso) + ".db");
 }
 
 Esito esegui_backup() {
@@ -316,15 +363,14 @@ Esito esegui_backup() {
 }
 
 Esito ripristina_backup(const fs::path& file_path) {
-    if (auto motivo = motivo_di_rifiuto(file_path)) return {false, *motivo};
+    if (sul_server()) return ripristina_sul_server(file_path);
     const fs::path reale = file_reale(DATABASE_NAME);
 
     // The chosen file is read first, whole, so that choosing the safety copy itself undoes the
     // last restore instead of copying the current database over it.
     FileTemporaneo nuovo(reale);
-    if (const Esito copia = copia_in(file_path, nuovo, reale); !copia.ok)
-        return {false, "Il file scelto non si può leggere: " + copia.testo};
-    if (auto motivo = motivo_di_rifiuto_copia(nuovo.percorso())) return {false, *motivo};
+    if (auto motivo = copia_da_ripristinare(file_path, nuovo, reale, false))
+        return {false, *motivo};
 
     std::error_code ec;
     const fs::path sicurezza = fs::absolute(COPIA_PRIMA_DEL_RIPRISTINO, ec);

@@ -25,4 +25,34 @@ std::string testo_colonna(sqlite3_stmt* st, int colonna) {
     return std::string(testo ? testo : "", static_cast<std::size_t>(n));
 }
 
+Value valore_colonna(sqlite3_stmt* st, int colonna) {
+    switch (sqlite3_column_type(st, colonna)) {
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, colonna)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(st, colonna));
+    case SQLITE_NULL:
+        return Value();
+    case SQLITE_TEXT:
+        return Value(testo_colonna(st, colonna));
+    default: {
+        const auto* dati = static_cast<const char*>(sqlite3_column_blob(st, colonna));
+        const int n = sqlite3_column_bytes(st, colonna);
+        return Value(Blob{std::string(dati ? dati : "", static_cast<std::size_t>(n))});
+    }
+    }
+}
+
+int lega_valore(sqlite3_stmt* st, int posizione, const Value& v) {
+    if (v.e_intero()) return sqlite3_bind_int64(st, posizione, v.intero());
+    if (v.e_reale()) return sqlite3_bind_double(st, posizione, v.reale());
+    if (v.e_testo())
+        return sqlite3_bind_text(st, posizione, v.testo().data(),
+                                 static_cast<int>(v.testo().size()), SQLITE_TRANSIENT);
+    if (v.e_blob())
+        return sqlite3_bind_blob64(st, posizione, v.blob().byte.data(), v.blob().byte.size(),
+                                   SQLITE_TRANSIENT);
+    return sqlite3_bind_null(st, posizione);
+}
+
 } // namespace corvello

@@ -4,6 +4,8 @@
 // program's statements, whatever file was put in place of the database.
 #pragma once
 
+#include "dati/valore.h"
+
 #include <filesystem>
 #include <memory>
 #include <sqlite3.h>
@@ -25,5 +27,10 @@ Connessione apri_connessione(const std::filesystem::path& percorso, int flag, st
 
 // The text of a TEXT value as UTF-8, whatever the file's encoding.
 std::string testo_colonna(sqlite3_stmt* st, int colonna);
+
+// A column of the current row in its storage class.
+Value valore_colonna(sqlite3_stmt* st, int colonna);
+// Binds `valore` to the parameter at `posizione` (from 1); the engine's result code.
+int lega_valore(sqlite3_stmt* st, int posizione, const Value& valore);
 
 } // namespace corvello

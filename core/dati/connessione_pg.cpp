@@ -44,6 +44,15 @@ std::optional<std::int64_t> intero(std::string_view testo) {
     return v;
 }
 
+// "12", "12.00" as 12; nothing for "12.5" or a number beyond 64 bits.
+std::optional<std::int64_t> intero_di_numeric(std::string_view testo) {
+    const std::size_t punto = testo.find('.');
+    if (punto != std::string_view::npos &&
+        testo.find_first_not_of('0', punto + 1) != std::string_view::npos)
+        return std::nullopt;
+    return intero(testo.substr(0, punto));
+}
+
 // A value of column `c` of row `r` in the storage class the file would give it.
 Value valore(const FunzioniPg& f, const PGresult* risultato, int r, int c) {
     if (f.PQgetisnull(risultato, r, c)) return {};
@@ -59,7 +68,12 @@ Value valore(const FunzioniPg& f, const PGresult* risultato, int r, int c) {
         break;
     case FLOAT4:
     case FLOAT8:
+        if (const auto v = reale(testo)) return Value(*v);
+        break;
     case NUMERIC:
+        // The server's column for the file's INTEGER ones, which keep a whole number as an
+        // integer and anything else as a real.
+        if (const auto v = intero_di_numeric(testo)) return Value(*v);
         if (const auto v = reale(testo)) return Value(*v);
         break;
     case BYTEA: {
@@ -149,6 +163,9 @@ std::unique_ptr<ConnessionePg> ConnessionePg::apri(const std::string& uri, std::
         if (connessione) f.PQfinish(connessione);
         return nullptr;
     }
+    // The server's notices ("table already exists, skipping") are not the user's business.
+    f.PQsetNoticeProcessor(
+        connessione, [](void*, const char*) {}, nullptr);
     return std::unique_ptr<ConnessionePg>(new ConnessionePg(connessione, f));
 }
 
@@ -157,6 +174,14 @@ ConnessionePg::ConnessionePg(pg_conn* connessione, const FunzioniPg& funzioni)
 
 ConnessionePg::~ConnessionePg() {
     f_.PQfinish(connessione_);
+}
+
+bool ConnessionePg::viva() const {
+    return f_.PQstatus(connessione_) == CONNECTION_OK;
+}
+
+bool ConnessionePg::transazione_fallita() const {
+    return f_.PQtransactionStatus(connessione_) == PQTRANS_INERROR;
 }
 
 RisultatoQuery ConnessionePg::esegui(std::string_view sql, const std::vector<Value>& parametri,
@@ -180,8 +205,13 @@ RisultatoQuery ConnessionePg::esegui(std::string_view sql, const std::vector<Val
     RisultatoQuery esito;
     const ExecStatusType stato = risultato ? f_.PQresultStatus(risultato) : PGRES_FATAL_ERROR;
     if (stato != PGRES_COMMAND_OK && stato != PGRES_TUPLES_OK) {
-        esito.errore = senza_a_capo(risultato ? f_.PQresultErrorMessage(risultato)
-                                              : f_.PQerrorMessage(connessione_));
+        // The server's sentence alone, as the file's engine gives one: without "ERROR:" and the
+        // detail lines that repeat the values.
+        const char* primario =
+            risultato ? f_.PQresultErrorField(risultato, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        esito.errore = senza_a_capo(primario    ? primario
+                                    : risultato ? f_.PQresultErrorMessage(risultato)
+                                                : f_.PQerrorMessage(connessione_));
         if (risultato) f_.PQclear(risultato);
         return esito;
     }

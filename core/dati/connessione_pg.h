@@ -32,6 +32,11 @@ public:
     RisultatoQuery esegui(std::string_view sql, const std::vector<Value>& parametri = {},
                           Fetch fetch = Fetch::nessuno);
 
+    // Whether the connection still works: a server restarted or a network lost breaks it.
+    bool viva() const;
+    // Whether a statement of the open transaction failed, so that it can only be rolled back.
+    bool transazione_fallita() const;
+
 private:
     ConnessionePg(pg_conn* connessione, const FunzioniPg& funzioni);
 

@@ -2,10 +2,13 @@
 
 #include "calcolo/utils.h"
 #include "dati/connessione.h"
+#include "dati/database_condiviso.h"
 #include "dati/fatture.h"
 #include "dati/invii_preventivi.h"
+#include "dati/motore_server.h"
 #include "dati/numeri_preventivi.h"
 #include "dati/schema.h"
+#include "dati/schema_server.h"
 #include "dati/tabelle_proprie.h"
 
 #include <algorithm>
@@ -37,36 +40,6 @@ void stampa_errore(std::string_view messaggio) {
     std::lock_guard lock(uscita);
     std::fwrite(riga.data(), 1, riga.size(), stdout);
     std::fflush(stdout);
-}
-
-Value leggi_colonna(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(st, i));
-    case SQLITE_NULL:
-        return Value();
-    case SQLITE_TEXT:
-        return Value(testo_colonna(st, i));
-    default: {
-        const auto* dati = static_cast<const char*>(sqlite3_column_blob(st, i));
-        const int n = sqlite3_column_bytes(st, i);
-        return Value(Blob{std::string(dati ? dati : "", static_cast<std::size_t>(n))});
-    }
-    }
-}
-
-int lega(sqlite3_stmt* st, int posizione, const Value& v) {
-    if (v.e_intero()) return sqlite3_bind_int64(st, posizione, v.intero());
-    if (v.e_reale()) return sqlite3_bind_double(st, posizione, v.reale());
-    if (v.e_testo())
-        return sqlite3_bind_text(st, posizione, v.testo().data(),
-                                 static_cast<int>(v.testo().size()), SQLITE_TRANSIENT);
-    if (v.e_blob())
-        return sqlite3_bind_blob64(st, posizione, v.blob().byte.data(), v.blob().byte.size(),
-                                   SQLITE_TRANSIENT);
-    return sqlite3_bind_null(st, posizione);
 }
 
 RisultatoQuery fallita(std::string messaggio) {
@@ -128,6 +101,12 @@ std::string espressione_nuovo_id(const char* tabella, std::span<const Riferiment
     std::string espressione =
         "(SELECT COALESCE(MAX(m), 0) + 1 FROM (SELECT MAX(id) AS m FROM " + std::string(tabella);
     for (const Riferimento& r : riferimenti) {
+        // The server has every table, its id columns only integers.
+        if (sul_server()) {
+            espressione +=
+                std::string(" UNION ALL SELECT MAX(") + r.colonna + ") FROM " + r.tabella;
+            continue;
+        }
         const auto esiste =
             _execute_query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
                            {Value(r.tabella)}, Fetch::uno);
@@ -135,7 +114,16 @@ std::string espressione_nuovo_id(const char* tabella, std::span<const Riferiment
         espressione += std::string(" UNION ALL SELECT MAX(") + r.colonna + ") FROM " + r.tabella +
                        " WHERE typeof(" + r.colonna + ") = 'integer'";
     }
-    return espressione + "))";
+    return espressione + ") AS ids)";
+}
+
+// On the server, the id the file's engine would give a table without AUTOINCREMENT: one more than
+// the highest (a deleted last row's id is given again, as on the file).
+std::string id_come_sul_file(Tabella tabella, const Row& dati) {
+    if (!sul_server() || dati.has("id") ||
+        definizione(tabella).create_sql.find("AUTOINCREMENT") != std::string_view::npos)
+        return {};
+    return "(SELECT COALESCE(MAX(id), 0) + 1 FROM " + std::string(nome_tabella(tabella)) + ")";
 }
 
 Inserimento inserisci(Tabella tabella, const Row& dati, std::string_view espressione_id = {}) {
@@ -143,6 +131,8 @@ Inserimento inserisci(Tabella tabella, const Row& dati, std::string_view espress
         return {std::nullopt, fallita(*errore).errore};
     std::string colonne, segnaposto;
     std::vector<Value> valori;
+    const std::string id_server = id_come_sul_file(tabella, dati);
+    if (espressione_id.empty()) espressione_id = id_server;
     if (!espressione_id.empty()) {
         colonne = "id";
         segnaposto = espressione_id;
@@ -157,7 +147,7 @@ Inserimento inserisci(Tabella tabella, const Row& dati, std::string_view espress
         valori.push_back(valore);
     }
     const std::string query = "INSERT INTO " + std::string(nome_tabella(tabella)) + " (" + colonne +
-                              ") VALUES (" + segnaposto + ")";
+                              ") VALUES (" + segnaposto + ") RETURNING id";
     auto r = _execute_query(query, valori);
     if (!r.ok) return {std::nullopt, r.errore};
     return {r.ultimo_id, {}};
@@ -180,6 +170,8 @@ struct Condivisa {
     Connessione db;
     // A transaction's statements never land apart from it, on a connection of their own.
     bool scrittura = false;
+    // On the server: whether the transaction began.
+    bool sul_server = false;
 };
 thread_local std::optional<Condivisa> condivisa;
 
@@ -195,6 +187,13 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
                       int flag) {
     std::unique_lock<std::mutex> in_turno;
     if (!condivisa) in_turno = std::unique_lock(turno);
+    if (sul_server()) {
+        if (condivisa && condivisa->scrittura && !condivisa->sul_server)
+            return fallita("la transazione non è stata aperta");
+        RisultatoQuery r = esegui_sul_server(query, params, fetch);
+        if (!r.ok) return fallita(std::move(r.errore));
+        return r;
+    }
 
     std::string errore;
     Connessione propria;
@@ -215,7 +214,7 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
     if (!st) return fallita("empty statement");
 
     for (std::size_t i = 0; i < params.size(); ++i)
-        if (lega(st.get(), static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
+        if (lega_valore(st.get(), static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
             return fallita(sqlite3_errmsg(db));
 
     RisultatoQuery risultato;
@@ -237,12 +236,12 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
             std::vector<Value> valori;
             valori.reserve(nomi->size());
             for (int i = 0; i < colonne; ++i)
-                valori.push_back(leggi_colonna(st.get(), i));
+                valori.push_back(valore_colonna(st.get(), i));
             riga = Row(nomi, std::move(valori));
         } else {
             // A name repeated in the result keeps its first place and its last value.
             for (int i = 0; i < colonne; ++i)
-                riga.set((*nomi)[static_cast<std::size_t>(i)], leggi_colonna(st.get(), i));
+                riga.set((*nomi)[static_cast<std::size_t>(i)], valore_colonna(st.get(), i));
         }
         risultato.righe.push_back(std::move(riga));
         if (fetch == Fetch::uno) break;
@@ -263,6 +262,13 @@ namespace {
 // The shared connection of this thread, its transaction begun with `inizio`.
 void apri_condivisa(const char* inizio, bool scrittura) {
     Condivisa c{std::unique_lock(turno), {}, scrittura};
+    if (sul_server()) {
+        const auto errore = inizia_sul_server(scrittura);
+        if (errore) stampa_errore(*errore);
+        c.sul_server = !errore;
+        condivisa = std::move(c);
+        return;
+    }
     std::string errore;
     c.db = apri_per_leggere(SQLITE_OPEN_READWRITE, errore);
     if (c.db && sqlite3_exec(c.db.get(), inizio, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -274,7 +280,11 @@ void apri_condivisa(const char* inizio, bool scrittura) {
 
 bool chiudi_condivisa(const char* fine) {
     bool ok = false;
-    if (condivisa->db) {
+    if (condivisa->sul_server) {
+        const auto errore = termina_sul_server(std::string_view(fine) == "COMMIT");
+        if (errore) stampa_errore(*errore);
+        ok = !errore;
+    } else if (condivisa->db) {
         ok = sqlite3_exec(condivisa->db.get(), fine, nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!ok) stampa_errore(sqlite3_errmsg(condivisa->db.get()));
     }
@@ -325,7 +335,9 @@ std::string ultimo_errore_database() {
 
 std::optional<Rows> _get_all(Tabella tabella) {
     return righe_di(
-        _execute_query("SELECT * FROM " + std::string(nome_tabella(tabella)), {}, Fetch::tutti));
+        // In id order, which the file gives without being asked and the server only when asked.
+        _execute_query("SELECT * FROM " + std::string(nome_tabella(tabella)) + " ORDER BY id", {},
+                       Fetch::tutti));
 }
 
 Inserimento _add(Tabella tabella, const Row& dati) {
@@ -433,7 +445,7 @@ Esito update_stato_preventivo(std::int64_t id, std::string_view stato) {
 std::optional<Rows> get_preventivi_completi() {
     return righe_di(_execute_query("SELECT p.*, c.ragione_sociale AS nome_cliente "
                                    "FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id "
-                                   "ORDER BY p.data_creazione DESC",
+                                   "ORDER BY p.data_creazione DESC NULLS LAST, p.id DESC",
                                    {}, Fetch::tutti));
 }
 
@@ -450,10 +462,13 @@ const std::string ELENCO_PREVENTIVI =
 } // namespace
 
 std::optional<Rows> get_elenco_preventivi(std::optional<std::int64_t> quanti) {
-    // LIMIT -1 is no limit.
+    // No limit is LIMIT -1 on the file, LIMIT NULL on the server.
+    std::vector<Value> limite(1);
+    if (quanti || !sul_server()) limite.front() = Value(quanti.value_or(-1));
     return righe_di(_execute_query(std::string(ELENCO_PREVENTIVI) +
-                                       "ORDER BY p.data_creazione DESC, p.id DESC LIMIT ?",
-                                   {Value(quanti.value_or(-1))}, Fetch::tutti));
+                                       "ORDER BY p.data_creazione DESC NULLS LAST, p.id DESC "
+                                       "LIMIT ?",
+                                   limite, Fetch::tutti));
 }
 
 std::optional<Rows> get_elenco_preventivi_dopo(const Row& ultimo, std::int64_t quanti) {
@@ -464,7 +479,7 @@ std::optional<Rows> get_elenco_preventivi_dopo(const Row& ultimo, std::int64_t q
         auto datati = righe_di(_execute_query(
             std::string(ELENCO_PREVENTIVI) +
                 "WHERE p.data_creazione IS NOT NULL AND (p.data_creazione, p.id) < (?, ?) "
-                "ORDER BY p.data_creazione DESC, p.id DESC LIMIT ?",
+                "ORDER BY p.data_creazione DESC NULLS LAST, p.id DESC LIMIT ?",
             {data, ultimo["id"], Value(quanti)}, Fetch::tutti));
         if (!datati) return std::nullopt;
         pagina = std::move(*datati);
@@ -581,13 +596,19 @@ std::optional<Row> get_azienda() {
 void crea_indici() {
     // The archive opens on its newest quotes: with this index it reads them without sorting
     // every quote. An index leaves the tables as they are.
-    _execute_query(
-        "CREATE INDEX IF NOT EXISTS indice_preventivi_creazione ON preventivi (data_creazione)");
+    // The server's index runs in the list's own order, since its nulls would otherwise come
+    // first.
+    _execute_query(sul_server() ? "CREATE INDEX IF NOT EXISTS indice_preventivi_creazione ON "
+                                  "preventivi (data_creazione DESC NULLS LAST, id DESC)"
+                                : "CREATE INDEX IF NOT EXISTS indice_preventivi_creazione ON "
+                                  "preventivi (data_creazione)");
 }
 
 void setup_database() {
     for (const auto& tabella : schema())
-        esegui(tabella.create_sql, {}, Fetch::nessuno, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        esegui(sul_server() ? tabella_per_server(tabella.create_sql)
+                            : std::string(tabella.create_sql),
+               {}, Fetch::nessuno, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     crea_indici();
     crea_tabelle_proprie();
 

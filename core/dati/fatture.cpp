@@ -3,6 +3,7 @@
 #include "calcolo/utils.h"
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
+#include "dati/numeri_preventivi.h"
 #include "fiscale/parti.h"
 
 #include <algorithm>
@@ -210,8 +211,9 @@ Inserimento add_fattura(const DatiFattura& d) {
     }
     const std::int64_t anno = int(d.data.year());
     const auto ultimo = _execute_query(
-        "SELECT MAX(COALESCE((SELECT ultimo FROM contatori_fatture WHERE anno = ?1), 0), "
-        "COALESCE((SELECT MAX(numero) FROM fatture WHERE anno = ?1), 0)) AS ultimo",
+        "SELECT MAX(u) AS ultimo FROM (SELECT COALESCE((SELECT ultimo FROM contatori_fatture "
+        "WHERE anno = ?1), 0) AS u UNION ALL SELECT COALESCE((SELECT MAX(numero) FROM fatture "
+        "WHERE anno = ?1), 0)) AS ultimi",
         {Value(anno)}, Fetch::uno);
     if (!ultimo.ok || ultimo.righe.empty()) return rifiutato(ultimo.errore);
     const std::int64_t numero = ultimo.righe.front()["ultimo"].intero() + 1;
@@ -227,12 +229,14 @@ Inserimento add_fattura(const DatiFattura& d) {
         "INSERT INTO fatture (tipo, anno, numero, data, id_cliente, nome_cliente, "
         "modalita_pagamento, scadenza, imponibile, imposta, totale, parti, id_preventivo, "
         "data_creazione_preventivo, id_fattura_origine, stato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?, ?, ?)",
+        "?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
         valori);
     if (!inserita.ok || !inserita.ultimo_id) return rifiutato(inserita.errore);
     if (!scrivi_righe(*inserita.ultimo_id, d.righe) ||
         !_execute_query("INSERT INTO contatori_fatture (anno, ultimo) VALUES (?, ?) ON CONFLICT "
-                        "(anno) DO UPDATE SET ultimo = MAX(ultimo, excluded.ultimo)",
+                        "(anno) DO UPDATE SET ultimo = "
+                        "CASE WHEN excluded.ultimo > contatori_fatture.ultimo THEN excluded.ultimo "
+                        "ELSE contatori_fatture.ultimo END",
                         {Value(anno), Value(numero)})
              .ok)
         return rifiutato(ultimo_errore_database());
@@ -374,11 +378,12 @@ std::optional<Rows> get_elenco_fatture(std::optional<int> anno) {
         "SELECT f.id, f.tipo, f.anno, f.numero, f.data, f.id_cliente, f.nome_cliente, "
         "f.imponibile, f.imposta, f.totale, f.stato, f.id_preventivo, f.id_fattura_origine, "
         "CASE WHEN o.id IS NULL THEN NULL ELSE o.numero || '/' || o.anno END AS "
-        "numero_origine, CASE WHEN n.anno IS NULL THEN NULL ELSE printf('%d/%04d', n.anno, "
-        "n.progressivo) END AS numero_preventivo, f.progressivo_invio FROM fatture f "
+        "numero_origine, " +
+        std::string(NUMERO_UNITO) +
+        " AS numero_preventivo, f.progressivo_invio FROM fatture f "
         "LEFT JOIN fatture o ON o.id = f.id_fattura_origine "
         "LEFT JOIN numeri_preventivi n ON n.id_preventivo = f.id_preventivo AND "
-        "n.data_creazione IS f.data_creazione_preventivo ";
+        "n.data_creazione IS NOT DISTINCT FROM f.data_creazione_preventivo ";
     std::vector<Value> valori;
     if (anno) {
         sql += "WHERE f.anno = ? ";
@@ -422,11 +427,12 @@ std::optional<std::string> progressivo_invio_fattura(std::int64_t id) {
 }
 
 std::optional<std::int64_t> id_fattura_del_preventivo(std::int64_t id_preventivo) {
-    const auto letto = _execute_query(
-        "SELECT f.id FROM fatture f JOIN preventivi p ON p.id = f.id_preventivo AND "
-        "p.data_creazione IS f.data_creazione_preventivo WHERE p.id = ? AND f.tipo = 'TD01' "
-        "ORDER BY f.id DESC LIMIT 1",
-        {Value(id_preventivo)}, Fetch::uno);
+    const auto letto =
+        _execute_query("SELECT f.id FROM fatture f JOIN preventivi p ON p.id = f.id_preventivo AND "
+                       "p.data_creazione IS NOT DISTINCT FROM f.data_creazione_preventivo WHERE "
+                       "p.id = ? AND f.tipo = 'TD01' "
+                       "ORDER BY f.id DESC LIMIT 1",
+                       {Value(id_preventivo)}, Fetch::uno);
     if (!letto.ok || letto.righe.empty()) return std::nullopt;
     return id_di(letto.righe.front()["id"]);
 }

@@ -81,7 +81,8 @@ std::optional<std::string> progressivo_invio_fattura(std::int64_t id);
 // ("1/2026") of its newest invoice, null when it has none.
 inline constexpr std::string_view COLONNA_FATTURA_PREVENTIVO =
     "(SELECT f.numero || '/' || f.anno FROM fatture f WHERE f.id_preventivo = p.id AND "
-    "f.data_creazione_preventivo IS p.data_creazione AND f.tipo = 'TD01' ORDER BY f.id DESC "
+    "f.data_creazione_preventivo IS NOT DISTINCT FROM p.data_creazione AND f.tipo = 'TD01' ORDER "
+    "BY f.id DESC "
     "LIMIT 1) AS fattura_numero";
 
 // The newest invoice of the quote `id`; nothing when it has none or the read failed.

@@ -23,7 +23,7 @@ Registrazione registra_invio(const Invio& invio) {
         // Only a draft moves on: a quote already accepted or refused keeps its state.
         const auto stato =
             _execute_query("UPDATE preventivi SET stato = ? WHERE id = ? AND "
-                           "data_creazione IS ? AND stato = ?",
+                           "data_creazione IS NOT DISTINCT FROM ? AND stato = ?",
                            {Value(INVIATO), p["id"], p["data_creazione"], Value(BOZZA)});
         if (!stato.ok) return {{false, stato.errore}};
         registrata.diventato_inviato = stato.modificate > 0;
@@ -36,7 +36,7 @@ std::optional<Rows> invii_del_preventivo(std::int64_t id_preventivo) {
     auto letti = _execute_query(
         "SELECT i.id, i.data_invio, i.destinatario, i.numero, i.riuscito, i.errore, "
         "i.nome_allegato FROM invii_preventivi i JOIN preventivi p ON p.id = i.id_preventivo AND "
-        "p.data_creazione IS i.data_creazione WHERE i.id_preventivo = ? "
+        "p.data_creazione IS NOT DISTINCT FROM i.data_creazione WHERE i.id_preventivo = ? "
         "ORDER BY i.data_invio DESC, i.id DESC",
         {Value(id_preventivo)}, Fetch::tutti);
     if (!letti.ok) return std::nullopt;
@@ -54,7 +54,7 @@ LetturaPdf pdf_dell_invio(std::int64_t id_invio) {
 bool scarta_invii_orfani() {
     return _execute_query("DELETE FROM invii_preventivi WHERE NOT EXISTS (SELECT 1 FROM "
                           "preventivi p WHERE p.id = invii_preventivi.id_preventivo AND "
-                          "p.data_creazione IS invii_preventivi.data_creazione)")
+                          "p.data_creazione IS NOT DISTINCT FROM invii_preventivi.data_creazione)")
         .ok;
 }
 

@@ -61,7 +61,8 @@ inline constexpr std::string_view COLONNE_ULTIMO_INVIO =
     "ui.riuscito AS ultimo_invio_riuscito";
 inline constexpr std::string_view UNIONE_ULTIMO_INVIO =
     "LEFT JOIN invii_preventivi ui ON ui.id = (SELECT i.id FROM invii_preventivi i WHERE "
-    "i.id_preventivo = p.id AND i.data_creazione IS p.data_creazione ORDER BY i.data_invio "
+    "i.id_preventivo = p.id AND i.data_creazione IS NOT DISTINCT FROM p.data_creazione ORDER BY "
+    "i.data_invio "
     "DESC, i.id DESC LIMIT 1) ";
 
 } // namespace corvello

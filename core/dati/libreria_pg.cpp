@@ -9,14 +9,16 @@ const LibreriaPg& libreria_pg() {
     // One name gives both the member and the symbol looked up, so they cannot drift apart.
 #define CORVELLO_RISOLVI(nome) l.risolvi(#nome, f.nome)
             return CORVELLO_RISOLVI(PQconnectdb) && CORVELLO_RISOLVI(PQstatus) &&
-                   CORVELLO_RISOLVI(PQerrorMessage) && CORVELLO_RISOLVI(PQfinish) &&
+                   CORVELLO_RISOLVI(PQerrorMessage) && CORVELLO_RISOLVI(PQtransactionStatus) &&
+                   CORVELLO_RISOLVI(PQfinish) && CORVELLO_RISOLVI(PQsetNoticeProcessor) &&
                    CORVELLO_RISOLVI(PQexecParams) && CORVELLO_RISOLVI(PQresultStatus) &&
-                   CORVELLO_RISOLVI(PQresultErrorMessage) && CORVELLO_RISOLVI(PQclear) &&
-                   CORVELLO_RISOLVI(PQntuples) && CORVELLO_RISOLVI(PQnfields) &&
-                   CORVELLO_RISOLVI(PQfname) && CORVELLO_RISOLVI(PQftype) &&
-                   CORVELLO_RISOLVI(PQgetisnull) && CORVELLO_RISOLVI(PQgetvalue) &&
-                   CORVELLO_RISOLVI(PQgetlength) && CORVELLO_RISOLVI(PQcmdTuples) &&
-                   CORVELLO_RISOLVI(PQunescapeBytea) && CORVELLO_RISOLVI(PQfreemem);
+                   CORVELLO_RISOLVI(PQresultErrorMessage) && CORVELLO_RISOLVI(PQresultErrorField) &&
+                   CORVELLO_RISOLVI(PQclear) && CORVELLO_RISOLVI(PQntuples) &&
+                   CORVELLO_RISOLVI(PQnfields) && CORVELLO_RISOLVI(PQfname) &&
+                   CORVELLO_RISOLVI(PQftype) && CORVELLO_RISOLVI(PQgetisnull) &&
+                   CORVELLO_RISOLVI(PQgetvalue) && CORVELLO_RISOLVI(PQgetlength) &&
+                   CORVELLO_RISOLVI(PQcmdTuples) && CORVELLO_RISOLVI(PQunescapeBytea) &&
+                   CORVELLO_RISOLVI(PQfreemem);
 #undef CORVELLO_RISOLVI
         });
     return libreria;

@@ -14,10 +14,13 @@ struct FunzioniPg {
     decltype(&::PQconnectdb) PQconnectdb;
     decltype(&::PQstatus) PQstatus;
     decltype(&::PQerrorMessage) PQerrorMessage;
+    decltype(&::PQtransactionStatus) PQtransactionStatus;
     decltype(&::PQfinish) PQfinish;
+    decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor;
     decltype(&::PQexecParams) PQexecParams;
     decltype(&::PQresultStatus) PQresultStatus;
     decltype(&::PQresultErrorMessage) PQresultErrorMessage;
+    decltype(&::PQresultErrorField) PQresultErrorField;
     decltype(&::PQclear) PQclear;
     decltype(&::PQntuples) PQntuples;
     decltype(&::PQnfields) PQnfields;

@@ -24,9 +24,12 @@ bool assegna(const Value& id, const Value& data_creazione, std::int64_t anno, st
                           "data_creazione) VALUES (?, ?, ?, ?)",
                           {id, Value(anno), Value(numero), data_creazione})
                .ok &&
-           _execute_query("INSERT INTO contatori_preventivi (anno, ultimo) VALUES (?, ?) "
-                          "ON CONFLICT (anno) DO UPDATE SET ultimo = MAX(ultimo, excluded.ultimo)",
-                          {Value(anno), Value(numero)})
+           _execute_query(
+               "INSERT INTO contatori_preventivi (anno, ultimo) VALUES (?, ?) "
+               "ON CONFLICT (anno) DO UPDATE SET ultimo = "
+               "CASE WHEN excluded.ultimo > contatori_preventivi.ultimo THEN excluded.ultimo "
+               "ELSE contatori_preventivi.ultimo END",
+               {Value(anno), Value(numero)})
                .ok;
 }
 
@@ -36,7 +39,7 @@ bool numera_preventivi(int anno_senza_data) {
     Transazione insieme;
     if (!_execute_query("DELETE FROM numeri_preventivi WHERE NOT EXISTS (SELECT 1 FROM "
                         "preventivi p WHERE p.id = numeri_preventivi.id_preventivo AND "
-                        "p.data_creazione IS numeri_preventivi.data_creazione)")
+                        "p.data_creazione IS NOT DISTINCT FROM numeri_preventivi.data_creazione)")
              .ok ||
         !scarta_invii_orfani())
         return false;
@@ -52,7 +55,7 @@ bool numera_preventivi(int anno_senza_data) {
     // whose counters were lost).
     const auto dati = _execute_query(
         "SELECT anno, MAX(ultimo) AS ultimo FROM (SELECT anno, ultimo FROM contatori_preventivi "
-        "UNION ALL SELECT anno, progressivo FROM numeri_preventivi) GROUP BY anno",
+        "UNION ALL SELECT anno, progressivo FROM numeri_preventivi) AS dati GROUP BY anno",
         {}, Fetch::tutti);
     if (!dati.ok) return false;
     std::map<std::int64_t, std::int64_t> ultimi;
@@ -80,7 +83,7 @@ bool numera_preventivo(std::int64_t id, int anno_senza_data) {
     const std::int64_t anno = anno_di(data, anno_senza_data);
     const auto ultimo = _execute_query(
         "SELECT MAX(u) AS ultimo FROM (SELECT ultimo AS u FROM contatori_preventivi WHERE anno = "
-        "?1 UNION ALL SELECT MAX(progressivo) FROM numeri_preventivi WHERE anno = ?1)",
+        "?1 UNION ALL SELECT MAX(progressivo) FROM numeri_preventivi WHERE anno = ?1) AS ultimi",
         {Value(anno)}, Fetch::uno);
     if (!ultimo.ok ||
         !_execute_query("DELETE FROM numeri_preventivi WHERE id_preventivo = ?", {Value(id)}).ok)
@@ -91,9 +94,10 @@ bool numera_preventivo(std::int64_t id, int anno_senza_data) {
 }
 
 bool numerazione_da_rivedere() {
-    const auto r = _execute_query("SELECT (SELECT MAX(id) FROM preventivi) IS NOT (SELECT "
-                                  "MAX(id_preventivo) FROM numeri_preventivi) AS diversi",
-                                  {}, Fetch::uno);
+    const auto r =
+        _execute_query("SELECT (SELECT MAX(id) FROM preventivi) IS DISTINCT FROM (SELECT "
+                       "MAX(id_preventivo) FROM numeri_preventivi) AS diversi",
+                       {}, Fetch::uno);
     return !r.ok || r.righe.empty() || !r.righe.front()["diversi"].e_intero() ||
            r.righe.front()["diversi"].intero() != 0;
 }
@@ -121,7 +125,7 @@ std::string numero_preventivo(const Row& preventivo) {
     if (preventivo.has("id") && preventivo.has("data_creazione")) {
         const auto letto = _execute_query(
             "SELECT anno, progressivo FROM numeri_preventivi WHERE id_preventivo = ? AND "
-            "data_creazione IS ?",
+            "data_creazione IS NOT DISTINCT FROM ?",
             {preventivo["id"], preventivo["data_creazione"]}, Fetch::uno);
         if (letto.ok && !letto.righe.empty() && letto.righe.front()["anno"].e_intero() &&
             letto.righe.front()["progressivo"].e_intero())

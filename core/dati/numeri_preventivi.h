@@ -42,11 +42,14 @@ std::string numero_preventivo(const Row& preventivo);
 
 // The number of the joined reads: a number stored for another quote under the same id (written
 // by another program since the last check) is not joined.
-inline constexpr std::string_view COLONNA_NUMERO =
-    "CASE WHEN n.anno IS NULL THEN NULL ELSE printf('%d/%04d', n.anno, n.progressivo) END "
-    "AS numero";
+// "2026/0001" from the joined row `n`, written the same way for the file and the server.
+inline constexpr std::string_view NUMERO_UNITO =
+    "CASE WHEN n.anno IS NULL THEN NULL ELSE n.anno || '/' || CASE WHEN n.progressivo < 10 THEN "
+    "'000' WHEN n.progressivo < 100 THEN '00' WHEN n.progressivo < 1000 THEN '0' ELSE '' END || "
+    "n.progressivo END";
+inline const std::string COLONNA_NUMERO = std::string(NUMERO_UNITO) + " AS numero";
 inline constexpr std::string_view UNIONE_NUMERO =
     "LEFT JOIN numeri_preventivi n ON n.id_preventivo = p.id AND "
-    "n.data_creazione IS p.data_creazione ";
+    "n.data_creazione IS NOT DISTINCT FROM p.data_creazione ";
 
 } // namespace corvello

@@ -1,7 +1,9 @@
 #include "dati/tabelle_proprie.h"
 
 #include "dati/database.h"
+#include "dati/database_condiviso.h"
 #include "dati/dati_fiscali.h"
+#include "dati/schema_server.h"
 
 #include <array>
 
@@ -67,7 +69,8 @@ constexpr std::array<TabellaPropria, 8> TABELLE = {{
      // documents already sent. Each year keeps the higher of the two counters.
      "INSERT INTO main.contatori_preventivi (anno, ultimo) SELECT anno, ultimo FROM "
      "nuovo.contatori_preventivi WHERE true ON CONFLICT (anno) DO UPDATE SET ultimo = "
-     "MAX(ultimo, excluded.ultimo)"},
+     "MAX(ultimo, excluded.ultimo)",
+     "ultimo"},
     {"invii_preventivi",
      "CREATE TABLE IF NOT EXISTS invii_preventivi ("
      "id INTEGER PRIMARY KEY, "
@@ -97,7 +100,8 @@ constexpr std::array<TabellaPropria, 8> TABELLE = {{
      "civico = excluded.civico, cap = excluded.cap, comune = excluded.comune, provincia = "
      "excluded.provincia, nazione = excluded.nazione, codice_fiscale = excluded.codice_fiscale, "
      "regime_fiscale = excluded.regime_fiscale, banca = excluded.banca, prossimo_invio = "
-     "MAX(prossimo_invio, excluded.prossimo_invio)"},
+     "MAX(prossimo_invio, excluded.prossimo_invio)",
+     "prossimo_invio"},
     {"dati_fiscali_clienti",
      "CREATE TABLE IF NOT EXISTS dati_fiscali_clienti ("
      "id_cliente INTEGER PRIMARY KEY, "
@@ -146,7 +150,8 @@ constexpr std::array<TabellaPropria, 8> TABELLE = {{
      // As for the quotes: a number given is never given again, whatever the backup says.
      "INSERT INTO main.contatori_fatture (anno, ultimo) SELECT anno, ultimo FROM "
      "nuovo.contatori_fatture WHERE true ON CONFLICT (anno) DO UPDATE SET ultimo = "
-     "MAX(ultimo, excluded.ultimo)"},
+     "MAX(ultimo, excluded.ultimo)",
+     "ultimo"},
 }};
 
 // A quote's sends and its last one (the archive's list) found without reading the others.
@@ -166,7 +171,10 @@ std::span<const TabellaPropria> tabelle_proprie() {
 bool crea_tabelle_proprie() {
     bool tutte = true;
     for (const TabellaPropria& t : TABELLE)
-        tutte = _execute_query(t.create_sql).ok && tutte;
+        tutte = _execute_query(sul_server() ? tabella_per_server(t.create_sql)
+                                            : std::string(t.create_sql))
+                    .ok &&
+                tutte;
     for (const std::string_view indice : INDICI)
         tutte = _execute_query(indice).ok && tutte;
     return tutte;

@@ -15,6 +15,9 @@ struct TabellaPropria {
     // How a restore brings in the backup's rows (attached as "nuovo") when they must not simply
     // replace the database's own; empty for a replacement.
     std::string_view unisci_al_ripristino = {};
+    // For such a table, the column whose higher value stays (a counter); the others take the
+    // backup's.
+    std::string_view colonna_crescente = {};
 };
 
 std::span<const TabellaPropria> tabelle_proprie();

@@ -1,6 +1,7 @@
 #include "cartella_temporanea.h"
 #include "dati/database.h"
 #include "dati/numeri_preventivi.h"
+#include "motori.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -8,13 +9,25 @@
 
 using namespace corvello;
 using corvello::test::cattura_stdout;
+using corvello::test::Motore;
 
 namespace {
 
-class Database : public testing::Test {
+// Every case runs on the file and on the server: the program above the store cannot tell them
+// apart, except by the wording of the engine's own refusals.
+class Database : public testing::TestWithParam<Motore> {
 protected:
     test::CartellaTemporanea cartella;
+    test::MotoreDiProva motore{GetParam()};
     void SetUp() override { setup_database(); }
+
+    bool sul_file() const { return GetParam() == Motore::file; }
+    // The engine's refusal of a name already used.
+    std::string nome_gia_usato(const std::string& tabella, const std::string& colonna) const {
+        return sul_file() ? "UNIQUE constraint failed: " + tabella + "." + colonna
+                          : "duplicate key value violates unique constraint \"" + tabella + "_" +
+                                colonna + "_key\"";
+    }
 };
 
 std::vector<std::string> colonne(const Row& r) {
@@ -33,7 +46,7 @@ std::vector<Value> valori_di(const Rows& righe, std::string_view colonna) {
 
 } // namespace
 
-TEST_F(Database, UnFileNuovoContieneSoloLeRigheIniziali) {
+TEST_P(Database, UnFileNuovoContieneSoloLeRigheIniziali) {
     const auto impostazioni = get_impostazioni();
     ASSERT_TRUE(impostazioni);
     EXPECT_EQ(*impostazioni,
@@ -81,7 +94,7 @@ TEST_F(Database, UnFileNuovoContieneSoloLeRigheIniziali) {
     }
 }
 
-TEST_F(Database, RipetereLaCreazioneNonDuplicaNulla) {
+TEST_P(Database, RipetereLaCreazioneNonDuplicaNulla) {
     ASSERT_TRUE(update_costo_strutturale(1, Row{{"costo_annuale", 500.0}}).ok);
     const auto uscita = cattura_stdout([] { setup_database(); });
     EXPECT_EQ(uscita, "");
@@ -89,11 +102,16 @@ TEST_F(Database, RipetereLaCreazioneNonDuplicaNulla) {
     EXPECT_EQ((*get_all_costi_strutturali())[0]["costo_annuale"], Value(500.0));
 }
 
-TEST_F(Database, AffinitaDeiTipi) {
+TEST_P(Database, AffinitaDeiTipi) {
     add_veicolo(Row{{"nome_profilo", "AB123CD"}, {"anni_ammortamento", 5.0}, {"costo_mezzo", 0}});
     add_giro_fisso(Row{{"nome_giro", "Giro"}, {"giri_mensili", 2.5}});
     update_azienda(Row{{"email_smtp_port", "587"}, {"telefono", "0123"}});
-    add_dipendente(Row{{"nome_dipendente", "Mario"}, {"giorni_lavorativi_annui", ""}});
+    // The file keeps a text in a number's column; the server refuses it. The program writes 0
+    // for an empty number.
+    const bool testo_accettato =
+        add_dipendente(Row{{"nome_dipendente", "Mario"}, {"giorni_lavorativi_annui", ""}})
+            .has_value();
+    EXPECT_EQ(testo_accettato, sul_file());
 
     const Row v = get_all_veicoli()->front();
     EXPECT_EQ(v["anni_ammortamento"], Value(5));
@@ -101,17 +119,17 @@ TEST_F(Database, AffinitaDeiTipi) {
     EXPECT_EQ(get_giri_fissi_completi()->front()["giri_mensili"], Value(2.5));
     EXPECT_EQ((*get_azienda())["email_smtp_port"], Value(587));
     EXPECT_EQ((*get_azienda())["telefono"], Value("0123"));
-    EXPECT_EQ(get_all_dipendenti()->front()["giorni_lavorativi_annui"], Value(""));
+    if (sul_file()) EXPECT_EQ(get_all_dipendenti()->front()["giorni_lavorativi_annui"], Value(""));
 }
 
-TEST_F(Database, NomeGiaUsatoRifiutatoConUnaRigaSuStandardOutput) {
+TEST_P(Database, NomeGiaUsatoRifiutatoConUnaRigaSuStandardOutput) {
     ASSERT_TRUE(add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}}));
     std::optional<std::int64_t> id = 0;
     const auto uscita = cattura_stdout([&] {
         id = add_cliente(Row{{"ragione_sociale", "Alfa Trasporti"}});
     });
     EXPECT_FALSE(id);
-    EXPECT_EQ(uscita, "Errore Database: UNIQUE constraint failed: clienti.ragione_sociale\n");
+    EXPECT_EQ(uscita, "Errore Database: " + nome_gia_usato("clienti", "ragione_sociale") + "\n");
 
     // Uniqueness compares bytes: case and trailing blanks make a different name.
     EXPECT_TRUE(add_cliente(Row{{"ragione_sociale", "alfa trasporti"}}));
@@ -127,7 +145,7 @@ TEST_F(Database, NomeGiaUsatoRifiutatoConUnaRigaSuStandardOutput) {
     EXPECT_FALSE(add_dipendente(Row{{"nome_dipendente", "Mario Rossi"}}));
 }
 
-TEST_F(Database, UnAggiornamentoRifiutatoLasciaTuttoComEraEDiceIlPerche) {
+TEST_P(Database, UnAggiornamentoRifiutatoLasciaTuttoComEraEDiceIlPerche) {
     const auto primo = *add_veicolo(Row{{"nome_profilo", "AA111AA"}, {"costo_gomme", 100.0}});
     add_veicolo(Row{{"nome_profilo", "BB222BB"}});
     Esito esito;
@@ -135,7 +153,7 @@ TEST_F(Database, UnAggiornamentoRifiutatoLasciaTuttoComEraEDiceIlPerche) {
         esito = update_veicolo(primo, Row{{"nome_profilo", "BB222BB"}, {"costo_gomme", 999.0}});
     });
     EXPECT_FALSE(esito.ok);
-    EXPECT_EQ(esito.testo, "UNIQUE constraint failed: veicoli.nome_profilo");
+    EXPECT_EQ(esito.testo, nome_gia_usato("veicoli", "nome_profilo"));
     EXPECT_EQ(uscita, "Errore Database: " + esito.testo + "\n");
     const Row v = get_all_veicoli()->front();
     EXPECT_EQ(v["nome_profilo"], Value("AA111AA"));
@@ -145,7 +163,7 @@ TEST_F(Database, UnAggiornamentoRifiutatoLasciaTuttoComEraEDiceIlPerche) {
     EXPECT_TRUE(delete_veicolo(primo).ok);
 }
 
-TEST_F(Database, SoloColonneDellaTabella) {
+TEST_P(Database, SoloColonneDellaTabella) {
     std::optional<std::int64_t> id = 0;
     const auto uscita = cattura_stdout([&] {
         id = add_cliente(
@@ -157,13 +175,13 @@ TEST_F(Database, SoloColonneDellaTabella) {
     EXPECT_FALSE(update_cliente(1, Row{{"nome", "x"}}).ok);
 }
 
-TEST_F(Database, TestiConMetacaratteriSqlRestanoTestiIdentici) {
+TEST_P(Database, TestiConMetacaratteriSqlRestanoTestiIdentici) {
     const std::string nome = "O'Brien \"; DROP TABLE clienti; --";
     ASSERT_TRUE(add_cliente(Row{{"ragione_sociale", nome}, {"email", "a@b.it"}}));
     EXPECT_EQ(get_all_clienti()->front()["ragione_sociale"], Value(nome));
 }
 
-TEST_F(Database, PreventivoNuovo) {
+TEST_P(Database, PreventivoNuovo) {
     const auto id = add_preventivo(Row{{"id_cliente", 1},
                                        {"descrizione_lavoro", "Trasloco"},
                                        {"note_cliente", ""},
@@ -184,7 +202,7 @@ TEST_F(Database, PreventivoNuovo) {
     EXPECT_EQ(get_preventivi_completi()->front()["stato"], Value("Accettato"));
 }
 
-TEST_F(Database, NumeriDeiPreventiviRiusatiQuelliDiGiriEManutenzioniMai) {
+TEST_P(Database, NumeriDeiPreventiviRiusatiQuelliDiGiriEManutenzioniMai) {
     add_preventivo(Row{{"prezzo_finale", 1.0}});
     ASSERT_EQ(add_preventivo(Row{{"prezzo_finale", 2.0}}), 2);
     delete_preventivo(2);
@@ -200,7 +218,7 @@ TEST_F(Database, NumeriDeiPreventiviRiusatiQuelliDiGiriEManutenzioniMai) {
     EXPECT_EQ(add_manutenzione(Row{{"id_veicolo", 1}, {"data", "01/01/2024"}}), 2);
 }
 
-TEST_F(Database, UnNuovoClienteOVeicoloNonEreditaIlegamiDiUnoCancellato) {
+TEST_P(Database, UnNuovoClienteOVeicoloNonEreditaIlegamiDiUnoCancellato) {
     const auto alfa = *add_cliente(Row{{"ragione_sociale", "Alfa"}});
     add_preventivo(Row{{"id_cliente", alfa}});
     add_giro_fisso(Row{{"nome_giro", "Giro"}, {"id_cliente", alfa + 5}});
@@ -220,14 +238,14 @@ TEST_F(Database, UnNuovoClienteOVeicoloNonEreditaIlegamiDiUnoCancellato) {
     EXPECT_EQ(add_dipendente(Row{{"nome_dipendente", "Primo"}}), 1);
 }
 
-TEST_F(Database, GiriPerNomeNellOrdineDeiByte) {
+TEST_P(Database, GiriPerNomeNellOrdineDeiByte) {
     for (const char* nome : {"alfa", "Zeta", "Ècole", "Beta", "beta"})
         add_giro_fisso(Row{{"nome_giro", nome}});
     EXPECT_EQ(valori_di(*get_giri_fissi_completi(), "nome_giro"),
               (std::vector<Value>{"Beta", "Zeta", "alfa", "beta", "Ècole"}));
 }
 
-TEST_F(Database, ManutenzioniDalGiornoPiuRecente) {
+TEST_P(Database, ManutenzioniDalGiornoPiuRecente) {
     struct Caso {
         std::vector<const char*> inserite;
         std::vector<Value> attese;
@@ -255,7 +273,7 @@ TEST_F(Database, ManutenzioniDalGiornoPiuRecente) {
     }
 }
 
-TEST_F(Database, ManutenzioniDelloStessoGiornoDallaPiuNuova) {
+TEST_P(Database, ManutenzioniDelloStessoGiornoDallaPiuNuova) {
     for (const char* descrizione : {"Prima", "Seconda", "Terza"})
         add_manutenzione(
             Row{{"id_veicolo", 7}, {"data", "05/03/2024"}, {"descrizione", descrizione}});
@@ -267,7 +285,7 @@ TEST_F(Database, ManutenzioniDelloStessoGiornoDallaPiuNuova) {
                                   "Illeggibile 1"}));
 }
 
-TEST_F(Database, ClienteNelleLettureUnite) {
+TEST_P(Database, ClienteNelleLettureUnite) {
     const auto id = *add_cliente(Row{{"ragione_sociale", "Gamma Srl"}});
     add_preventivo(Row{{"id_cliente", id}});
     add_giro_fisso(Row{{"nome_giro", "Con"}, {"id_cliente", id}});
@@ -278,7 +296,7 @@ TEST_F(Database, ClienteNelleLettureUnite) {
     EXPECT_TRUE(giri[1]["nome_cliente"].e_nullo());
 }
 
-TEST_F(Database, ElencoDellArchivioEPreventivoCompleto) {
+TEST_P(Database, ElencoDellArchivioEPreventivoCompleto) {
     const auto id = *add_cliente(Row{{"ragione_sociale", "Gamma Srl"}});
     add_preventivo(Row{{"id_cliente", id},
                        {"descrizione_lavoro", "Trasloco"},
@@ -307,7 +325,7 @@ TEST_F(Database, ElencoDellArchivioEPreventivoCompleto) {
 
 // The archive reads its list a page at a time: the pages, read one after the other, are the
 // whole list in its order, through quotes of the same second and quotes with no date at all.
-TEST_F(Database, LElencoAPagineEIlTuttoNelloStessoOrdine) {
+TEST_P(Database, LElencoAPagineEIlTuttoNelloStessoOrdine) {
     const char* date[] = {"2024-01-02 10:00:00",
                           nullptr,
                           "2024-01-02 10:00:00",
@@ -343,7 +361,7 @@ TEST_F(Database, LElencoAPagineEIlTuttoNelloStessoOrdine) {
     EXPECT_EQ(conta_preventivi(), 9);
 }
 
-TEST_F(Database, ImpostazioniEAzienda) {
+TEST_P(Database, ImpostazioniEAzienda) {
     EXPECT_TRUE(update_impostazioni(220, 1.79).ok);
     EXPECT_EQ(*get_impostazioni(),
               (Row{{"id", 1}, {"giorni_lavorativi_annui", 220}, {"costo_carburante_l", 1.79}}));
@@ -357,13 +375,14 @@ TEST_F(Database, ImpostazioniEAzienda) {
 
     _execute_query("DROP TABLE impostazioni");
     EXPECT_EQ(cattura_stdout([&] { letta = get_impostazioni(); }),
-              "Errore Database: no such table: impostazioni\n");
+              sul_file() ? "Errore Database: no such table: impostazioni\n"
+                         : "Errore Database: relation \"impostazioni\" does not exist\n");
     EXPECT_FALSE(letta);
 }
 
 // Registers read together see one moment: a write from another thread waits for the shared
 // read to end, and then lands whole.
-TEST_F(Database, UnaLetturaCondivisaVedeUnSoloMomento) {
+TEST_P(Database, UnaLetturaCondivisaVedeUnSoloMomento) {
     std::thread scrittore;
     {
         const LetturaCondivisa insieme;
@@ -380,6 +399,8 @@ TEST_F(Database, UnaLetturaCondivisaVedeUnSoloMomento) {
     scrittore.join();
     EXPECT_EQ(get_all_clienti()->size(), 1U);
 }
+
+INSTANTIATE_TEST_SUITE_P(DueMotori, Database, test::ENTRAMBI_I_MOTORI, test::nome_motore);
 
 // A database deleted or moved away under the program does not come back empty, whether read
 // alone or in a shared read.

@@ -5,6 +5,7 @@
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
+#include "motori.h"
 
 #include <filesystem>
 #include <functional>
@@ -62,9 +63,11 @@ TEST(ImportiFattura, ArrotondanoUnaVoltaDoveDeveAlCentesimo) {
     EXPECT_EQ(formatta_progressivo_invio(100000), "00001");
 }
 
-class Fatture : public testing::Test {
+// Every case on the file and on the server.
+class Fatture : public testing::TestWithParam<test::Motore> {
 protected:
     test::CartellaTemporanea cartella;
+    test::MotoreDiProva motore{GetParam()};
     std::int64_t cliente = 0;
 
     void SetUp() override {
@@ -108,7 +111,7 @@ protected:
 
 // Numbers count from 1 in each year of the document's date; a deleted draft's number is not
 // given again; the list shows the newest first, with the amounts the lines make.
-TEST_F(Fatture, INumeriContanoPerAnnoENonSiRiusano) {
+TEST_P(Fatture, INumeriContanoPerAnnoENonSiRiusano) {
     const auto a = emetti(2026y / December / 1);
     const auto b = emetti(2026y / December / 2);
     const auto c = emetti(2026y / December / 3);
@@ -133,7 +136,7 @@ TEST_F(Fatture, INumeriContanoPerAnnoENonSiRiusano) {
 
 // A date earlier than the last document's of its year is refused (the numbers must follow the
 // dates); an edit keeps the date between its neighbours and in its year.
-TEST_F(Fatture, LeDateSeguonoINumeri) {
+TEST_P(Fatture, LeDateSeguonoINumeri) {
     const auto primo = emetti(2026y / December / 10);
     const Inserimento prima = add_fattura(dati(2026y / December / 9));
     ASSERT_FALSE(prima);
@@ -152,7 +155,7 @@ TEST_F(Fatture, LeDateSeguonoINumeri) {
 }
 
 // What the editor cannot save is said in Italian, naming what is wrong.
-TEST_F(Fatture, UnDocumentoIncompletoERifiutato) {
+TEST_P(Fatture, UnDocumentoIncompletoERifiutato) {
     struct Caso {
         std::function<void(DatiFattura&)> guasta;
         std::string messaggio;
@@ -179,7 +182,7 @@ TEST_F(Fatture, UnDocumentoIncompletoERifiutato) {
 
 // Until it is sent a document shows the parties as they are now; once "Inviata" it keeps them
 // as they were, it can no longer change or go, and a credit note refers to it.
-TEST_F(Fatture, UnaFatturaInviataNonCambiaPiu) {
+TEST_P(Fatture, UnaFatturaInviataNonCambiaPiu) {
     const auto id = emetti(2026y / December / 16);
     update_cliente_con_dati_fiscali(cliente, {{"ragione_sociale", "Bianchi Logistica Spa"}},
                                     {{"comune", "Monza"}});
@@ -212,7 +215,7 @@ TEST_F(Fatture, UnaFatturaInviataNonCambiaPiu) {
 
 // The transmission number is the document's own until the exchange system rejects the file;
 // a rejected document's next file takes a new one.
-TEST_F(Fatture, IlProgressivoDInvioCambiaSoloDopoUnoScarto) {
+TEST_P(Fatture, IlProgressivoDInvioCambiaSoloDopoUnoScarto) {
     const auto a = emetti(2026y / December / 16);
     const auto b = emetti(2026y / December / 16);
     EXPECT_EQ(progressivo_invio_fattura(a), "00001");
@@ -227,7 +230,7 @@ TEST_F(Fatture, IlProgressivoDInvioCambiaSoloDopoUnoScarto) {
 
 // Going back to a backup does not give again a number or a transmission number used since: they
 // may be on documents the client or the exchange system already has.
-TEST_F(Fatture, UnRipristinoNonRiprendeINumeriDati) {
+TEST_P(Fatture, UnRipristinoNonRiprendeINumeriDati) {
     const auto primo = emetti(2026y / December / 1);
     ASSERT_EQ(progressivo_invio_fattura(primo), "00001");
     const Esito copia = esegui_backup();
@@ -247,7 +250,7 @@ TEST_F(Fatture, UnRipristinoNonRiprendeINumeriDati) {
 
 // A client's fiscal data go with the client: a client that takes its id later starts without
 // them, and rows left by another program's deletion are dropped.
-TEST_F(Fatture, IDatiFiscaliSeguonoIlCliente) {
+TEST_P(Fatture, IDatiFiscaliSeguonoIlCliente) {
     EXPECT_EQ(get_dati_fiscali_cliente(cliente)->testo("cap"), "20100");
     ASSERT_TRUE(delete_cliente(cliente).ok);
     EXPECT_TRUE(get_dati_fiscali_cliente(cliente)->empty());
@@ -260,7 +263,7 @@ TEST_F(Fatture, IDatiFiscaliSeguonoIlCliente) {
 }
 
 // The archive's card finds the invoice of its quote, and only of that quote.
-TEST_F(Fatture, IlPreventivoMostraLaSuaFattura) {
+TEST_P(Fatture, IlPreventivoMostraLaSuaFattura) {
     const auto preventivo = *add_preventivo({{"id_cliente", cliente}, {"prezzo_finale", 800.0}});
     DatiFattura d = dati(2026y / December / 16);
     d.id_preventivo = preventivo;
@@ -278,7 +281,7 @@ TEST_F(Fatture, IlPreventivoMostraLaSuaFattura) {
 
 // A backup whose invoices are not the program's (a column of another program's, a trigger on
 // them) is refused, and the database keeps its own.
-TEST_F(Fatture, UnRipristinoConFattureEstraneeERifiutato) {
+TEST_P(Fatture, UnRipristinoConFattureEstraneeERifiutato) {
     emetti(2026y / December / 1);
     const Esito copia = esegui_backup();
     ASSERT_TRUE(copia.ok) << copia.testo;
@@ -296,3 +299,5 @@ TEST_F(Fatture, UnRipristinoConFattureEstraneeERifiutato) {
         EXPECT_EQ(get_elenco_fatture()->size(), 1u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DueMotori, Fatture, test::ENTRAMBI_I_MOTORI, test::nome_motore);

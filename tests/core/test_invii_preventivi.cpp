@@ -6,6 +6,7 @@
 #include "dati/invii_preventivi.h"
 #include "dati/numeri_preventivi.h"
 #include "fuso_orario.h"
+#include "motori.h"
 #include "testo/formato.h"
 
 #include <filesystem>
@@ -25,9 +26,11 @@ std::string tutti_i_byte() {
     return byte + std::string("%PDF-1.4\0fine", 13);
 }
 
-class InviiPreventivi : public testing::Test {
+// Every case on the file and on the server.
+class InviiPreventivi : public testing::TestWithParam<test::Motore> {
 protected:
     test::CartellaTemporanea cartella;
+    test::MotoreDiProva motore{GetParam()};
     test::FusoOrario fuso{"Europe/Rome"};
     std::int64_t id = 0;
 
@@ -89,7 +92,7 @@ TEST(DataOraInvio, UtcInArchivioOraLocaleAlloSchermo) {
 }
 
 // Newest first, without the PDF; the PDF alone by the send's id.
-TEST_F(InviiPreventivi, ElencoDalPiuRecenteEPdfIntatto) {
+TEST_P(InviiPreventivi, ElencoDalPiuRecenteEPdfIntatto) {
     ASSERT_TRUE(registra(id, ORE(9), {false, "Errore tecnico invio: rifiutato\n(550)"}).esito.ok);
     ASSERT_TRUE(
         registra(id, ORE(10), {true, "Email inviata con successo!"}, tutti_i_byte()).esito.ok);
@@ -112,7 +115,7 @@ TEST_F(InviiPreventivi, ElencoDalPiuRecenteEPdfIntatto) {
 }
 
 // Only a draft sent successfully moves on; the state and the record land together.
-TEST_F(InviiPreventivi, UnaBozzaInviataDiventaInviato) {
+TEST_P(InviiPreventivi, UnaBozzaInviataDiventaInviato) {
     struct Caso {
         const char* nome;
         const char* stato;
@@ -133,7 +136,7 @@ TEST_F(InviiPreventivi, UnaBozzaInviataDiventaInviato) {
 }
 
 // A record that cannot be kept leaves the state as it was and says why.
-TEST_F(InviiPreventivi, UnRecordRifiutatoNonCambiaLoStato) {
+TEST_P(InviiPreventivi, UnRecordRifiutatoNonCambiaLoStato) {
     _execute_query("DROP TABLE invii_preventivi");
     const Registrazione r = registra(id, ORE(9), {true, "Email inviata con successo!"});
     EXPECT_FALSE(r.esito.ok);
@@ -143,7 +146,7 @@ TEST_F(InviiPreventivi, UnRecordRifiutatoNonCambiaLoStato) {
 }
 
 // The list's last send, through the fragment the archive joins: one per quote, the newest.
-TEST_F(InviiPreventivi, LUltimoInvioDiOgniPreventivo) {
+TEST_P(InviiPreventivi, LUltimoInvioDiOgniPreventivo) {
     const auto altro = *add_preventivo({{"prezzo_finale", 2.0}});
     registra(id, ORE(11), {true, "ok"});
     registra(id, ORE(12), {false, "rifiutato"});
@@ -161,6 +164,8 @@ TEST_F(InviiPreventivi, LUltimoInvioDiOgniPreventivo) {
                                      {"ultimo_invio_data", Value()},
                                      {"ultimo_invio_destinatario", Value()},
                                      {"ultimo_invio_riuscito", Value()}}}));
+    // The file's engine finds each quote's sends through the index, without sorting.
+    if (GetParam() != test::Motore::file) return;
     const auto piano =
         _execute_query("EXPLAIN QUERY PLAN SELECT p.id, " + std::string(COLONNE_ULTIMO_INVIO) +
                            " FROM preventivi p " + std::string(UNIONE_ULTIMO_INVIO),
@@ -175,7 +180,7 @@ TEST_F(InviiPreventivi, LUltimoInvioDiOgniPreventivo) {
 
 // A deleted quote's sends go with it; a quote that another program writes under a deleted
 // quote's id never shows the old sends, and the next reconciliation drops them.
-TEST_F(InviiPreventivi, GliInviiNonSopravvivonoAlPreventivo) {
+TEST_P(InviiPreventivi, GliInviiNonSopravvivonoAlPreventivo) {
     const auto secondo = *add_preventivo({{"data_creazione", "2026-12-16 13:06:00"}});
     registra(id, ORE(9), {true, "ok"});
     registra(secondo, ORE(9), {true, "ok"});
@@ -197,7 +202,7 @@ TEST_F(InviiPreventivi, GliInviiNonSopravvivonoAlPreventivo) {
 }
 
 // A backup is accepted with the record of sends (its index included) or from before it.
-TEST_F(InviiPreventivi, UnRipristinoConOSenzaLaTabellaEAccettato) {
+TEST_P(InviiPreventivi, UnRipristinoConOSenzaLaTabellaEAccettato) {
     registra(id, ORE(9), {true, "ok"});
     for (const char* modifica : {"", "DROP TABLE invii_preventivi"}) {
         SCOPED_TRACE(modifica);
@@ -213,3 +218,5 @@ TEST_F(InviiPreventivi, UnRipristinoConOSenzaLaTabellaEAccettato) {
         EXPECT_TRUE(registra(id, ORE(10), {true, "ok"}).esito.ok);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DueMotori, InviiPreventivi, test::ENTRAMBI_I_MOTORI, test::nome_motore);

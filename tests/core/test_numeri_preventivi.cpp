@@ -4,6 +4,7 @@
 #include "dati/numeri_preventivi.h"
 #include "dati/tabelle_proprie.h"
 #include "fuso_orario.h"
+#include "motori.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -13,9 +14,11 @@ using namespace corvello;
 
 namespace {
 
-class NumeriPreventivi : public testing::Test {
+// Every case on the file and on the server.
+class NumeriPreventivi : public testing::TestWithParam<test::Motore> {
 protected:
     test::CartellaTemporanea cartella;
+    test::MotoreDiProva motore{GetParam()};
     test::FusoOrario fuso{"Europe/Rome"};
     void SetUp() override { setup_database(); }
 };
@@ -48,7 +51,7 @@ TEST(NumeroPreventivo, QuattroCifreAlmeno) {
 
 // From 1 in each year of creation, the local year: just after midnight of New Year's Eve in
 // Italy is the new year, although the stored instant is still the old one's.
-TEST_F(NumeriPreventivi, DaUnoInOgniAnnoDelCalendarioLocale) {
+TEST_P(NumeriPreventivi, DaUnoInOgniAnnoDelCalendarioLocale) {
     const auto a = preventivo("2025-06-01 10:00:00");
     const auto b = preventivo("2025-12-31 22:59:59");
     const auto c = preventivo("2025-12-31 23:00:00");
@@ -59,7 +62,7 @@ TEST_F(NumeriPreventivi, DaUnoInOgniAnnoDelCalendarioLocale) {
 }
 
 // A deleted quote's number is never given again, not even when its id is.
-TEST_F(NumeriPreventivi, UnNumeroNonSiRidaMai) {
+TEST_P(NumeriPreventivi, UnNumeroNonSiRidaMai) {
     preventivo("2026-01-10 08:00:00");
     const auto ultimo = preventivo("2026-01-11 08:00:00");
     ASSERT_TRUE(delete_preventivo(ultimo).ok);
@@ -72,7 +75,7 @@ TEST_F(NumeriPreventivi, UnNumeroNonSiRidaMai) {
 // them in order of creation (those without a creation time last, in the current year), and a
 // second start changes nothing. Another program that deletes a quote and reuses its id gets the
 // new quote a new number.
-TEST_F(NumeriPreventivi, UnFileVecchioENumeratoAllaPrimaApertura) {
+TEST_P(NumeriPreventivi, UnFileVecchioENumeratoAllaPrimaApertura) {
     _execute_query("DROP TABLE numeri_preventivi");
     _execute_query("DROP TABLE contatori_preventivi");
     for (const char* creato : {"2024-05-02 09:00:00", "2024-05-01 09:00:00", "2023-12-31 23:30:00",
@@ -102,7 +105,7 @@ TEST_F(NumeriPreventivi, UnFileVecchioENumeratoAllaPrimaApertura) {
 }
 
 // A backup from before the numbers: restored, its quotes are numbered at once.
-TEST_F(NumeriPreventivi, UnRipristinoSenzaNumeriLiRiceve) {
+TEST_P(NumeriPreventivi, UnRipristinoSenzaNumeriLiRiceve) {
     preventivo("2026-02-01 08:00:00");
     const Esito copia = esegui_backup();
     ASSERT_TRUE(copia.ok) << copia.testo;
@@ -122,7 +125,7 @@ TEST_F(NumeriPreventivi, UnRipristinoSenzaNumeriLiRiceve) {
 
 // A backup whose numbers table is not the program's is refused, and the database stays as it
 // was.
-TEST_F(NumeriPreventivi, UnRipristinoConUnaTabellaDeiNumeriEstraneaERifiutato) {
+TEST_P(NumeriPreventivi, UnRipristinoConUnaTabellaDeiNumeriEstraneaERifiutato) {
     preventivo("2026-02-01 08:00:00");
     const Esito copia = esegui_backup();
     ASSERT_TRUE(copia.ok) << copia.testo;
@@ -143,7 +146,7 @@ TEST_F(NumeriPreventivi, UnRipristinoConUnaTabellaDeiNumeriEstraneaERifiutato) {
 
 // A restore brings back the backup's numbers with its quotes; the numbers given since the
 // backup stay spent, since they may be on documents already sent.
-TEST_F(NumeriPreventivi, UnRipristinoRiportaINumeriENonRidaQuelliDatiDopo) {
+TEST_P(NumeriPreventivi, UnRipristinoRiportaINumeriENonRidaQuelliDatiDopo) {
     preventivo("2026-02-01 08:00:00");
     preventivo("2026-02-02 08:00:00");
     const Esito copia = esegui_backup();
@@ -161,3 +164,5 @@ TEST_F(NumeriPreventivi, UnRipristinoRiportaINumeriENonRidaQuelliDatiDopo) {
     preventivo("2026-04-01 08:00:00");
     EXPECT_EQ(numeri().at(3), "2026/0005");
 }
+
+INSTANTIATE_TEST_SUITE_P(DueMotori, NumeriPreventivi, test::ENTRAMBI_I_MOTORI, test::nome_motore);

@@ -5,6 +5,8 @@
 #   postgres.sh avvia CARTELLA   prints the connection URI once the server answers
 #   postgres.sh ferma CARTELLA
 set -eu
+# The tools run as "nobody" start in the caller's folder, which may be closed to it.
+cd /
 azione=$1
 cartella=$2
 bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)

@@ -1,0 +1,77 @@
+// The same reads on the file and on a PostgreSQL server on this machine, in one run: the
+// archive's list of 10,000 quotes and the yearly balance with 1,000 routes.
+#include "calcolo/bilancio.h"
+#include "cartella_bench.h"
+#include "dati/database_condiviso.h"
+#include "motori.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace corvello;
+
+namespace {
+
+// The store of the benchmark: the file of a fresh folder (argument 0) or the tests' own server,
+// emptied (argument 1).
+class Archivio {
+public:
+    explicit Archivio(const benchmark::State& state)
+        : motore_(state.range(0) ? test::Motore::server : test::Motore::file) {
+        setup_database();
+    }
+
+private:
+    bench::CartellaBench cartella_;
+    test::MotoreDiProva motore_;
+};
+
+void BM_ElencoDellArchivio(benchmark::State& state) {
+    const Archivio archivio(state);
+    {
+        Transazione insieme;
+        for (int c = 1; c <= 50; ++c)
+            add_cliente({{"ragione_sociale", "Cliente " + std::to_string(c)}});
+        for (std::int64_t i = 0; i < 10000; ++i)
+            add_preventivo({{"id_cliente", i % 50 + 1},
+                            {"descrizione_lavoro", "Trasporto bancali Milano - Verona"},
+                            {"note_cliente", "Pagamento a 30 giorni"},
+                            {"dati_calcolo_json", R"({"veicolo": "AB123CD", "km": 500.0})"},
+                            {"prezzo_finale", 850.0}});
+        insieme.conferma();
+    }
+    for (auto _ : state) {
+        auto righe = get_elenco_preventivi();
+        if (!righe || righe->size() != 10000) state.SkipWithError("lettura incompleta");
+        benchmark::DoNotOptimize(righe);
+    }
+}
+BENCHMARK(BM_ElencoDellArchivio)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BilancioConMilleGiri(benchmark::State& state) {
+    const Archivio archivio(state);
+    {
+        Transazione insieme;
+        add_veicolo({{"nome_profilo", "AB123CD"},
+                     {"stato", "Produttivo"},
+                     {"tipo_acquisizione", "Leasing/Noleggio"},
+                     {"costo_mensile_canone", 1000.0},
+                     {"consumo_l_100km", 20.0}});
+        add_dipendente({{"nome_dipendente", "Autista A"}, {"costo_aziendale_annuale", 36000.0}});
+        for (int i = 1; i <= 1000; ++i)
+            add_giro_fisso({{"nome_giro", "Giro " + std::to_string(i)},
+                            {"km_totali", 200.0},
+                            {"ore_stimate", 4.0},
+                            {"costi_accessori", 30.0},
+                            {"prezzo_cliente", 400.0},
+                            {"giri_mensili", 4}});
+        insieme.conferma();
+    }
+    for (auto _ : state) {
+        auto bilancio = calcola_bilancio_annuale();
+        if (bilancio.ricavi.size() != 1000) state.SkipWithError("giri mancanti");
+        benchmark::DoNotOptimize(bilancio);
+    }
+}
+BENCHMARK(BM_BilancioConMilleGiri)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

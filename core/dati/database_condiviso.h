@@ -1,0 +1,45 @@
+// Where the data live: the file of the working folder, as by default, or a PostgreSQL server
+// shared by the company's PCs. The choice is made once, at start-up, before the first statement;
+// everything above the data store works the same on both.
+#pragma once
+
+#include "dati/esito.h"
+
+#include <filesystem>
+#include <string>
+
+namespace corvello {
+
+// What a PC's settings say of the server. The password comes from the credential store.
+struct ServerCondiviso {
+    std::string host;
+    int porta = 5432;
+    std::string database;
+    std::string utente;
+    std::string password;
+    // The certificate of the authority that signed the server's: with it the connection is
+    // encrypted and the server's name and certificate verified; without it the connection is
+    // encrypted when the server offers it.
+    std::string certificato_ca;
+};
+
+// The connection string of `server` for the client library, every value quoted: nothing typed
+// into a field can add a parameter of its own.
+std::string stringa_connessione(const ServerCondiviso& server);
+
+// From now on this process's statements go to the server named by `connessione` (a connection
+// string or URI). Called before the first statement.
+void usa_database_condiviso(std::string connessione);
+// Whether the statements go to a server.
+bool sul_server();
+
+// Whether the server answers and whether the program's tables are there, in Italian:
+// ok with "Connessione riuscita: …" or the reason it failed.
+Esito prova_connessione(const std::string& connessione);
+
+// The file's content copied into the server named by `connessione`, after the checks of a
+// restore; the server's previous content is kept first as a safety backup file in the working
+// folder, whose name `testo` gives on success.
+Esito trasferisci_sul_server(const std::string& connessione, const std::filesystem::path& file);
+
+} // namespace corvello

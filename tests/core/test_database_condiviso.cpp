@@ -1,0 +1,236 @@
+// The shared database's own behaviour: its backup is the file's format, a file restores into it,
+// an office's file moves onto it, and a refused file leaves it as it was.
+#include "cartella_temporanea.h"
+#include "dati/avvio_database.h"
+#include "dati/connessione.h"
+#include "dati/controllo_schema.h"
+#include "dati/database.h"
+#include "dati/database_condiviso.h"
+#include "dati/fatture.h"
+#include "dati/invii_preventivi.h"
+#include "motori.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace corvello;
+namespace fs = std::filesystem;
+using test::Motore;
+
+namespace {
+
+// What the program reads of an office's data: registers, the archive with numbers, sends and
+// invoices, the settings.
+struct Lettura {
+    Rows clienti, veicoli, giri, elenco, manutenzioni;
+    std::optional<Row> azienda, impostazioni;
+    bool operator==(const Lettura&) const = default;
+};
+
+Lettura leggi_tutto() {
+    return {*get_all_clienti(),       *get_all_veicoli(),           *get_giri_fissi_completi(),
+            *get_elenco_preventivi(), *get_manutenzioni_veicolo(1), get_azienda(),
+            get_impostazioni()};
+}
+
+// An office's day of work, on whichever engine is in use.
+void scrivi_un_ufficio(const std::string& nome) {
+    const auto cliente =
+        *add_cliente({{"ragione_sociale", nome + " Srl"}, {"piva", "01234567897"}});
+    const auto camion = *add_veicolo({{"nome_profilo", nome + " 1"}, {"costo_mezzo", 85000.5}});
+    add_manutenzione({{"id_veicolo", camion}, {"data", "05/03/2026"}, {"costo", 120.0}});
+    add_giro_fisso({{"nome_giro", nome + " Nord"}, {"id_cliente", cliente}, {"giri_mensili", 4}});
+    const auto preventivo = *add_preventivo({{"id_cliente", cliente},
+                                             {"descrizione_lavoro", "Bologna → Milano, 'urgente'"},
+                                             {"prezzo_finale", 1234.56},
+                                             {"data_creazione", "2026-03-05 09:00:00"}});
+    update_stato_preventivo(preventivo, "Accettato");
+    registra_invio({*get_preventivo_completo(preventivo),
+                    std::chrono::sys_days(std::chrono::year(2026) / 3 / 5),
+                    "ufficio@cliente.it",
+                    {true, "ok"},
+                    "preventivo.pdf",
+                    std::string("%PDF-1.4\0\xff\x01", 11)});
+    update_azienda({{"ragione_sociale", nome + " Trasporti"}});
+    update_impostazioni(230, 1.92);
+}
+
+class DatabaseCondiviso : public testing::Test {
+protected:
+    test::CartellaTemporanea cartella;
+};
+
+} // namespace
+
+// A backup taken on the server is a file of the program's, whole and strict, and gives the same
+// reads when restored on a PC's file.
+TEST_F(DatabaseCondiviso, IlBackupDelServerEUnFileDelProgramma) {
+    Lettura sul_server;
+    Esito backup;
+    {
+        test::MotoreDiProva server(Motore::server);
+        setup_database();
+        scrivi_un_ufficio("Rossi");
+        delete_giro_fisso(*add_giro_fisso({{"nome_giro", "Tolto"}}));
+        sul_server = leggi_tutto();
+        backup = esegui_backup();
+        ASSERT_TRUE(backup.ok) << backup.testo;
+    }
+    {
+        std::string errore;
+        const Connessione db = apri_connessione(backup.testo, SQLITE_OPEN_READONLY, errore);
+        ASSERT_TRUE(db) << errore;
+        EXPECT_TRUE(problemi_schema(db.get(), Rigore::ripristino).empty())
+            << elenca_problemi(problemi_schema(db.get(), Rigore::ripristino));
+    }
+    setup_database();
+    ASSERT_TRUE(ripristina_backup(backup.testo).ok);
+    EXPECT_EQ(leggi_tutto(), sul_server);
+    // The PDF sent comes back byte for byte, and the routes' counter with the rows it numbered.
+    const auto invii = invii_del_preventivo(1);
+    ASSERT_EQ(invii->size(), 1u);
+    EXPECT_EQ(pdf_dell_invio(invii->front()["id"].intero()).byte,
+              std::string("%PDF-1.4\0\xff\x01", 11));
+    EXPECT_EQ(add_giro_fisso({{"nome_giro", "Dopo"}}), 3);
+}
+
+// A PC's file restored into the server: the server's reads are the file's, its earlier content
+// is the safety copy, and its numbering goes on after the file's.
+TEST_F(DatabaseCondiviso, UnFileRipristinatoNelServer) {
+    setup_database();
+    scrivi_un_ufficio("Bianchi");
+    const Lettura sul_file = leggi_tutto();
+    const Esito backup = esegui_backup();
+    ASSERT_TRUE(backup.ok) << backup.testo;
+
+    test::MotoreDiProva server(Motore::server);
+    setup_database();
+    scrivi_un_ufficio("Verdi");
+    add_cliente({{"ragione_sociale", "Solo sul server"}});
+    const Lettura prima = leggi_tutto();
+    const Esito ripristino = ripristina_backup(backup.testo);
+    ASSERT_TRUE(ripristino.ok) << ripristino.testo;
+    EXPECT_EQ(ripristino.testo, fs::absolute(COPIA_PRIMA_DEL_RIPRISTINO).string());
+    EXPECT_EQ(leggi_tutto(), sul_file);
+    EXPECT_EQ(add_giro_fisso({{"nome_giro", "Nuovo"}}), 2);
+    EXPECT_EQ(add_cliente({{"ragione_sociale", "Nuovo cliente"}}), 2);
+
+    // The safety copy undoes the restore.
+    ASSERT_TRUE(ripristina_backup(COPIA_PRIMA_DEL_RIPRISTINO).ok);
+    EXPECT_EQ(leggi_tutto(), prima);
+}
+
+// A file the program must not load is refused before the server changes, whatever is wrong
+// with it; a row the server cannot take refuses the whole restore.
+TEST_F(DatabaseCondiviso, UnFileRifiutatoLasciaIlServerComEra) {
+    setup_database();
+    add_cliente({{"ragione_sociale", "Alfa"}});
+    ASSERT_TRUE(scrivi_backup("buono.db").ok);
+    const auto modificato = [](const char* nome, const char* sql) {
+        fs::copy_file("buono.db", nome);
+        std::string errore;
+        const Connessione db = apri_connessione(nome, SQLITE_OPEN_READWRITE, errore);
+        ASSERT_EQ(sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << nome;
+    };
+    modificato("innesco.db", "CREATE TRIGGER t AFTER INSERT ON clienti BEGIN DELETE FROM "
+                             "veicoli; END");
+    modificato("colonna.db", "ALTER TABLE clienti ADD COLUMN segreto TEXT");
+    modificato("testo_nel_numero.db",
+               "INSERT INTO veicoli (nome_profilo, costo_mezzo) VALUES ('X', 'tanto')");
+    std::ofstream("testo.db") << "non sono un database";
+    {
+        const std::string vero = test::leggi_file("buono.db");
+        std::ofstream("troncato.db", std::ios::binary) << vero.substr(0, vero.size() / 2);
+    }
+
+    test::MotoreDiProva server(Motore::server);
+    setup_database();
+    scrivi_un_ufficio("Neri");
+    const Lettura prima = leggi_tutto();
+    struct Caso {
+        const char* file;
+        const char* inizio_messaggio;
+    };
+    const Caso casi[] = {
+        {"innesco.db", "Il file scelto non è un backup di questo programma"},
+        {"colonna.db", "Il file scelto non è un backup di questo programma"},
+        {"testo_nel_numero.db", "Il ripristino non è riuscito, il database è rimasto com'era: "
+                                "veicoli: invalid input syntax for type double precision"},
+        {"testo.db", "Il file scelto non è un database SQLite valido"},
+        {"troncato.db", "Il file scelto"},
+        {"mancante.db", "Il file scelto non esiste"},
+    };
+    for (const Caso& c : casi) {
+        const Esito e = ripristina_backup(c.file);
+        EXPECT_FALSE(e.ok) << c.file;
+        EXPECT_TRUE(e.testo.starts_with(c.inizio_messaggio)) << c.file << ": " << e.testo;
+        EXPECT_EQ(leggi_tutto(), prima) << c.file;
+    }
+}
+
+// An office moves its file onto a new server: a second PC configured to it reads what the first
+// one kept; what the server held before is kept in a file first.
+TEST_F(DatabaseCondiviso, IlFileSiTrasferisceSulServer) {
+    setup_database();
+    scrivi_un_ufficio("Gialli");
+    const Lettura sul_file = leggi_tutto();
+    const std::string server = test::server_vuoto();
+
+    const Esito trasferito = trasferisci_sul_server(server, DATABASE_NAME);
+    ASSERT_TRUE(trasferito.ok) << trasferito.testo;
+    EXPECT_TRUE(fs::path(trasferito.testo)
+                    .filename()
+                    .string()
+                    .starts_with("backup_server_prima_del_trasferimento_"));
+    EXPECT_TRUE(fs::exists(trasferito.testo));
+    EXPECT_EQ(leggi_tutto(), sul_file) << "the PC's file stays as it was";
+
+    usa_database_condiviso(server);
+    const DatabaseTrovato trovato = prepara_database();
+    EXPECT_FALSE(trovato.problema) << *trovato.problema;
+    EXPECT_FALSE(trovato.da_creare);
+    EXPECT_EQ(leggi_tutto(), sul_file);
+    usa_database_condiviso({});
+}
+
+TEST_F(DatabaseCondiviso, LaProvaDiConnessioneDiceComeStaIlServer) {
+    const std::string server = test::server_vuoto();
+    const Esito vuoto = prova_connessione(server);
+    EXPECT_TRUE(vuoto.ok);
+    EXPECT_TRUE(vuoto.testo.starts_with("Connessione riuscita: il database è vuoto"))
+        << vuoto.testo;
+    {
+        usa_database_condiviso(server);
+        EXPECT_TRUE(prepara_database().da_creare);
+        usa_database_condiviso({});
+    }
+    const Esito pronto = prova_connessione(server);
+    EXPECT_TRUE(pronto.ok);
+    EXPECT_TRUE(pronto.testo.find("le tabelle del programma ci sono") != std::string::npos)
+        << pronto.testo;
+    const Esito assente = prova_connessione(
+        "postgresql:///corvello?host=/nessuna/cartella&user=corvello&connect_timeout=2");
+    EXPECT_FALSE(assente.ok);
+    EXPECT_TRUE(assente.testo.starts_with("Impossibile collegarsi al database condiviso"))
+        << assente.testo;
+}
+
+// Whatever a field holds, the connection string has the fields the form has and no other.
+TEST(StringaConnessione, OgniValoreTraApici) {
+    ServerCondiviso s;
+    s.host = "server.ditta.it";
+    s.porta = 5433;
+    s.database = "trasporti";
+    s.utente = "ufficio";
+    s.password = "pa' ss\\ word sslmode=disable";
+    EXPECT_EQ(stringa_connessione(s),
+              "host='server.ditta.it' port='5433' dbname='trasporti' user='ufficio' "
+              "password='pa\\' ss\\\\ word sslmode=disable' sslmode='prefer' "
+              "connect_timeout='10' application_name='Corvello'");
+    s.password.clear();
+    s.certificato_ca = "/etc/ditta/ca.pem";
+    EXPECT_EQ(stringa_connessione(s),
+              "host='server.ditta.it' port='5433' dbname='trasporti' user='ufficio' "
+              "sslmode='verify-full' sslrootcert='/etc/ditta/ca.pem' connect_timeout='10' "
+              "application_name='Corvello'");
+}
