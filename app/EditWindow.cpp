@@ -18,9 +18,10 @@ namespace corvello {
 
 EditWindow::EditWindow(QWidget* owner, Interazione& interazione, const QString& title, Row data,
                        std::vector<FieldSpec> fields, UpdateCallback update_callback,
-                       DeleteCallback delete_callback)
+                       DeleteCallback delete_callback, ConfermaScrittura conferma)
     : QDialog(owner), interazione_(interazione), data_(std::move(data)), fields_(std::move(fields)),
-      update_callback_(std::move(update_callback)), delete_callback_(std::move(delete_callback)) {
+      update_callback_(std::move(update_callback)), delete_callback_(std::move(delete_callback)),
+      conferma_(std::move(conferma)) {
     if (const Value& id = data_["id"]; id.e_intero()) id_ = id.intero();
 
     setObjectName(QStringLiteral("modulo"));
@@ -168,6 +169,7 @@ void EditWindow::update_data() {
             interazione_.errore(this, messaggio->titolo, messaggio->testo);
         return;
     }
+    if (id_ && conferma_ && !conferma_(this)) return;
     const Esito scritto = update_callback_(id_, std::get<Row>(esito));
     if (!scritto.ok) {
         interazione_.errore(this, QStringLiteral("Errore"), QString::fromStdString(scritto.testo));

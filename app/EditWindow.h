@@ -4,9 +4,9 @@
 #pragma once
 
 #include "dati/esito.h"
+#include "dati/valore.h"
 #include "modifiche.h"
 #include "modulo.h"
-#include "dati/valore.h"
 
 #include <QDialog>
 #include <QString>
@@ -31,12 +31,15 @@ public:
     // Called with the record's id (none for a new record) and the collected values.
     using UpdateCallback = std::function<Esito(std::optional<std::int64_t>, const Row&)>;
     using DeleteCallback = std::function<Esito(std::int64_t)>;
+    // Asked over the form before a stored record is written: whether the write may go ahead
+    // (false writes nothing and leaves the form as the user filled it).
+    using ConfermaScrittura = std::function<bool(QWidget* modulo)>;
 
     // Builds and shows the form, modal and above `owner`, and returns at once. The form deletes
     // itself when closed.
     EditWindow(QWidget* owner, Interazione& interazione, const QString& title, Row data,
                std::vector<FieldSpec> fields, UpdateCallback update_callback,
-               DeleteCallback delete_callback = {});
+               DeleteCallback delete_callback = {}, ConfermaScrittura conferma = {});
 
     void toggle_vehicle_fields_edit();
     void update_data();
@@ -62,6 +65,7 @@ private:
     std::vector<FieldSpec> fields_;
     UpdateCallback update_callback_;
     DeleteCallback delete_callback_;
+    ConfermaScrittura conferma_;
     std::map<std::string, QWidget*> entries_;
     std::map<std::string, std::pair<QLabel*, QWidget*>> field_widgets_;
     TestiIniziali iniziali_;

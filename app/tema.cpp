@@ -102,11 +102,11 @@ QPushButton#primario, QPushButton#aggiungi {
 }
 QPushButton#primario:hover, QPushButton#aggiungi:hover { background: @ACCENTO_SCURO; }
 QPushButton#aggiungi { padding: 6px 0; font-size: 18px; }
-QPushButton#esporta {
+QPushButton#esporta, QPushButton#aggiorna {
     background: white; color: @ACCENTO; border: 1px solid @ACCENTO; padding: 7px 15px;
     font-weight: 600;
 }
-QPushButton#esporta:hover { background: @SCHEDA_HOVER; }
+QPushButton#esporta:hover, QPushButton#aggiorna:hover { background: @SCHEDA_HOVER; }
 
 QLineEdit, QComboBox {
     background: white; border: 1px solid @BORDO; border-radius: 8px; padding: 7px 10px;

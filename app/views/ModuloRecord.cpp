@@ -1,6 +1,7 @@
 #include "views/ModuloRecord.h"
 
 #include "EditWindow.h"
+#include "views/record_aperto.h"
 
 namespace corvello {
 
@@ -67,8 +68,18 @@ void apri_modulo_record(QWidget* owner, Interazione& interazione, const ModuloRe
             mostra_di_nuovo(std::nullopt);
             return {true, {}};
         };
+    // The form closes after a write that went through: the row it was filled from is all it
+    // ever compares with.
+    EditWindow::ConfermaScrittura conferma;
+    if (memorizzato)
+        conferma = [aperto = RecordAperto(modulo.tabella, (*riga)["id"].intero(), *riga,
+                                          modulo.leggi_collegati),
+                    &interazione](QWidget* finestra) {
+            return aperto.puo_salvare(finestra, interazione);
+        };
     new EditWindow(owner, interazione, memorizzato ? modulo.titolo_modifica : modulo.titolo_nuovo,
-                   riga ? *riga : Row{}, modulo.campi, std::move(salva), std::move(elimina));
+                   riga ? *riga : Row{}, modulo.campi, std::move(salva), std::move(elimina),
+                   std::move(conferma));
 }
 
 } // namespace corvello

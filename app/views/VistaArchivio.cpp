@@ -24,6 +24,8 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -90,6 +92,9 @@ VistaArchivio::VistaArchivio(Interazione& interazione, Azioni azioni,
     }
     modello_->imposta(std::move(preventivi).value_or(Rows{}));
     aggiorna_conteggio();
+    // Wherever the keyboard is in the window, while the archive is on screen.
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
+            &VistaArchivio::aggiorna);
 }
 
 QWidget* VistaArchivio::crea_filtri(QWidget* genitore) {
@@ -192,6 +197,13 @@ QWidget* VistaArchivio::crea_ordine(QWidget* genitore) {
     ordine->addSpacing(12);
     ordine->addWidget(valore_);
     ordine->addStretch(1);
+    aggiorna_ = pulsante(QStringLiteral("Aggiorna"), "aggiorna", riga);
+    aggiorna_->setToolTip(QStringLiteral("Rileggi i preventivi dall'archivio (F5)"));
+    // The keyboard has F5: Tab goes on from the order to the export and the cards.
+    aggiorna_->setFocusPolicy(Qt::NoFocus);
+    connect(aggiorna_, &QPushButton::clicked, this, &VistaArchivio::aggiorna);
+    ordine->addWidget(aggiorna_);
+    ordine->addSpacing(8);
     esporta_ = pulsante(QStringLiteral("Esporta CSV"), "esporta", riga);
     esporta_->setToolTip(QStringLiteral("Salva in un file CSV i preventivi mostrati"));
     connect(esporta_, &QPushButton::clicked, this, &VistaArchivio::esporta);
@@ -301,6 +313,33 @@ void VistaArchivio::esporta() {
              cella_testo(r.testo("stato")), cella_testo(modello_->ultimo_invio(i).toStdString())});
     }
     esporta_csv(interazione_, this, QStringLiteral("preventivi.csv"), tabella);
+}
+
+void VistaArchivio::aggiorna() {
+    const QModelIndex corrente = lista_->currentIndex();
+    const std::optional<std::int64_t> scelto =
+        corrente.isValid() ? std::optional(modello_->id(corrente.row())) : std::nullopt;
+    const int scorrimento = lista_->verticalScrollBar()->value();
+    // The pages still to come belong to the old list: the whole list is read now.
+    in_lettura_ = false;
+    if (conteggio_in_corso_.valid()) conteggio_in_corso_.get();
+    if (numerazione_da_rivedere()) numera_preventivi();
+    auto preventivi = get_elenco_preventivi();
+    aggiorna_avviso_lettura(avviso_, preventivi.has_value());
+    // A failed read leaves the cards read before, under the line that says why.
+    if (preventivi) {
+        modello_->imposta(std::move(*preventivi));
+        modello_->filtra(filtro_scelto());
+        // The list comes newest first, as it was read; any other order is made again.
+        if (ordine_->currentIndex() != 0 || verso_->isChecked())
+            modello_->ordina(static_cast<OrdineArchivio>(ordine_->currentIndex()),
+                             verso_->isChecked());
+    }
+    aggiorna_conteggio();
+    if (scelto)
+        if (const int riga = modello_->posizione(*scelto); riga >= 0)
+            lista_->setCurrentIndex(modello_->index(riga));
+    lista_->verticalScrollBar()->setValue(scorrimento);
 }
 
 void VistaArchivio::rileggi_preventivo(std::int64_t id) {

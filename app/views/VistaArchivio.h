@@ -51,6 +51,9 @@ public:
     // Shows the quotes read when the view was built that pass the search `filtro` and the
     // state and period chosen.
     void refresh_list(const QString& filtro = QString());
+    // "Aggiorna" and F5: every quote read again, as another workstation may have written them,
+    // with the filters, the order, the current card and the scrolling kept.
+    void aggiorna();
     // The quote `id` read again and its card redrawn: after a send changed its state or its
     // last send.
     void rileggi_preventivo(std::int64_t id);
@@ -74,6 +77,7 @@ public:
     QLabel* valore() const { return valore_; }
     QLabel* nessuno() const { return nessuno_; }
     QPushButton* pulsante_esporta() const { return esporta_; }
+    QPushButton* pulsante_aggiorna() const { return aggiorna_; }
 
     // "Esporta CSV": the quotes the filter shows, in the order shown.
     void esporta();
@@ -122,6 +126,7 @@ private:
     QLabel* valore_ = nullptr;
     QLabel* nessuno_ = nullptr;
     QPushButton* esporta_ = nullptr;
+    QPushButton* aggiorna_ = nullptr;
     QListView* lista_ = nullptr;
     ModelloArchivio* modello_ = nullptr;
     DelegatoPreventivo* delegato_ = nullptr;

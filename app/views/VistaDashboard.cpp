@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -61,16 +62,8 @@ VistaDashboard::VistaDashboard(Interazione& interazione, Azioni azioni, const Re
     colonna->setContentsMargins(0, 0, 0, 0);
     colonna->setSpacing(0);
 
-    // One read of the registers serves the warnings and the balance. Routes left out of the
-    // balance come first: the totals below are wrong without them.
-    std::vector<std::string> avvisi;
-    if (auto giri = giri_non_conteggiati(registri)) avvisi.push_back(std::move(*giri));
-    for (std::string& scadenza :
-         controlla_scadenze(registri.veicoli, registri.dipendenti, azioni_.adesso()))
-        avvisi.push_back(std::move(scadenza));
-    crea_avvisi(avvisi, colonna);
+    colonna_ = colonna;
     crea_intestazione(colonna);
-    annuale_ = calcola_bilancio_annuale(registri);
 
     auto* carte = new QWidget(this);
     auto* griglia = new QGridLayout(carte);
@@ -95,10 +88,37 @@ VistaDashboard::VistaDashboard(Interazione& interazione, Azioni azioni, const Re
     dentro->setContentsMargins(10, 10, 10, 10);
     colonna->addWidget(pannello_, 1);
 
+    mostra_registri(registri);
+    // Wherever the keyboard is in the window, while the dashboard is on screen.
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
+            &VistaDashboard::aggiorna);
+}
+
+void VistaDashboard::aggiorna() {
+    mostra_registri(leggi_registri());
+}
+
+void VistaDashboard::mostra_registri(const Registri& registri) {
+    // One read of the registers serves the warnings and the balance. Routes left out of the
+    // balance come first: the totals below are wrong without them.
+    std::vector<std::string> avvisi;
+    if (auto giri = giri_non_conteggiati(registri)) avvisi.push_back(std::move(*giri));
+    for (std::string& scadenza :
+         controlla_scadenze(registri.veicoli, registri.dipendenti, azioni_.adesso()))
+        avvisi.push_back(std::move(scadenza));
+    crea_avvisi(avvisi);
+    annuale_ = calcola_bilancio_annuale(registri);
     aggiorna_vista_bilancio(view_mode_);
 }
 
-void VistaDashboard::crea_avvisi(const std::vector<std::string>& avvisi, QVBoxLayout* colonna) {
+void VistaDashboard::crea_avvisi(const std::vector<std::string>& avvisi) {
+    // The box of the previous reading and the space below it go; the header is first again.
+    if (avvisi_) {
+        delete colonna_->takeAt(colonna_->indexOf(avvisi_) + 1);
+        togli(avvisi_);
+        avvisi_ = nullptr;
+        elenco_avvisi_ = nullptr;
+    }
     if (avvisi.empty()) return;
     auto* riquadro = new QFrame(this);
     riquadro->setObjectName(QStringLiteral("riquadroAvvisi"));
@@ -131,8 +151,8 @@ void VistaDashboard::crea_avvisi(const std::vector<std::string>& avvisi, QVBoxLa
     dentro->addWidget(elenco);
     elenco_avvisi_ = elenco;
 
-    colonna->addWidget(riquadro);
-    colonna->addSpacing(20);
+    colonna_->insertWidget(0, riquadro);
+    colonna_->insertSpacing(1, 20);
     avvisi_ = riquadro;
 }
 
@@ -164,6 +184,12 @@ void VistaDashboard::crea_intestazione(QVBoxLayout* colonna) {
         });
     }
     mensile_->setChecked(true);
+    aggiorna_ = pulsante(QStringLiteral("Aggiorna"), "aggiorna", this);
+    aggiorna_->setToolTip(QStringLiteral("Rileggi scadenze e bilancio dall'archivio (F5)"));
+    // The keyboard has F5: Tab keeps going from the title's row to the switch.
+    aggiorna_->setFocusPolicy(Qt::NoFocus);
+    connect(aggiorna_, &QPushButton::clicked, this, &VistaDashboard::aggiorna);
+    riga->addWidget(aggiorna_);
     riga->addSpacing(20);
     riga->addLayout(segmenti);
     colonna->addLayout(riga);

@@ -35,6 +35,9 @@ public:
     VistaDashboard(Interazione& interazione, Azioni azioni, const Registri& registri,
                    QWidget* genitore);
 
+    // "Aggiorna" and F5: the registers read again, as another workstation may have written
+    // them; the deadlines and the balance in the mode on screen follow.
+    void aggiorna();
     // Renders `modo` ("Mensile" or "Annuale") from the yearly lines read when built.
     void aggiorna_vista_bilancio(const QString& modo);
     // Writes the view on screen as a PDF and opens it; a file no viewer opened is told where.
@@ -49,12 +52,15 @@ public:
     QLabel* valore_risultato() const { return risultato_; }
     QPushButton* segmento(const QString& modo) const;
     QPushButton* pulsante_stampa() const { return stampa_; }
+    QPushButton* pulsante_aggiorna() const { return aggiorna_; }
     // The warnings box and its list, or nullptr when there is no warning.
     QWidget* avvisi() const { return avvisi_; }
     QListView* elenco_avvisi() const { return elenco_avvisi_; }
 
 private:
-    void crea_avvisi(const std::vector<std::string>& avvisi, QVBoxLayout* colonna);
+    // The deadlines and the balance of `registri`.
+    void mostra_registri(const Registri& registri);
+    void crea_avvisi(const std::vector<std::string>& avvisi);
     void crea_intestazione(QVBoxLayout* colonna);
     QLabel* _crea_card_placeholder(QWidget* genitore, const QString& titolo, const char* colore,
                                    int colonna);
@@ -66,6 +72,8 @@ private:
     BalanceTotals totali_correnti_;
     std::pair<std::vector<BalanceLine>, std::vector<BalanceLine>> dati_correnti_stampa_;
     DatiGrafici grafici_;
+    // The view's column: the warnings box, when there is one, goes first.
+    QVBoxLayout* colonna_ = nullptr;
     QWidget* avvisi_ = nullptr;
     QListView* elenco_avvisi_ = nullptr;
     QPushButton* mensile_ = nullptr;
@@ -74,6 +82,7 @@ private:
     QLabel* ricavi_ = nullptr;
     QLabel* risultato_ = nullptr;
     QPushButton* stampa_ = nullptr;
+    QPushButton* aggiorna_ = nullptr;
     QWidget* pannello_ = nullptr;
 };
 

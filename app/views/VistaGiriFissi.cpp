@@ -34,6 +34,7 @@ ModuloRecord modulo_giro(SalvaGiro salva) {
              {"prezzo_cliente", QStringLiteral("Prezzo Cliente €"), TipoCampo::numeric, {}},
              {"giri_mensili", QStringLiteral("N. Giri al Mese"), TipoCampo::numeric, {}}},
             "nome_giro",
+            Tabella::giri_fissi,
             get_giri_fissi_completi,
             {},
             {},

@@ -115,6 +115,7 @@ VistaPreventivatore::VistaPreventivatore(Interazione& interazione, Azioni azioni
     }
     if (id) {
         mostrati_ = campi_da_preventivo(*preventivo);
+        aperto_ = RecordAperto(Tabella::preventivi, *id, *preventivo);
         riempi(*mostrati_);
         salva_->setText(QStringLiteral("SALVA MODIFICHE"));
         connect(salva_, &QPushButton::clicked, this, [this, id = *id] { aggiorna_preventivo(id); });
@@ -340,12 +341,14 @@ void VistaPreventivatore::salva_preventivo() {
 void VistaPreventivatore::aggiorna_preventivo(std::int64_t id) {
     const auto dati = _raccogli_dati_preventivo();
     if (!dati) return;
+    if (!aperto_.puo_salvare(this, interazione_)) return;
     if (const Esito esito = update_preventivo(id, *dati); !esito.ok) {
         mostra_rifiuto(interazione_, this,
                        QStringLiteral("Impossibile aggiornare il preventivo #%1.").arg(id),
                        esito.testo);
         return;
     }
+    aperto_.salvato();
     interazione_.informa(this, QStringLiteral("Successo"),
                          QStringLiteral("Preventivo #%1 aggiornato!").arg(id));
     azioni_.salvato(id);

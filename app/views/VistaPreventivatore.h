@@ -6,6 +6,7 @@
 #include "calcolo/preventivo.h"
 #include "dati/valore.h"
 #include "modifiche.h"
+#include "views/record_aperto.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,8 @@ private:
     Azioni azioni_;
     // The texts of an edited quote as it was opened.
     std::optional<CampiPreventivo> mostrati_;
+    // An edited quote's row as it was read, to tell another workstation's change at save.
+    RecordAperto aperto_;
     CampiPreventivo iniziali_;
     QComboBox* cliente_ = nullptr;
     QComboBox* tipo_veicolo_ = nullptr;

@@ -37,6 +37,17 @@ std::pair<Row, Row> cliente_e_dati_fiscali(const Row& valori) {
     return {std::move(cliente), std::move(fiscali)};
 }
 
+// A client's fiscal row with every column but its key, null where it has none, as the
+// register's joined read shows it.
+std::optional<Row> fiscali_del_cliente(std::int64_t id) {
+    const auto letti = get_dati_fiscali_cliente(id);
+    if (!letti) return std::nullopt;
+    Row fiscali;
+    for (const std::string_view colonna : COLONNE_FISCALI_CLIENTE)
+        if (colonna != "id_cliente") fiscali.set(colonna, (*letti)[colonna]);
+    return fiscali;
+}
+
 } // namespace
 
 const ModuloRecord& modulo_cliente() {
@@ -53,6 +64,7 @@ const ModuloRecord& modulo_cliente() {
          facoltativo("codice_fiscale", "Codice fiscale"),
          facoltativo("codice_destinatario", "Codice destinatario SdI"), facoltativo("pec", "PEC")},
         "ragione_sociale",
+        Tabella::clienti,
         get_clienti_con_dati_fiscali,
         [](const Row& valori) {
             const auto [cliente, fiscali] = cliente_e_dati_fiscali(valori);
@@ -64,7 +76,8 @@ const ModuloRecord& modulo_cliente() {
         },
         delete_cliente,
         {},
-        errore_dati_fiscali};
+        errore_dati_fiscali,
+        fiscali_del_cliente};
     return modulo;
 }
 
@@ -90,6 +103,7 @@ const ModuloRecord& modulo_autista() {
          testo("desc_extra2", "Descrizione Extra 2"),
          testo("scadenza_extra2", "Scadenza Extra 2 (GG/MM/AAAA)")},
         "nome_dipendente",
+        Tabella::dipendenti,
         get_all_dipendenti,
         add_dipendente,
         update_dipendente,
@@ -119,6 +133,7 @@ const ModuloRecord& modulo_veicolo() {
          testo("scadenza_revisione", "Scad. Revisione (DD/MM/YYYY)"),
          testo("scadenza_tachigrafo", "Scad. Tachigrafo (DD/MM/YYYY)")},
         "nome_profilo",
+        Tabella::veicoli,
         get_all_veicoli,
         add_veicolo,
         update_veicolo,
