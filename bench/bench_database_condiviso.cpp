@@ -2,8 +2,10 @@
 // archive's list of 10,000 quotes and the yearly balance with 1,000 routes.
 #include "calcolo/bilancio.h"
 #include "cartella_bench.h"
+#include "dati/connessione_pg.h"
 #include "dati/database_condiviso.h"
 #include "motori.h"
+#include "server_postgres.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,15 @@ public:
     explicit Archivio(const benchmark::State& state)
         : motore_(state.range(0) ? test::Motore::server : test::Motore::file) {
         setup_database();
+    }
+
+    // The tables as the server's autovacuum leaves them soon after a load: their statistics
+    // gathered and their rows marked visible to everyone.
+    static void assesta() {
+        if (!sul_server()) return;
+        std::string errore;
+        const auto db = ConnessionePg::apri(test::ServerPostgres::avviato().uri(), errore);
+        if (db) db->esegui("VACUUM ANALYZE");
     }
 
 private:
@@ -39,6 +50,7 @@ void BM_ElencoDellArchivio(benchmark::State& state) {
                             {"prezzo_finale", 850.0}});
         insieme.conferma();
     }
+    Archivio::assesta();
     for (auto _ : state) {
         auto righe = get_elenco_preventivi();
         if (!righe || righe->size() != 10000) state.SkipWithError("lettura incompleta");
@@ -66,12 +78,17 @@ void BM_BilancioConMilleGiri(benchmark::State& state) {
                             {"giri_mensili", 4}});
         insieme.conferma();
     }
+    Archivio::assesta();
     for (auto _ : state) {
         auto bilancio = calcola_bilancio_annuale();
         if (bilancio.ricavi.size() != 1000) state.SkipWithError("giri mancanti");
         benchmark::DoNotOptimize(bilancio);
     }
 }
-BENCHMARK(BM_BilancioConMilleGiri)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BilancioConMilleGiri)
+    ->ArgName("server")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -451,13 +451,14 @@ std::optional<Rows> get_preventivi_completi() {
 
 namespace {
 
-const std::string ELENCO_PREVENTIVI =
-    "SELECT p.id, p.data_creazione, p.id_cliente, p.descrizione_lavoro, p.prezzo_finale, "
-    "p.stato, c.ragione_sociale AS nome_cliente, " +
-    std::string(COLONNA_NUMERO) + ", " + std::string(COLONNE_ULTIMO_INVIO) + ", " +
-    std::string(COLONNA_FATTURA_PREVENTIVO) +
-    " FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id " + std::string(UNIONE_NUMERO) +
-    std::string(UNIONE_ULTIMO_INVIO);
+std::string elenco_preventivi() {
+    return "SELECT p.id, p.data_creazione, p.id_cliente, p.descrizione_lavoro, p.prezzo_finale, "
+           "p.stato, c.ragione_sociale AS nome_cliente, " +
+           COLONNA_NUMERO + ", " + std::string(COLONNE_ULTIMO_INVIO) + ", " +
+           colonna_fattura_preventivo() +
+           " FROM preventivi p LEFT JOIN clienti c ON p.id_cliente = c.id " +
+           std::string(UNIONE_NUMERO) + unione_ultimo_invio() + unione_fattura_preventivo();
+}
 
 } // namespace
 
@@ -465,7 +466,7 @@ std::optional<Rows> get_elenco_preventivi(std::optional<std::int64_t> quanti) {
     // No limit is LIMIT -1 on the file, LIMIT NULL on the server.
     std::vector<Value> limite(1);
     if (quanti || !sul_server()) limite.front() = Value(quanti.value_or(-1));
-    return righe_di(_execute_query(std::string(ELENCO_PREVENTIVI) +
+    return righe_di(_execute_query(elenco_preventivi() +
                                        "ORDER BY p.data_creazione DESC NULLS LAST, p.id DESC "
                                        "LIMIT ?",
                                    limite, Fetch::tutti));
@@ -477,7 +478,7 @@ std::optional<Rows> get_elenco_preventivi_dopo(const Row& ultimo, std::int64_t q
     // Dated quotes after the last one read, through the index on the creation time.
     if (!data.e_nullo()) {
         auto datati = righe_di(_execute_query(
-            std::string(ELENCO_PREVENTIVI) +
+            elenco_preventivi() +
                 "WHERE p.data_creazione IS NOT NULL AND (p.data_creazione, p.id) < (?, ?) "
                 "ORDER BY p.data_creazione DESC NULLS LAST, p.id DESC LIMIT ?",
             {data, ultimo["id"], Value(quanti)}, Fetch::tutti));
@@ -487,8 +488,8 @@ std::optional<Rows> get_elenco_preventivi_dopo(const Row& ultimo, std::int64_t q
     if (static_cast<std::int64_t>(pagina.size()) == quanti) return pagina;
     // Then those without a creation time, which the list shows last.
     auto senza_data = righe_di(_execute_query(
-        std::string(ELENCO_PREVENTIVI) + "WHERE p.data_creazione IS NULL AND p.id < ? "
-                                         "ORDER BY p.id DESC LIMIT ?",
+        elenco_preventivi() + "WHERE p.data_creazione IS NULL AND p.id < ? "
+                              "ORDER BY p.id DESC LIMIT ?",
         {data.e_nullo() ? ultimo["id"] : Value(std::numeric_limits<std::int64_t>::max()),
          Value(quanti - static_cast<std::int64_t>(pagina.size()))},
         Fetch::tutti));
@@ -499,7 +500,7 @@ std::optional<Rows> get_elenco_preventivi_dopo(const Row& ultimo, std::int64_t q
 }
 
 std::optional<Row> get_voce_elenco_preventivi(std::int64_t id) {
-    return riga_di(_execute_query(ELENCO_PREVENTIVI + "WHERE p.id = ?", {Value(id)}, Fetch::uno));
+    return riga_di(_execute_query(elenco_preventivi() + "WHERE p.id = ?", {Value(id)}, Fetch::uno));
 }
 
 std::optional<std::int64_t> conta_preventivi() {

@@ -2,6 +2,7 @@
 
 #include "calcolo/utils.h"
 #include "dati/database.h"
+#include "dati/database_condiviso.h"
 #include "dati/dati_fiscali.h"
 #include "dati/numeri_preventivi.h"
 #include "fiscale/parti.h"
@@ -371,6 +372,23 @@ std::optional<FatturaSalvata> get_fattura(std::int64_t id) {
             doc.cessionario = parti->second;
         }
     return s;
+}
+
+std::string colonna_fattura_preventivo() {
+    if (sul_server()) return "fp.numero_fattura AS fattura_numero";
+    return "(SELECT f.numero || '/' || f.anno FROM fatture f WHERE f.id_preventivo = p.id AND "
+           "f.data_creazione_preventivo IS NOT DISTINCT FROM p.data_creazione AND f.tipo = 'TD01' "
+           "ORDER BY f.id DESC LIMIT 1) AS fattura_numero";
+}
+
+std::string unione_fattura_preventivo() {
+    if (!sul_server()) return {};
+    return "LEFT JOIN (SELECT DISTINCT ON (id_preventivo, data_creazione_preventivo) "
+           "id_preventivo, data_creazione_preventivo, numero || '/' || anno AS numero_fattura FROM "
+           "fatture WHERE tipo = 'TD01' ORDER BY id_preventivo, data_creazione_preventivo, id "
+           "DESC) "
+           "fp ON fp.id_preventivo = p.id AND fp.data_creazione_preventivo IS NOT DISTINCT FROM "
+           "p.data_creazione ";
 }
 
 std::optional<Rows> get_elenco_fatture(std::optional<int> anno) {

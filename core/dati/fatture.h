@@ -78,12 +78,11 @@ std::optional<std::vector<int>> anni_fatture();
 std::optional<std::string> progressivo_invio_fattura(std::int64_t id);
 
 // The invoice number of the quote row aliased `p`, for the archive's list: fattura_numero
-// ("1/2026") of its newest invoice, null when it has none.
-inline constexpr std::string_view COLONNA_FATTURA_PREVENTIVO =
-    "(SELECT f.numero || '/' || f.anno FROM fatture f WHERE f.id_preventivo = p.id AND "
-    "f.data_creazione_preventivo IS NOT DISTINCT FROM p.data_creazione AND f.tipo = 'TD01' ORDER "
-    "BY f.id DESC "
-    "LIMIT 1) AS fattura_numero";
+// ("1/2026") of its newest invoice, null when it has none. On the file a look-up per quote in
+// the index on id_preventivo; on the server every quote's newest invoice read once and joined
+// (`unione_fattura_preventivo`, empty on the file), as for the last send.
+std::string colonna_fattura_preventivo();
+std::string unione_fattura_preventivo();
 
 // The newest invoice of the quote `id`; nothing when it has none or the read failed.
 std::optional<std::int64_t> id_fattura_del_preventivo(std::int64_t id_preventivo);

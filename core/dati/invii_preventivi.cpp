@@ -3,6 +3,7 @@
 #include "calcolo/utils.h"
 #include "calcolo/vocabolario.h"
 #include "dati/database.h"
+#include "dati/database_condiviso.h"
 #include "dati/numeri_preventivi.h"
 
 namespace corvello {
@@ -56,6 +57,17 @@ bool scarta_invii_orfani() {
                           "preventivi p WHERE p.id = invii_preventivi.id_preventivo AND "
                           "p.data_creazione IS NOT DISTINCT FROM invii_preventivi.data_creazione)")
         .ok;
+}
+
+std::string unione_ultimo_invio() {
+    if (sul_server())
+        return "LEFT JOIN (SELECT DISTINCT ON (id_preventivo, data_creazione) id_preventivo, "
+               "data_creazione, data_invio, destinatario, riuscito FROM invii_preventivi ORDER BY "
+               "id_preventivo, data_creazione, data_invio DESC, id DESC) ui ON ui.id_preventivo = "
+               "p.id AND ui.data_creazione IS NOT DISTINCT FROM p.data_creazione ";
+    return "LEFT JOIN invii_preventivi ui ON ui.id = (SELECT i.id FROM invii_preventivi i WHERE "
+           "i.id_preventivo = p.id AND i.data_creazione IS NOT DISTINCT FROM p.data_creazione "
+           "ORDER BY i.data_invio DESC, i.id DESC LIMIT 1) ";
 }
 
 } // namespace corvello

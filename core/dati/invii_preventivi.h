@@ -55,14 +55,13 @@ bool scarta_invii_orfani();
 
 // The last send of each quote for the joined reads of a quote row aliased `p`:
 // ultimo_invio_data (UTC text), ultimo_invio_destinatario, ultimo_invio_riuscito (1, 0, or null
-// when never sent). One look-up in the index on (id_preventivo, data_invio) per quote.
+// when never sent).
 inline constexpr std::string_view COLONNE_ULTIMO_INVIO =
     "ui.data_invio AS ultimo_invio_data, ui.destinatario AS ultimo_invio_destinatario, "
     "ui.riuscito AS ultimo_invio_riuscito";
-inline constexpr std::string_view UNIONE_ULTIMO_INVIO =
-    "LEFT JOIN invii_preventivi ui ON ui.id = (SELECT i.id FROM invii_preventivi i WHERE "
-    "i.id_preventivo = p.id AND i.data_creazione IS NOT DISTINCT FROM p.data_creazione ORDER BY "
-    "i.data_invio "
-    "DESC, i.id DESC LIMIT 1) ";
+// The join that gives them: on the file one look-up in the index on (id_preventivo, data_invio)
+// per quote; on the server, whose planner runs such a look-up as a sub-plan of its own per
+// quote, the last send of every quote read once and joined.
+std::string unione_ultimo_invio();
 
 } // namespace corvello

@@ -153,7 +153,7 @@ TEST_P(InviiPreventivi, LUltimoInvioDiOgniPreventivo) {
     registra(id, ORE(10), {true, "ok"});
     const auto letti =
         _execute_query("SELECT p.id, " + std::string(COLONNE_ULTIMO_INVIO) + " FROM preventivi p " +
-                           std::string(UNIONE_ULTIMO_INVIO) + "ORDER BY p.id",
+                           unione_ultimo_invio() + "ORDER BY p.id",
                        {}, Fetch::tutti);
     ASSERT_TRUE(letti.ok) << letti.errore;
     EXPECT_EQ(letti.righe, (Rows{Row{{"id", id},
@@ -168,7 +168,7 @@ TEST_P(InviiPreventivi, LUltimoInvioDiOgniPreventivo) {
     if (GetParam() != test::Motore::file) return;
     const auto piano =
         _execute_query("EXPLAIN QUERY PLAN SELECT p.id, " + std::string(COLONNE_ULTIMO_INVIO) +
-                           " FROM preventivi p " + std::string(UNIONE_ULTIMO_INVIO),
+                           " FROM preventivi p " + unione_ultimo_invio(),
                        {}, Fetch::tutti);
     std::string passi;
     for (const Row& r : piano.righe)
