@@ -6,6 +6,7 @@
 #include "contenitori.h"
 #include "dati/avvio_database.h"
 #include "dati/database.h"
+#include "dati/database_condiviso.h"
 #include "dati/dati_fiscali.h"
 #include "documenti/file_temporanei.h"
 #include "invio_email.h"
@@ -15,6 +16,7 @@
 #include "stampa_preventivo.h"
 #include "tema.h"
 #include "views/AnalisiGiroWindow.h"
+#include "views/LavoriDatabase.h"
 #include "views/ProvaEmail.h"
 #include "views/VistaArchivio.h"
 #include "views/VistaCostiRicavi.h"
@@ -153,11 +155,15 @@ void App::segnala_database_inutilizzabile(const std::string& motivo) {
     const QString percorso =
         QString::fromStdString(std::filesystem::absolute(DATABASE_NAME, ec).string());
     const QString testo =
-        QStringLiteral("Il file del database «%1» non è utilizzabile: %2.\nIl file non è stato "
-                       "modificato. Puoi ripristinare un backup da «Impostazioni & Backup», "
-                       "oppure spostare il file altrove e riavviare il programma per cominciare "
-                       "con un database nuovo.")
-            .arg(percorso, QString::fromStdString(motivo));
+        sul_server()
+            ? QStringLiteral("Il database condiviso non è utilizzabile: %1.\nControlla la "
+                             "connessione in «Impostazioni & Backup» e riavvia il programma.")
+                  .arg(QString::fromStdString(motivo))
+            : QStringLiteral("Il file del database «%1» non è utilizzabile: %2.\nIl file non è "
+                             "stato modificato. Puoi ripristinare un backup da «Impostazioni & "
+                             "Backup», oppure spostare il file altrove e riavviare il programma "
+                             "per cominciare con un database nuovo.")
+                  .arg(percorso, QString::fromStdString(motivo));
     // Shown once the window is on screen, above it.
     QTimer::singleShot(0, this, [this, testo] {
         interazione_->errore(this, QStringLiteral("Database non utilizzabile"), testo);
@@ -169,6 +175,7 @@ App::~App() {
     // removed.
     invio_email_.reset();
     ProveEmail::attendi(this);
+    LavoriDatabase::attendi(this);
     backup_automatico_.reset();
 }
 

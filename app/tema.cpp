@@ -86,7 +86,9 @@ QPushButton#pulsanteScheda {
 }
 #titoloColonna, #titoloRiquadro { font-size: 18px; font-weight: 700; }
 #titoloSezione { font-size: 16px; font-weight: 700; padding-top: 6px; }
-#riquadroImpostazioni { background: white; border: 2px solid @BORDO; border-radius: 12px; }
+#riquadroImpostazioni, #riquadroDatabase {
+    background: white; border: 2px solid @BORDO; border-radius: 12px;
+}
 #titoloAnalisi { font-size: 18px; font-weight: 700; }
 #areaRisultati { background: white; border: 1px solid @BORDO_SCHEDA; border-radius: 12px; }
 #notaRisultato { color: #808080; font-size: 10px; font-style: italic; }

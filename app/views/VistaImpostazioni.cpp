@@ -13,6 +13,7 @@
 #include "testo/formato.h"
 #include "testo/numero_digitato.h"
 #include "views/ProvaEmail.h"
+#include "views/RiquadroDatabaseCondiviso.h"
 #include "views/avviso_lettura.h"
 
 #include <QComboBox>
@@ -147,7 +148,9 @@ VistaImpostazioni::VistaImpostazioni(Interazione& interazione, Azioni azioni, QW
     QWidget* parametri = crea_parametri(pagina);
     QWidget* dati = crea_dati(pagina);
     QWidget* fiscali = crea_fattura_elettronica(pagina);
-    una_colonna_di_etichette({automatici_, parametri, dati, fiscali});
+    database_condiviso_ = new RiquadroDatabaseCondiviso(interazione_, azioni_.portachiavi,
+                                                        azioni_.contesto_prove, pagina);
+    una_colonna_di_etichette({automatici_, database_condiviso_, parametri, dati, fiscali});
     if (!errore_lettura_.isEmpty()) colonna->addWidget(avviso_lettura(pagina));
     colonna->addWidget(parametri);
     colonna->addWidget(dati);
@@ -162,6 +165,8 @@ VistaImpostazioni::VistaImpostazioni(Interazione& interazione, Azioni azioni, QW
     pulsanti->addWidget(salva_, 1);
     pulsanti->addWidget(test_email_btn_, 1);
     colonna->addLayout(pulsanti);
+    // This PC's own choice, with its own buttons: below what "Salva Dati" saves.
+    colonna->addWidget(database_condiviso_);
     colonna->addStretch(1);
     scorrimento->setWidget(pagina);
     ricorda_testi();
@@ -172,6 +177,10 @@ VistaImpostazioni::VistaImpostazioni(Interazione& interazione, Azioni azioni, QW
              std::initializer_list<QWidget*>{parametri, dati, automatici_, salva_, test_email_btn_})
             w->setEnabled(false);
     if (!errore_lettura_.isEmpty()) fiscali->setEnabled(false);
+}
+
+bool VistaImpostazioni::ha_modifiche() const {
+    return iniziali_.cambiati() || database_condiviso_->ha_modifiche();
 }
 
 QWidget* VistaImpostazioni::avviso_lettura(QWidget* genitore) {

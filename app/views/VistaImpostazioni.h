@@ -1,6 +1,6 @@
 // Settings and backup: backup and restore of the database, where and how many automatic backups
-// this PC keeps, the calculation parameters, the company's data with its SMTP account, the
-// provider presets and the test message.
+// this PC keeps, the shared database this PC uses, the calculation parameters, the company's data
+// with its SMTP account, the provider presets and the test message.
 #pragma once
 
 #include "calcolo/utils.h"
@@ -27,6 +27,7 @@ class QSpinBox;
 namespace corvello {
 
 class Interazione;
+class RiquadroDatabaseCondiviso;
 
 struct PresetSmtp {
     const char* etichetta;
@@ -50,7 +51,8 @@ public:
         // The desktop's credential store, or the one a test put in its place.
         const std::shared_ptr<CredentialStore>& portachiavi;
         const OpzioniInvio& opzioni_invio;
-        // Owns the test messages' workers and waits for them before it goes.
+        // Owns the test messages' and the shared database's workers and waits for them before
+        // it goes.
         QObject& contesto_prove;
         std::function<void(const Esito&)> esito_prova;
         // After a restore: the program closes.
@@ -88,10 +90,12 @@ public:
     QPushButton* pulsante_scegli_cartella() const { return scegli_cartella_; }
     QSpinBox* backup_da_tenere() const { return da_tenere_; }
     QLabel* ultimo_backup() const { return ultimo_backup_; }
+    RiquadroDatabaseCondiviso* database_condiviso() const { return database_condiviso_; }
 
     // An entry changed since the view was filled or last saved; the provider box is not stored.
-    // The automatic backups' folder and count are saved with the rest.
-    bool ha_modifiche() const override { return iniziali_.cambiati(); }
+    // The automatic backups' folder and count are saved with the rest; the shared database's
+    // frame has its own save.
+    bool ha_modifiche() const override;
 
 private:
     QWidget* crea_backup(QWidget* genitore);
@@ -127,6 +131,7 @@ private:
     QPushButton* scegli_cartella_ = nullptr;
     QSpinBox* da_tenere_ = nullptr;
     QLabel* ultimo_backup_ = nullptr;
+    RiquadroDatabaseCondiviso* database_condiviso_ = nullptr;
     TestiIniziali iniziali_;
     // Why the stored data could not be read, when they could not.
     QString errore_lettura_;
