@@ -410,8 +410,7 @@ QWidget* VistaImpostazioni::crea_fattura_elettronica(QWidget* genitore) {
                                            "dati aziendali qui sopra."),
                             f);
     nota->setObjectName(QStringLiteral("notaImpostazioni"));
-    nota->setWordWrap(true);
-    nota->setFixedWidth(400);
+    // One line: wrapped, the style sheet's smaller font would leave the label a line short.
     aggiungi(QString(), nota);
     griglia->setColumnStretch(1, 1);
     return f;

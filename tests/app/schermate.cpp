@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -857,6 +858,12 @@ int main(int argc, char* argv[]) {
     scatta(&finestra, uscita + "/costi_ricavi.png");
     finestra.mostra_azienda();
     scatta(&finestra, uscita + "/impostazioni.png");
+    // The shared database's frame, at the view's end.
+    if (auto* riquadro = finestra.findChild<QWidget*>(QStringLiteral("riquadroDatabase")))
+        for (QScrollArea* area : finestra.findChildren<QScrollArea*>())
+            if (area->isVisible() && area->isAncestorOf(riquadro))
+                area->ensureWidgetVisible(riquadro, 0, 0);
+    scatta(&finestra, uscita + "/impostazioni_database.png");
 
     finestra.mostra_clienti();
     scatta(&finestra, uscita + "/clienti.png");

@@ -1,6 +1,9 @@
 #include "App.h"
+#include "EditWindow.h"
 #include "come_utente.h"
+#include "dati/connessione_pg.h"
 #include "impostazioni_database.h"
+#include "motori.h"
 #include "portachiavi_finto.h"
 #include "principale.h"
 #include "programma.h"
@@ -412,6 +415,57 @@ private slots:
         if (in_uso) QVERIFY(in_uso->connessione.empty());
         // Only the user's own choice is turned off; the administrator's variable stays.
         QCOMPARE(leggi_impostazioni_database().attivo, !sul_file || da_ambiente);
+    }
+
+    // The whole program on the server: a client typed into its form is read by another PC's
+    // connection.
+    void il_programma_scrive_sul_server() {
+        const test::MotoreDiProva server(test::Motore::server);
+        test::Programma p;
+        test::vai(*p.app, QStringLiteral("Clienti"));
+        test::clicca(test::pulsante(p.app->vista(), QStringLiteral("+ Nuovo Cliente")));
+        auto* modulo = test::finestra_aperta<EditWindow>();
+        QVERIFY(modulo);
+        const char* valori[] = {"Trasporti dal Server Srl", "Via Po 3", "IT0987", "d@e.it",
+                                "02 555"};
+        int i = 0;
+        for (const char* chiave : {"ragione_sociale", "indirizzo", "piva", "email", "telefono"})
+            test::scrivi(modulo->entry(chiave), QString::fromUtf8(valori[i++]));
+        test::clicca(modulo->pulsante_salva());
+        QVERIFY(!modulo->isVisible());
+        QVERIFY(p.chiamate({"errore", "avvisa"}).empty());
+        QCOMPARE(clienti_sul_server(), std::vector<std::string>{"Trasporti dal Server Srl"});
+    }
+
+    // "Trasferisci" against a server that answers: this PC's clients are on it afterwards, and
+    // the server's earlier content in the file the message names.
+    void trasferisce_sul_server_di_prova() {
+        test::server_vuoto();
+        Impostazioni p;
+        add_cliente({{"ragione_sociale", "Dal File Srl"}});
+        p.compila("Server", cartella_server());
+        p.compila("Nome database", QStringLiteral("corvello"));
+        p.compila("Utente", QStringLiteral("corvello"));
+        p.interazione->risposte.push_back(true);
+        p.premi("Trasferisci il database sul server");
+        QVERIFY(p.arrivata("informa"));
+        const QString testo = p.chiamate({"informa"}).back().testo;
+        QVERIFY2(testo.contains(QStringLiteral("backup_server_prima_del_trasferimento_")),
+                 qPrintable(testo));
+        QCOMPARE(clienti_sul_server(), std::vector<std::string>{"Dal File Srl"});
+    }
+
+private:
+    // What another PC reads on the tests' server.
+    static std::vector<std::string> clienti_sul_server() {
+        std::string errore;
+        const auto db = ConnessionePg::apri(test::ServerPostgres::avviato().uri(), errore);
+        if (!db) qFatal("%s", errore.c_str());
+        std::vector<std::string> nomi;
+        for (const Row& r :
+             db->esegui("SELECT ragione_sociale FROM clienti ORDER BY id", {}, Fetch::tutti).righe)
+            nomi.push_back(r.testo("ragione_sociale"));
+        return nomi;
     }
 };
 
