@@ -186,22 +186,32 @@ bool RiquadroDatabaseCondiviso::salva() {
     return true;
 }
 
+void RiquadroDatabaseCondiviso::in_corso(QPushButton* pulsante, const QString& mentre,
+                                         std::function<Esito()> lavoro,
+                                         std::function<void(const Esito&)> fine) {
+    const QString testo_pulsante = pulsante->text();
+    pulsante->setEnabled(false);
+    pulsante->setText(mentre);
+    QPointer<QPushButton> guardato = pulsante;
+    avvia_lavoro_database(&contesto_lavori_, std::move(lavoro),
+                          [guardato, testo_pulsante, fine = std::move(fine)](const Esito& esito) {
+                              if (guardato) { // the view may have been left meanwhile
+                                  guardato->setEnabled(true);
+                                  guardato->setText(testo_pulsante);
+                              }
+                              fine(esito);
+                          });
+}
+
 void RiquadroDatabaseCondiviso::prova() {
     const auto server = server_digitato(true, QString());
     if (!server) return;
-    prova_->setEnabled(false);
-    prova_->setText(QStringLiteral("Prova in corso…"));
-    QPointer<QPushButton> pulsante = prova_;
     QPointer<QWidget> finestra = window();
     Interazione* interazione = &interazione_;
-    avvia_lavoro_database(
-        &contesto_lavori_,
+    in_corso(
+        prova_, QStringLiteral("Prova in corso…"),
         [connessione = stringa_connessione(*server)] { return prova_connessione(connessione); },
-        [pulsante, finestra, interazione](const Esito& esito) {
-            if (pulsante) { // the view may have been left meanwhile
-                pulsante->setEnabled(true);
-                pulsante->setText(QStringLiteral("Prova connessione"));
-            }
+        [finestra, interazione](const Esito& esito) {
             if (esito.ok)
                 interazione->informa(finestra, QStringLiteral("Database condiviso"),
                                      testo(esito.testo));
@@ -222,21 +232,14 @@ void RiquadroDatabaseCondiviso::trasferisci() {
                 .arg(testo(server->host), testo(server->database),
                      QDir::toNativeSeparators(QDir::currentPath()))))
         return;
-    trasferisci_->setEnabled(false);
-    trasferisci_->setText(QStringLiteral("Trasferimento in corso…"));
-    QPointer<QPushButton> pulsante = trasferisci_;
     QPointer<QWidget> finestra = window();
     Interazione* interazione = &interazione_;
-    avvia_lavoro_database(
-        &contesto_lavori_,
+    in_corso(
+        trasferisci_, QStringLiteral("Trasferimento in corso…"),
         [connessione = stringa_connessione(*server)] {
             return trasferisci_sul_server(connessione, DATABASE_NAME);
         },
-        [pulsante, finestra, interazione](const Esito& esito) {
-            if (pulsante) {
-                pulsante->setEnabled(true);
-                pulsante->setText(QStringLiteral("Trasferisci il database sul server"));
-            }
+        [finestra, interazione](const Esito& esito) {
             if (!esito.ok) {
                 interazione->errore(
                     finestra, QStringLiteral("Errore"),

@@ -9,6 +9,7 @@
 #include "posta/portachiavi.h"
 
 #include <QFrame>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ public:
     bool salva();
     void prova();
     void trasferisci();
+    // `lavoro` on a worker thread, `pulsante` off and saying `mentre` until `fine` gets its
+    // result.
+    void in_corso(QPushButton* pulsante, const QString& mentre, std::function<Esito()> lavoro,
+                  std::function<void(const Esito&)> fine);
     // A field or the check box changed since the frame was filled or last saved.
     bool ha_modifiche() const;
 

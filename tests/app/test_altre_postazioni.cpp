@@ -111,26 +111,22 @@ Row primo(const std::optional<Rows>& righe) {
     return righe && !righe->empty() ? righe->front() : Row{};
 }
 
+// The client's form, where the fiscal data are typed too.
+QWidget* apri_primo_cliente(Programma& p) {
+    p.app->mostra_clienti();
+    test::assesta();
+    apri_scheda(p.app->vista(), 0);
+    return modulo_aperto();
+}
+
 const std::vector<Tipo>& tipi() {
     static const std::vector<Tipo> elenco{
-        {"cliente",
-         [](Programma& p) -> QWidget* {
-             p.app->mostra_clienti();
-             test::assesta();
-             apri_scheda(p.app->vista(), 0);
-             return modulo_aperto();
-         },
+        {"cliente", apri_primo_cliente,
          [](QWidget* f) { return static_cast<EditWindow*>(f)->entry("indirizzo"); }, salva_modulo,
          [] { return primo(get_all_clienti()); }, "indirizzo", "telefono", Value("02 999"),
          [](const Row& r) { update_cliente(1, r); }, [] { delete_cliente(1); }},
         // The client's fiscal data live in a table of their own.
-        {"dati fiscali",
-         [](Programma& p) -> QWidget* {
-             p.app->mostra_clienti();
-             test::assesta();
-             apri_scheda(p.app->vista(), 0);
-             return modulo_aperto();
-         },
+        {"dati fiscali", apri_primo_cliente,
          [](QWidget* f) { return static_cast<EditWindow*>(f)->entry("indirizzo"); }, salva_modulo,
          [] { return primo(get_clienti_con_dati_fiscali()); }, "indirizzo", "pec",
          Value("altrove@pec.it"),
