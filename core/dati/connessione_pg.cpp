@@ -1,5 +1,6 @@
 #include "dati/connessione_pg.h"
 
+#include "dati/database_condiviso.h"
 #include "dati/libreria_pg.h"
 #include "testo/formato.h"
 
@@ -157,9 +158,22 @@ std::unique_ptr<ConnessionePg> ConnessionePg::apri(const std::string& uri, std::
     }
     const FunzioniPg& f = *libreria.funzioni;
     PGconn* connessione = f.PQconnectdb(uri.c_str());
-    if (!connessione || f.PQstatus(connessione) != CONNECTION_OK) {
-        errore = "Impossibile collegarsi al database condiviso: " +
-                 senza_a_capo(connessione ? f.PQerrorMessage(connessione) : "memoria esaurita");
+    const auto riuscita = [&] { return connessione && f.PQstatus(connessione) == CONNECTION_OK; };
+    // A server that offers no encryption, where it was to be verified only if offered: reached
+    // without (the last sslmode of a connection string is the one that counts).
+    if (!riuscita() && connessione && uri.find(VERIFICA_SE_OFFERTA) != std::string::npos &&
+        std::string_view(f.PQerrorMessage(connessione)).find("server does not support SSL") !=
+            std::string_view::npos) {
+        f.PQfinish(connessione);
+        connessione = f.PQconnectdb((uri + " sslmode='disable'").c_str());
+    }
+    if (!riuscita()) {
+        std::string motivo =
+            senza_a_capo(connessione ? f.PQerrorMessage(connessione) : "memoria esaurita");
+        if (motivo.find("certificate") != std::string::npos)
+            motivo += " — il certificato del server non è stato verificato: indica in "
+                      "«Certificato CA» il certificato dell'autorità che lo ha firmato";
+        errore = "Impossibile collegarsi al database condiviso: " + motivo;
         if (connessione) f.PQfinish(connessione);
         return nullptr;
     }

@@ -28,7 +28,7 @@ std::string stringa_connessione(const ServerCondiviso& server) {
                     " dbname=" + tra_apici(server.database) + " user=" + tra_apici(server.utente);
     if (!server.password.empty()) s += " password=" + tra_apici(server.password);
     if (server.certificato_ca.empty())
-        s += " sslmode='prefer'";
+        s += std::string(" ") + VERIFICA_SE_OFFERTA;
     else
         s += " sslmode='verify-full' sslrootcert=" + tra_apici(server.certificato_ca);
     // A server that does not answer is told within seconds, not after the system's minutes.

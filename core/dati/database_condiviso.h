@@ -18,14 +18,20 @@ struct ServerCondiviso {
     std::string utente;
     std::string password;
     // The certificate of the authority that signed the server's: with it the connection is
-    // encrypted and the server's name and certificate verified; without it the connection is
-    // encrypted when the server offers it.
+    // encrypted and the server's name and certificate verified against it. Without it a server
+    // that offers encryption is verified against the system's authorities, and one that offers
+    // none is reached without.
     std::string certificato_ca;
 };
 
 // The connection string of `server` for the client library, every value quoted: nothing typed
 // into a field can add a parameter of its own.
 std::string stringa_connessione(const ServerCondiviso& server);
+
+// The part of a connection string that verifies the server against the system's authorities
+// when it offers encryption: the one a connection may drop, for a server that offers none.
+inline constexpr const char* VERIFICA_SE_OFFERTA =
+    "sslmode='verify-full' sslrootcert='/etc/ssl/certs/ca-certificates.crt'";
 
 // From now on this process's statements go to the server named by `connessione` (a connection
 // string or URI). Called before the first statement.

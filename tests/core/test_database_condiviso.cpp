@@ -3,15 +3,18 @@
 #include "cartella_temporanea.h"
 #include "dati/avvio_database.h"
 #include "dati/connessione.h"
+#include "dati/connessione_pg.h"
 #include "dati/controllo_schema.h"
 #include "dati/database.h"
 #include "dati/database_condiviso.h"
 #include "dati/fatture.h"
 #include "dati/invii_preventivi.h"
 #include "motori.h"
+#include "server_postgres.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace corvello;
 namespace fs = std::filesystem;
@@ -225,12 +228,76 @@ TEST(StringaConnessione, OgniValoreTraApici) {
     s.password = "pa' ss\\ word sslmode=disable";
     EXPECT_EQ(stringa_connessione(s),
               "host='server.ditta.it' port='5433' dbname='trasporti' user='ufficio' "
-              "password='pa\\' ss\\\\ word sslmode=disable' sslmode='prefer' "
-              "connect_timeout='10' application_name='Corvello'");
+              "password='pa\\' ss\\\\ word sslmode=disable' " +
+                  std::string(VERIFICA_SE_OFFERTA) +
+                  " connect_timeout='10' application_name='Corvello'");
     s.password.clear();
     s.certificato_ca = "/etc/ditta/ca.pem";
     EXPECT_EQ(stringa_connessione(s),
               "host='server.ditta.it' port='5433' dbname='trasporti' user='ufficio' "
               "sslmode='verify-full' sslrootcert='/etc/ditta/ca.pem' connect_timeout='10' "
               "application_name='Corvello'");
+}
+
+// Encryption: the server verified against the authority given, else the system's; one that
+// offers no encryption is reached without, unless an authority was given.
+TEST(ServerConTls, VerificatoQuandoOffreLaCifratura) {
+    auto& server = test::ServerPostgres::con_tls();
+    const auto collega = [&](const std::string& host, const std::string& ca) {
+        ServerCondiviso s;
+        s.host = host;
+        s.porta = server.porta();
+        s.database = "corvello";
+        s.utente = "corvello";
+        s.certificato_ca = ca;
+        std::string errore;
+        auto db = ConnessionePg::apri(stringa_connessione(s), errore);
+        return std::make_pair(std::move(db), errore);
+    };
+    const auto cifrata = [](ConnessionePg& db) {
+        return db.esegui("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()", {}, Fetch::uno)
+                   .righe.front()["ssl"] == Value(1);
+    };
+    const std::string ca = server.certificato("ca.pem").string();
+    {
+        auto [db, errore] = collega("localhost", ca);
+        ASSERT_TRUE(db) << errore;
+        EXPECT_TRUE(cifrata(*db));
+    }
+    struct Rifiuto {
+        const char* caso;
+        std::string host, ca;
+    };
+    const Rifiuto rifiuti[] = {
+        {"the system's authorities do not know it", "localhost", ""},
+        {"another authority", "localhost", server.certificato("ca_ignota.pem").string()},
+        {"another name than the certificate's", "127.0.0.1", ca},
+    };
+    for (const Rifiuto& r : rifiuti) {
+        auto [db, errore] = collega(r.host, r.ca);
+        EXPECT_FALSE(db) << r.caso;
+        EXPECT_TRUE(errore.starts_with("Impossibile collegarsi al database condiviso: ")) << errore;
+    }
+    EXPECT_NE(collega("localhost", "").second.find("indica in «Certificato CA»"),
+              std::string::npos);
+
+    // The server stops offering encryption.
+    {
+        auto [db, errore] = collega("localhost", ca);
+        ASSERT_TRUE(db) << errore;
+        ASSERT_TRUE(db->esegui("ALTER SYSTEM SET ssl = off").ok);
+        ASSERT_TRUE(db->esegui("SELECT pg_reload_conf()").ok);
+    }
+    std::unique_ptr<ConnessionePg> senza;
+    for (int i = 0; i < 50 && !senza; ++i) {
+        senza = collega("localhost", "").first;
+        if (!senza) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(senza);
+    EXPECT_FALSE(cifrata(*senza));
+    const auto [con_autorita, errore] = collega("localhost", ca);
+    EXPECT_FALSE(con_autorita) << "an authority given asks for encryption";
+    EXPECT_NE(errore.find("does not support SSL"), std::string::npos) << errore;
+    ASSERT_TRUE(senza->esegui("ALTER SYSTEM RESET ssl").ok);
+    senza->esegui("SELECT pg_reload_conf()");
 }

@@ -11,18 +11,25 @@ namespace corvello::test {
 class ServerPostgres {
 public:
     static ServerPostgres& avviato();
+    // A second one that also listens on 127.0.0.1 with TLS, its certificate for "localhost"
+    // signed by `certificato_ca()`.
+    static ServerPostgres& con_tls();
     ~ServerPostgres();
     ServerPostgres(const ServerPostgres&) = delete;
     ServerPostgres& operator=(const ServerPostgres&) = delete;
 
     // The libpq URI of its database "corvello", user "corvello".
     const std::string& uri() const { return uri_; }
+    // With TLS: its port on 127.0.0.1, and the certificates made for it (certificati.sh).
+    int porta() const { return porta_; }
+    std::filesystem::path certificato(const char* nome) const { return cartella_ / "cert" / nome; }
 
 private:
-    ServerPostgres();
+    explicit ServerPostgres(bool tls);
 
     std::filesystem::path cartella_;
     std::string uri_;
+    int porta_ = 5432;
 };
 
 } // namespace corvello::test
