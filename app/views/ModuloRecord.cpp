@@ -3,6 +3,8 @@
 #include "EditWindow.h"
 #include "views/record_aperto.h"
 
+#include <memory>
+
 namespace corvello {
 
 namespace {
@@ -35,28 +37,32 @@ Esito salvataggio_rifiutato(const ModuloRecord& modulo, std::optional<std::int64
 
 void apri_modulo_record(QWidget* owner, Interazione& interazione, const ModuloRecord& modulo,
                         const Row* riga, MostraDiNuovo mostra_di_nuovo) {
-    auto salva = [modulo, mostra_di_nuovo](std::optional<std::int64_t> id,
-                                           const Row& valori) -> Esito {
-        std::optional<std::int64_t> scritto = id;
+    const bool memorizzato = riga && (*riga)["id"].e_intero();
+    // The row the form was filled from, for the question before overwriting another's change
+    // and the last comparison the write makes.
+    const auto aperto = memorizzato
+                            ? std::make_shared<RecordAperto>(modulo.tabella, (*riga)["id"].intero(),
+                                                             *riga, modulo.leggi_collegati)
+                            : std::make_shared<RecordAperto>();
+    auto salva = [modulo, mostra_di_nuovo, aperto](std::optional<std::int64_t> id,
+                                                   const Row& valori) -> Esito {
         if (modulo.controlla)
             if (auto errore = modulo.controlla(valori)) return {false, *errore};
-        if (modulo.salva) {
-            const Esito esito = modulo.salva(id, valori);
-            if (esito.record_mancante) return esito;
-            if (!esito.ok) return salvataggio_rifiutato(modulo, id, valori, esito.testo);
-        } else if (id) {
-            const Esito esito = modulo.aggiorna(*id, valori);
-            if (esito.record_mancante) return esito;
-            if (!esito.ok) return salvataggio_rifiutato(modulo, id, valori, esito.testo);
-        } else if (const Inserimento nuovo = modulo.inserisci(valori); nuovo) {
-            scritto = *nuovo;
-        } else {
-            return salvataggio_rifiutato(modulo, id, valori, nuovo.testo);
-        }
+        std::optional<std::int64_t> scritto = id;
+        const auto scrittura = [&]() -> Esito {
+            if (modulo.salva) return modulo.salva(id, valori);
+            if (id) return modulo.aggiorna(*id, valori);
+            const Inserimento nuovo = modulo.inserisci(valori);
+            if (nuovo) scritto = *nuovo;
+            return nuovo.esito();
+        };
+        const auto esito = aperto->scrivi(scrittura);
+        if (!esito) return {false, MODIFICATO_ADESSO.toStdString()};
+        if (esito->record_mancante) return *esito;
+        if (!esito->ok) return salvataggio_rifiutato(modulo, id, valori, esito->testo);
         mostra_di_nuovo(scritto);
         return {true, {}};
     };
-    const bool memorizzato = riga && (*riga)["id"].e_intero();
     EditWindow::DeleteCallback elimina;
     if (memorizzato)
         elimina = [modulo, mostra_di_nuovo](std::int64_t id) -> Esito {
@@ -72,10 +78,8 @@ void apri_modulo_record(QWidget* owner, Interazione& interazione, const ModuloRe
     // ever compares with.
     EditWindow::ConfermaScrittura conferma;
     if (memorizzato)
-        conferma = [aperto = RecordAperto(modulo.tabella, (*riga)["id"].intero(), *riga,
-                                          modulo.leggi_collegati),
-                    &interazione](QWidget* finestra) {
-            return aperto.puo_salvare(finestra, interazione);
+        conferma = [aperto, &interazione](QWidget* finestra) {
+            return aperto->puo_salvare(finestra, interazione);
         };
     new EditWindow(owner, interazione, memorizzato ? modulo.titolo_modifica : modulo.titolo_nuovo,
                    riga ? *riga : Row{}, modulo.campi, std::move(salva), std::move(elimina),

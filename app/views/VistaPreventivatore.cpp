@@ -342,10 +342,15 @@ void VistaPreventivatore::aggiorna_preventivo(std::int64_t id) {
     const auto dati = _raccogli_dati_preventivo();
     if (!dati) return;
     if (!aperto_.puo_salvare(this, interazione_)) return;
-    if (const Esito esito = update_preventivo(id, *dati); !esito.ok) {
+    const auto esito = aperto_.scrivi([&] { return update_preventivo(id, *dati); });
+    if (!esito) {
+        interazione_.avvisa(this, TITOLO_MODIFICATO_ALTROVE, MODIFICATO_ADESSO);
+        return;
+    }
+    if (!esito->ok) {
         mostra_rifiuto(interazione_, this,
                        QStringLiteral("Impossibile aggiornare il preventivo #%1.").arg(id),
-                       esito.testo);
+                       esito->testo);
         return;
     }
     aperto_.salvato();

@@ -19,6 +19,10 @@ class Interazione;
 inline const QString TITOLO_MODIFICATO_ALTROVE = QStringLiteral("Record modificato");
 inline const QString TESTO_MODIFICATO_ALTROVE =
     QStringLiteral("Il record è stato modificato da un'altra postazione");
+// The write refused because another workstation changed the record after the question.
+inline const QString MODIFICATO_ADESSO =
+    QStringLiteral("Il record è stato modificato da un'altra postazione proprio ora: nulla è "
+                   "stato salvato. Salva di nuovo per vedere se sovrascriverlo.");
 
 class RecordAperto {
 public:
@@ -33,15 +37,27 @@ public:
     RecordAperto(Tabella tabella, std::int64_t id, const Row& letta,
                  LetturaCollegata collegata = {});
 
-    // Whether the save may write: nobody changed the row, or it is gone (the write then says
+    // Whether the save may go on: nobody changed the row, or it is gone (the write then says
     // so), or the read failed (the write tells the same failure), or the user agreed to
-    // overwrite another's change, asked over `padre`.
-    bool puo_salvare(QWidget* padre, Interazione& interazione) const;
+    // overwrite another's change, asked over `padre`; the row as the question found it is then
+    // what the write compares with.
+    bool puo_salvare(QWidget* padre, Interazione& interazione);
+    // `scrittura`, after a last comparison in the same transaction; nothing, and nothing
+    // written, when another workstation changed the record since `puo_salvare`.
+    std::optional<Esito> scrivi(const std::function<Esito()>& scrittura) const;
     // After a save that went through: the row as now stored is what the next save compares with.
     void salvato();
 
 private:
-    bool modificato_altrove() const;
+    // The record as stored now, its table's columns and the linked ones.
+    struct Stato {
+        Row riga;
+        Row collegata;
+    };
+    // The record as stored now when it differs from what the form was filled from; nothing when
+    // it is the same, gone or unreadable.
+    std::optional<Stato> modificato_altrove() const;
+    void prendi(const Stato& stato);
 
     std::optional<Tabella> tabella_;
     std::int64_t id_ = 0;

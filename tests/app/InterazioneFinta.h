@@ -7,6 +7,8 @@
 #include <QString>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace corvello::test {
@@ -30,9 +32,11 @@ public:
     void errore(QWidget*, const QString& titolo, const QString& testo) override {
         chiamate.push_back({QStringLiteral("errore"), titolo, testo});
     }
-    // Answers from `risposte`, no when none is left.
+    // Answers from `risposte`, no when none is left; `mentre_chiede` runs first, as what
+    // happens while the user reads the question.
     bool chiedi(QWidget*, const QString& titolo, const QString& testo) override {
         chiamate.push_back({QStringLiteral("chiedi"), titolo, testo});
+        if (mentre_chiede) std::exchange(mentre_chiede, {})();
         return prendi(risposte, false);
     }
     QString scegli_file(QWidget*, const QString& titolo, const QString& filtro) override {
@@ -56,6 +60,7 @@ public:
 
     std::vector<Chiamata> chiamate;
     std::deque<bool> risposte;
+    std::function<void()> mentre_chiede;
     std::deque<QString> file_scelti;
     Esito esito_apertura{true, {}};
 

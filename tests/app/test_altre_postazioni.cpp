@@ -241,6 +241,40 @@ private slots:
         }
     }
 
+    // Another workstation writes again while the user reads the question: the yes overwrites
+    // the record as the question found it, not that newer change, so nothing is written and the
+    // user is told; the next save asks again.
+    void unaModificaDuranteLaDomandaNonSiPerde_data() { aggiungi_tipi({QStringLiteral("sì")}); }
+    void unaModificaDuranteLaDomandaNonSiPerde() {
+        QFETCH(int, tipo);
+        const Tipo& t = tipi()[static_cast<std::size_t>(tipo)];
+        Programma p;
+        QPointer<QWidget> modulo = t.apri(p);
+        QVERIFY(modulo);
+        t.scrivi_altrove(Row{{t.colonna_altrui, t.valore_altrui}});
+        test::digita(t.campo(modulo), digitato(t, 1));
+        const Value ancora = t.valore_altrui.e_testo() ? Value("ancora@pec.it") : Value(777.0);
+        p.interazione->mentre_chiede = [&] { t.scrivi_altrove(Row{{t.colonna_altrui, ancora}}); };
+        p.interazione->risposte = {true};
+        QTest::mouseClick(t.salva(modulo), Qt::LeftButton);
+        test::assesta();
+
+        QCOMPARE(p.domande().size(), std::size_t{1});
+        QCOMPARE(t.letto()[t.colonna_altrui], ancora);
+        QVERIFY(QString::fromStdString(t.letto().testo(t.colonna_utente)) != digitato(t, 1));
+        QVERIFY(aperto(modulo));
+        const auto detto = p.chiamate({"errore", "avvisa"});
+        QCOMPARE(detto.size(), std::size_t{1});
+        QVERIFY2(detto[0].testo.contains(QStringLiteral("proprio ora: nulla è stato salvato")),
+                 qPrintable(detto[0].testo));
+
+        p.interazione->risposte = {true};
+        QTest::mouseClick(t.salva(modulo), Qt::LeftButton);
+        test::assesta();
+        QCOMPARE(p.domande().size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(t.letto().testo(t.colonna_utente)), digitato(t, 1));
+    }
+
     // Without another writer nothing is asked; a record saved once and opened again is saved
     // again without a question; a record deleted meanwhile is refused as before.
     void senzaAltriScrittoriNonChiede_data() {
