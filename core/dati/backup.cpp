@@ -153,33 +153,11 @@ fs::path file_reale(const fs::path& nome) {
     return reale;
 }
 
-bool esegui_sql(sqlite3* db, const std::string& sql, std::string& errore) {
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    errore = sqlite3_errmsg(db);
-    return false;
-}
-
-bool tabella_presente(sqlite3* db, const char* schema_db, std::string_view tabella) {
-    const std::string sql = std::string("SELECT 1 FROM ") + schema_db +
-                            ".sqlite_master WHERE type = 'table' AND name = ?";
-    sqlite3_stmt* st = nullptr;
-    bool presente = false;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, tabella.data(), static_cast<int>(tabella.size()), SQLITE_STATIC);
-        presente = sqlite3_step(st) == SQLITE_ROW;
-    }
-    sqlite3_finalize(st);
-    return presente;
-}
-
 // Makes the table in the database when it lacks it, then replaces its rows with those of the
 // same table in the attached "nuovo", when that has it (the ten always do).
 bool sostituisci_tabella(sqlite3* db, std::string_view tabella, std::string_view create_sql,
                          std::span<const std::string_view> nomi_colonne, std::string& errore) {
-    const std::string nome(tabella);
-    std::string colonne;
-    for (const auto c : nomi_colonne)
-        colonne += (colonne.empty() ? "" : ", ") + std::string(c);
+    const std::string nome(tabella), colonne = elenco_colonne(nomi_colonne);
     if (!tabella_presente(db, "main", nome) && !esegui_sql(db, std::string(create_sql), errore))
         return false;
     return !tabella_presente(db, "nuovo", nome) ||
@@ -200,15 +178,20 @@ bool sostituisci_righe(sqlite3* db, std::string& errore) {
                                  definizione.colonne, errore))
             return false;
     for (const TabellaPropria& propria : tabelle_proprie()) {
-        if (propria.unisci_al_ripristino.empty()) {
+        if (propria.colonna_crescente.empty()) {
             if (!sostituisci_tabella(db, propria.nome, propria.create_sql, propria.colonne, errore))
                 return false;
             continue;
         }
-        if ((!tabella_presente(db, "main", propria.nome) &&
+        const std::string nome(propria.nome), colonne = elenco_colonne(propria.colonne);
+        if ((!tabella_presente(db, "main", nome) &&
              !esegui_sql(db, std::string(propria.create_sql), errore)) ||
-            (tabella_presente(db, "nuovo", propria.nome) &&
-             !esegui_sql(db, std::string(propria.unisci_al_ripristino), errore)))
+            (tabella_presente(db, "nuovo", nome) &&
+             !esegui_sql(db,
+                         "INSERT INTO main." + nome + " (" + colonne + ") SELECT " + colonne +
+                             " FROM nuovo." + nome + " WHERE true" +
+                             al_conflitto_del_ripristino(propria, "MAX"),
+                         errore)))
             return false;
     }
     // The counters of AUTOINCREMENT go with the rows they numbered.

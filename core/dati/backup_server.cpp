@@ -13,39 +13,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FinalizzaStatement {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizzaStatement>;
-
 // A table as both engines know it.
 struct TabellaCopiata {
     std::string nome;
     std::string_view create_sql;
     std::span<const std::string_view> colonne;
-    std::string_view colonna_crescente;
+    // One of the program's own tables: a counter among them is merged, not replaced.
+    const TabellaPropria* propria = nullptr;
+
+    bool contatore() const { return propria && !propria->colonna_crescente.empty(); }
 };
 
 std::vector<TabellaCopiata> tabelle_copiate() {
     std::vector<TabellaCopiata> tabelle;
     for (const auto& d : schema())
-        tabelle.push_back({std::string(nome_tabella(d.tabella)), d.create_sql, d.colonne, {}});
+        tabelle.push_back({std::string(nome_tabella(d.tabella)), d.create_sql, d.colonne});
     for (const TabellaPropria& t : tabelle_proprie())
-        tabelle.push_back({std::string(t.nome), t.create_sql, t.colonne, t.colonna_crescente});
+        tabelle.push_back({std::string(t.nome), t.create_sql, t.colonne, &t});
     return tabelle;
-}
-
-std::string elenco(std::span<const std::string_view> colonne) {
-    std::string testo;
-    for (const auto c : colonne)
-        testo += (testo.empty() ? "" : ", ") + std::string(c);
-    return testo;
-}
-
-bool esegui_sql(sqlite3* db, const std::string& sql, std::string& errore) {
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    errore = sqlite3_errmsg(db);
-    return false;
 }
 
 // Writes `righe` into the table of the file open on `db`.
@@ -53,8 +38,8 @@ bool scrivi_righe(sqlite3* db, const TabellaCopiata& t, const Rows& righe, std::
     std::string segnaposti;
     for (std::size_t i = 0; i < t.colonne.size(); ++i)
         segnaposti += i ? ", ?" : "?";
-    const std::string sql =
-        "INSERT INTO " + t.nome + " (" + elenco(t.colonne) + ") VALUES (" + segnaposti + ")";
+    const std::string sql = "INSERT INTO " + t.nome + " (" + elenco_colonne(t.colonne) +
+                            ") VALUES (" + segnaposti + ")";
     sqlite3_stmt* grezzo = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &grezzo, nullptr) != SQLITE_OK) {
         errore = sqlite3_errmsg(db);
@@ -75,13 +60,9 @@ bool scrivi_righe(sqlite3* db, const TabellaCopiata& t, const Rows& righe, std::
 
 // The rows of a table of the file open on `db`; nothing when the file lacks the table.
 std::optional<Rows> leggi_tabella(sqlite3* db, const TabellaCopiata& t, std::string& errore) {
+    if (!tabella_presente(db, "main", t.nome)) return std::nullopt;
     sqlite3_stmt* grezzo = nullptr;
-    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1,
-                       &grezzo, nullptr);
-    Statement presente(grezzo);
-    sqlite3_bind_text(presente.get(), 1, t.nome.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(presente.get()) != SQLITE_ROW) return std::nullopt;
-    const std::string sql = "SELECT " + elenco(t.colonne) + " FROM " + t.nome;
+    const std::string sql = "SELECT " + elenco_colonne(t.colonne) + " FROM " + t.nome;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &grezzo, nullptr) != SQLITE_OK) {
         errore = sqlite3_errmsg(db);
         return Rows{};
@@ -107,7 +88,7 @@ bool inserisci_sul_server(const EsecutoreServer& esegui, const TabellaCopiata& t
     const std::size_t per_istruzione = std::max<std::size_t>(1, 20000 / t.colonne.size());
     for (std::size_t inizio = 0; inizio < righe.size(); inizio += per_istruzione) {
         const std::size_t fine = std::min(righe.size(), inizio + per_istruzione);
-        std::string sql = "INSERT INTO " + t.nome + " (" + elenco(t.colonne) + ") VALUES ";
+        std::string sql = "INSERT INTO " + t.nome + " (" + elenco_colonne(t.colonne) + ") VALUES ";
         std::vector<Value> valori;
         for (std::size_t r = inizio; r < fine; ++r) {
             sql += r > inizio ? ", (" : "(";
@@ -117,17 +98,8 @@ bool inserisci_sul_server(const EsecutoreServer& esegui, const TabellaCopiata& t
             }
             sql += ")";
         }
-        if (!t.colonna_crescente.empty()) {
-            // A counter keeps the higher of the two values: a number given is never given again.
-            sql += " ON CONFLICT (" + std::string(t.colonne.front()) + ") DO UPDATE SET ";
-            for (std::size_t c = 1; c < t.colonne.size(); ++c) {
-                const std::string colonna(t.colonne[c]);
-                sql += (c > 1 ? ", " : "") + colonna + " = " +
-                       (colonna == t.colonna_crescente
-                            ? "GREATEST(" + t.nome + "." + colonna + ", excluded." + colonna + ")"
-                            : "excluded." + colonna);
-            }
-        }
+        // A counter keeps the higher of the two values: a number given is never given again.
+        if (t.contatore()) sql += al_conflitto_del_ripristino(*t.propria, "GREATEST");
         const auto r = esegui(sql, valori, Fetch::nessuno);
         if (!r.ok) {
             errore = t.nome + ": " + r.errore;
@@ -155,8 +127,8 @@ Esito copia_server_in_file(const EsecutoreServer& esegui, const fs::path& destin
     sqlite3_exec(db.get(), "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
     if (!esegui_sql(db.get(), "BEGIN", errore)) return {false, errore};
     for (const TabellaCopiata& t : tabelle_copiate()) {
-        const auto righe = esegui("SELECT " + elenco(t.colonne) + " FROM " + t.nome + " ORDER BY " +
-                                      std::string(t.colonne.front()),
+        const auto righe = esegui("SELECT " + elenco_colonne(t.colonne) + " FROM " + t.nome +
+                                      " ORDER BY " + std::string(t.colonne.front()),
                                   {}, Fetch::tutti);
         if (!righe.ok) return {false, righe.errore};
         if (!esegui_sql(db.get(), std::string(t.create_sql), errore) ||
@@ -197,7 +169,8 @@ Esito copia_file_nel_server(const EsecutoreServer& esegui, const fs::path& file)
         if (!errore.empty()) return {false, errore};
         // A file from before a table of the program's own leaves the server's rows.
         if (!righe) continue;
-        if (t.colonna_crescente.empty() && !esegui("DELETE FROM " + t.nome, {}, Fetch::nessuno).ok)
+        if (!(t.propria && !t.propria->colonna_crescente.empty()) &&
+            !esegui("DELETE FROM " + t.nome, {}, Fetch::nessuno).ok)
             return {false, ultimo_errore_database()};
         if (!inserisci_sul_server(esegui, t, *righe, errore)) return {false, errore};
         if (t.colonne.front() != "id") continue;

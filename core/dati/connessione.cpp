@@ -25,6 +25,22 @@ std::string testo_colonna(sqlite3_stmt* st, int colonna) {
     return std::string(testo ? testo : "", static_cast<std::size_t>(n));
 }
 
+bool esegui_sql(sqlite3* db, const std::string& sql, std::string& errore) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    errore = sqlite3_errmsg(db);
+    return false;
+}
+
+bool tabella_presente(sqlite3* db, const char* schema_db, std::string_view tabella) {
+    const std::string sql = std::string("SELECT 1 FROM ") + schema_db +
+                            ".sqlite_master WHERE type = 'table' AND name = ?";
+    sqlite3_stmt* grezzo = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &grezzo, nullptr) != SQLITE_OK) return false;
+    const Statement st(grezzo);
+    sqlite3_bind_text(st.get(), 1, tabella.data(), static_cast<int>(tabella.size()), SQLITE_STATIC);
+    return sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
 Value valore_colonna(sqlite3_stmt* st, int colonna) {
     switch (sqlite3_column_type(st, colonna)) {
     case SQLITE_INTEGER:

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 
 namespace corvello {
 
@@ -27,6 +28,18 @@ Connessione apri_connessione(const std::filesystem::path& percorso, int flag, st
 
 // The text of a TEXT value as UTF-8, whatever the file's encoding.
 std::string testo_colonna(sqlite3_stmt* st, int colonna);
+
+struct FinalizzaStatement {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizzaStatement>;
+
+// Runs `sql` (one or more statements without values); the engine's message in `errore` when
+// it fails.
+bool esegui_sql(sqlite3* db, const std::string& sql, std::string& errore);
+
+// Whether the database `schema_db` ("main", or an attached one's name) of `db` has the table.
+bool tabella_presente(sqlite3* db, const char* schema_db, std::string_view tabella);
 
 // A column of the current row in its storage class.
 Value valore_colonna(sqlite3_stmt* st, int colonna);

@@ -15,11 +15,6 @@ namespace corvello {
 
 namespace {
 
-struct Finalizza {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalizza>;
-
 // The first column of every row of `sql` with `parametro` bound, or nothing when the engine
 // refuses it.
 std::optional<std::vector<std::string>> colonna(sqlite3* db, const char* sql,

@@ -27,10 +27,6 @@ namespace {
 // has a new connection, so a register of thousands of rows would be copied in again each time.
 constexpr const char* LETTURA_MAPPATA = "PRAGMA mmap_size = 268435456";
 
-struct FinalizzaStatement {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-
 thread_local std::string ultimo_errore;
 
 void stampa_errore(std::string_view messaggio) {
@@ -210,7 +206,7 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
     if (sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &st_grezzo, nullptr) !=
         SQLITE_OK)
         return fallita(sqlite3_errmsg(db));
-    std::unique_ptr<sqlite3_stmt, FinalizzaStatement> st(st_grezzo);
+    Statement st(st_grezzo);
     if (!st) return fallita("empty statement");
 
     for (std::size_t i = 0; i < params.size(); ++i)

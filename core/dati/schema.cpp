@@ -228,6 +228,13 @@ bool colonna_di(Tabella tabella, std::string_view colonna) {
     return std::find(colonne.begin(), colonne.end(), colonna) != colonne.end();
 }
 
+std::string elenco_colonne(std::span<const std::string_view> colonne) {
+    std::string elenco;
+    for (const auto c : colonne)
+        elenco += (elenco.empty() ? "" : ", ") + std::string(c);
+    return elenco;
+}
+
 std::span<const std::string_view> costi_strutturali_iniziali() {
     return COSTI_INIZIALI;
 }

@@ -4,6 +4,7 @@
 #include "dati/database.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace corvello {
@@ -18,6 +19,8 @@ struct DefinizioneTabella {
 std::span<const DefinizioneTabella> schema();
 const DefinizioneTabella& definizione(Tabella tabella);
 bool colonna_di(Tabella tabella, std::string_view colonna);
+// "a, b, c": the columns as a statement lists them.
+std::string elenco_colonne(std::span<const std::string_view> colonne);
 
 // The structural cost items written into a new file, in id order.
 std::span<const std::string_view> costi_strutturali_iniziali();

@@ -67,9 +67,6 @@ constexpr std::array<TabellaPropria, 8> TABELLE = {{
      COLONNE_CONTATORI,
      // Going back to a backup does not take back the numbers given since: they may be on
      // documents already sent. Each year keeps the higher of the two counters.
-     "INSERT INTO main.contatori_preventivi (anno, ultimo) SELECT anno, ultimo FROM "
-     "nuovo.contatori_preventivi WHERE true ON CONFLICT (anno) DO UPDATE SET ultimo = "
-     "MAX(ultimo, excluded.ultimo)",
      "ultimo"},
     {"invii_preventivi",
      "CREATE TABLE IF NOT EXISTS invii_preventivi ("
@@ -93,14 +90,6 @@ constexpr std::array<TabellaPropria, 8> TABELLE = {{
      COLONNE_FISCALI_AZIENDA,
      // A transmission number already used would make the exchange system refuse the file: the
      // higher of the two counters stays.
-     "INSERT INTO main.dati_fiscali_azienda (id, via, civico, cap, comune, provincia, nazione, "
-     "codice_fiscale, regime_fiscale, banca, prossimo_invio) SELECT id, via, civico, cap, "
-     "comune, provincia, nazione, codice_fiscale, regime_fiscale, banca, prossimo_invio FROM "
-     "nuovo.dati_fiscali_azienda WHERE true ON CONFLICT (id) DO UPDATE SET via = excluded.via, "
-     "civico = excluded.civico, cap = excluded.cap, comune = excluded.comune, provincia = "
-     "excluded.provincia, nazione = excluded.nazione, codice_fiscale = excluded.codice_fiscale, "
-     "regime_fiscale = excluded.regime_fiscale, banca = excluded.banca, prossimo_invio = "
-     "MAX(prossimo_invio, excluded.prossimo_invio)",
      "prossimo_invio"},
     {"dati_fiscali_clienti",
      "CREATE TABLE IF NOT EXISTS dati_fiscali_clienti ("
@@ -148,9 +137,6 @@ constexpr std::array<TabellaPropria, 8> TABELLE = {{
      "ultimo INTEGER NOT NULL)",
      COLONNE_CONTATORI_FATTURE,
      // As for the quotes: a number given is never given again, whatever the backup says.
-     "INSERT INTO main.contatori_fatture (anno, ultimo) SELECT anno, ultimo FROM "
-     "nuovo.contatori_fatture WHERE true ON CONFLICT (anno) DO UPDATE SET ultimo = "
-     "MAX(ultimo, excluded.ultimo)",
      "ultimo"},
 }};
 
@@ -163,6 +149,19 @@ constexpr std::array<std::string_view, 3> INDICI = {
     "CREATE INDEX IF NOT EXISTS indice_fatture_preventivo ON fatture (id_preventivo)"};
 
 } // namespace
+
+std::string al_conflitto_del_ripristino(const TabellaPropria& t, std::string_view massimo) {
+    const std::string nome(t.nome);
+    std::string sql = " ON CONFLICT (" + std::string(t.colonne.front()) + ") DO UPDATE SET ";
+    for (std::size_t c = 1; c < t.colonne.size(); ++c) {
+        const std::string colonna(t.colonne[c]);
+        sql += (c > 1 ? ", " : "") + colonna + " = " +
+               (colonna == t.colonna_crescente ? std::string(massimo) + "(" + nome + "." + colonna +
+                                                     ", excluded." + colonna + ")"
+                                               : "excluded." + colonna);
+    }
+    return sql;
+}
 
 std::span<const TabellaPropria> tabelle_proprie() {
     return TABELLE;

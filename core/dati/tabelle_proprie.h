@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace corvello {
@@ -12,11 +13,8 @@ struct TabellaPropria {
     std::string_view nome;
     std::string_view create_sql;
     std::span<const std::string_view> colonne;
-    // How a restore brings in the backup's rows (attached as "nuovo") when they must not simply
-    // replace the database's own; empty for a replacement.
-    std::string_view unisci_al_ripristino = {};
-    // For such a table, the column whose higher value stays (a counter); the others take the
-    // backup's.
+    // A counter: a restore keeps the higher of the database's value and the backup's in this
+    // column, and the backup's in the others, instead of replacing the rows.
     std::string_view colonna_crescente = {};
 };
 
@@ -24,5 +22,9 @@ std::span<const TabellaPropria> tabelle_proprie();
 
 // Makes the tables and their indexes where missing; true when all are there.
 bool crea_tabelle_proprie();
+
+// For a counter table, the ON CONFLICT clause of a restore's insert of the backup's rows:
+// `massimo` is the engine's maximum of two values ("MAX" on the file, "GREATEST" on the server).
+std::string al_conflitto_del_ripristino(const TabellaPropria& tabella, std::string_view massimo);
 
 } // namespace corvello
