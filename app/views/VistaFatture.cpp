@@ -5,6 +5,7 @@
 #include "contenitori.h"
 #include "dati/fatture.h"
 #include "esporta_csv.h"
+#include "fiscale/esporta_fattura.h"
 #include "parole.h"
 #include "tema.h"
 #include "testo/formato.h"

@@ -3,7 +3,6 @@
 #include "dati/database.h"
 #include "dati/fatture.h"
 #include "documenti/pdf_fattura.h"
-#include "fiscale/fattura_xml.h"
 
 #include <QRegularExpression>
 
@@ -68,15 +67,6 @@ EsitoStampa stampa_fattura(std::int64_t id, const ApriFile& apri) {
         break;
     }
     return errore_pdf(QString::fromStdString(esito.errore));
-}
-
-Esito esporta_xml_fattura(std::int64_t id, const std::filesystem::path& cartella) {
-    // The number first: a rejected document goes again under a new one.
-    const auto progressivo = progressivo_invio_fattura(id);
-    auto fattura = get_fattura(id);
-    if (!progressivo || !fattura) return {false, "Impossibile leggere il documento."};
-    fattura->documento.progressivo_invio = *progressivo;
-    return scrivi_xml_fattura(fattura->documento, cartella);
 }
 
 } // namespace corvello

@@ -21,9 +21,4 @@ QString nome_pdf_fattura(const Fattura& fattura);
 // company now, and opens it with `apri`.
 EsitoStampa stampa_fattura(std::int64_t id, const ApriFile& apri);
 
-// Writes the XML of the document `id` into `cartella` under its transmission number (a new one
-// once it was rejected); `testo` is the file's path, or why the file was refused, naming the
-// field.
-Esito esporta_xml_fattura(std::int64_t id, const std::filesystem::path& cartella);
-
 } // namespace corvello

@@ -28,10 +28,10 @@ FieldSpec scelta(const char* chiave, const char* etichetta, QStringList opzioni)
 std::pair<Row, Row> cliente_e_dati_fiscali(const Row& valori) {
     Row cliente;
     Row fiscali;
+    const auto colonne_fiscali = colonne_fiscali_cliente();
     for (const auto& [colonna, valore] : normalizza_dati_fiscali(valori)) {
-        const bool fiscale =
-            std::find(COLONNE_FISCALI_CLIENTE.begin(), COLONNE_FISCALI_CLIENTE.end(), colonna) !=
-            COLONNE_FISCALI_CLIENTE.end();
+        const bool fiscale = std::find(colonne_fiscali.begin(), colonne_fiscali.end(), colonna) !=
+                             colonne_fiscali.end();
         (fiscale ? fiscali : cliente).set(colonna, valore);
     }
     return {std::move(cliente), std::move(fiscali)};
@@ -43,8 +43,8 @@ std::optional<Row> fiscali_del_cliente(std::int64_t id) {
     const auto letti = get_dati_fiscali_cliente(id);
     if (!letti) return std::nullopt;
     Row fiscali;
-    for (const std::string_view colonna : COLONNE_FISCALI_CLIENTE)
-        if (colonna != "id_cliente") fiscali.set(colonna, (*letti)[colonna]);
+    for (const std::string_view colonna : colonne_fiscali_cliente())
+        fiscali.set(colonna, (*letti)[colonna]);
     return fiscali;
 }
 

@@ -7,7 +7,7 @@
 #include "dati/dati_fiscali.h"
 #include "dati/numeri_preventivi.h"
 #include "dati/server.h"
-#include "dati/tabelle_proprie.h"
+#include "dati/versioni.h"
 
 #include <array>
 #include <cstring>
@@ -43,8 +43,9 @@ std::optional<std::string> problema_del_file(const fs::path& file) {
     std::string errore;
     const Connessione db = apri_connessione(file, SQLITE_OPEN_READONLY, errore);
     if (!db) return "non si può aprire (" + errore + ")";
-    const auto problemi = problemi_schema(db.get(), Rigore::avvio);
-    if (!problemi.empty()) return elenca_problemi(problemi);
+    const EsameSchema esame = esamina_schema(db.get(), Rigore::avvio);
+    if (esame.problema_versione) return esame.problema_versione;
+    if (!esame.problemi.empty()) return elenca_problemi(esame.problemi);
     return std::nullopt;
 }
 
@@ -58,8 +59,13 @@ DatabaseTrovato esamina_server() {
     if (!tabelle.ok) return {false, "il database condiviso non risponde: " + tabelle.errore};
     const Value presenti = tabelle.righe.front()["presenti"];
     if (presenti == Value(0)) return {true, std::nullopt};
-    if (presenti == Value(10)) return {false, std::nullopt};
-    return {false, "il database condiviso contiene solo una parte delle tabelle del programma"};
+    if (presenti != Value(10))
+        return {false, "il database condiviso contiene solo una parte delle tabelle del programma"};
+    const LetturaVersione versione = leggi_versione(_execute_query, Motore::server);
+    if (!versione.versione) return {false, "il database condiviso " + versione.errore};
+    if (auto motivo = versione_non_utilizzabile(*versione.versione))
+        return {false, "il database condiviso " + *motivo};
+    return {false, std::nullopt};
 }
 
 } // namespace
@@ -75,13 +81,21 @@ DatabaseTrovato esamina_database() {
     return {false, problema_del_file(file)};
 }
 
-void aggiorna_database(Revisione revisione) {
-    crea_indici();
+std::optional<std::string> aggiorna_database(Revisione revisione) {
+    const LetturaVersione versione = versione_da_aggiornare(_execute_query, motore_in_uso());
+    if (!versione.versione) return versione.errore;
+    if (*versione.versione < VERSIONE_DATABASE) {
+        Transazione insieme;
+        if (auto motivo =
+                porta_alla_versione_attuale(_execute_query, motore_in_uso(), *versione.versione))
+            return motivo;
+        if (!insieme.conferma()) return ultimo_errore_database();
+    }
     // Checking every quote costs a tenth of a second at 100,000 quotes: at start-up only when
-    // quotes were added from outside, after a restore always.
-    if (!crea_tabelle_proprie()) return;
+    // some quote lacks its number, after a restore always.
     if (revisione == Revisione::completa || numerazione_da_rivedere()) numera_preventivi();
     scarta_dati_fiscali_orfani();
+    return std::nullopt;
 }
 
 DatabaseTrovato prepara_database() {
@@ -92,8 +106,10 @@ DatabaseTrovato prepara_database() {
     if (trovato.da_creare)
         setup_database();
     else if (!trovato.problema)
-        aggiorna_database();
-    if (insieme) insieme->conferma();
+        if (auto motivo = aggiorna_database())
+            trovato.problema = "la sua struttura non si è potuta aggiornare (" + *motivo +
+                               "): il database è rimasto com'era";
+    if (insieme && !trovato.problema) insieme->conferma();
     return trovato;
 }
 

@@ -16,14 +16,17 @@ struct DatabaseTrovato {
 
 DatabaseTrovato esamina_database();
 
-// What a usable file gets that an older one or another program's may lack: the indexes, the
-// program's own tables, the quotes' numbers (every quote checked when `completa`, otherwise
-// only when quotes were added from outside).
+// What a usable database gets that an older one or another program's may lack: its layout
+// brought to the program's version in one transaction (all of it or nothing), the quotes'
+// numbers (every quote checked when `completa`, otherwise only when some quote lacks one), the
+// fiscal rows of clients that are gone dropped. Why the layout could not be brought forward, or
+// nothing.
 enum class Revisione { rapida, completa };
-void aggiorna_database(Revisione revisione = Revisione::rapida);
+std::optional<std::string> aggiorna_database(Revisione revisione = Revisione::rapida);
 
-// The file examined and made ready: a missing or empty one gets the tables and the initial rows,
-// a usable one what it lacks (see aggiorna_database), one that cannot be used is left untouched.
+// The database examined and made ready: a missing or empty one gets the tables and the initial
+// rows, a usable one what it lacks (see aggiorna_database), one that cannot be used (a newer
+// program's among them) is left untouched.
 DatabaseTrovato prepara_database();
 
 } // namespace corvello

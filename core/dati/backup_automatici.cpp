@@ -1,5 +1,6 @@
 #include "dati/backup_automatici.h"
 
+#include "dati/backup.h"
 #include "dati/database.h"
 #include "dati/file_atomico.h"
 

@@ -1,5 +1,7 @@
 #include "dati/connessione.h"
 
+#include "testo/utf8.h"
+
 namespace corvello {
 
 Connessione apri_connessione(const std::filesystem::path& percorso, int flag, std::string& errore) {
@@ -19,10 +21,15 @@ Connessione apri_connessione(const std::filesystem::path& percorso, int flag, st
     return db;
 }
 
-std::string testo_colonna(sqlite3_stmt* st, int colonna) {
+std::string_view byte_testo_colonna(sqlite3_stmt* st, int colonna) {
     const auto* testo = reinterpret_cast<const char*>(sqlite3_column_text(st, colonna));
     const int n = sqlite3_column_bytes(st, colonna);
-    return std::string(testo ? testo : "", static_cast<std::size_t>(n));
+    return {testo ? testo : "", static_cast<std::size_t>(n)};
+}
+
+std::string testo_colonna(sqlite3_stmt* st, int colonna) {
+    const std::string_view byte = byte_testo_colonna(st, colonna);
+    return utf8_valido(byte) ? std::string(byte) : utf8_riparato(byte);
 }
 
 bool esegui_sql(sqlite3* db, const std::string& sql, std::string& errore) {
@@ -39,6 +46,73 @@ bool tabella_presente(sqlite3* db, const char* schema_db, std::string_view tabel
     const Statement st(grezzo);
     sqlite3_bind_text(st.get(), 1, tabella.data(), static_cast<int>(tabella.size()), SQLITE_STATIC);
     return sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+RisultatoQuery esegui_su(sqlite3* db, std::string_view query, const std::vector<Value>& params,
+                         Fetch fetch) {
+    RisultatoQuery risultato;
+    sqlite3_stmt* st_grezzo = nullptr;
+    if (sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &st_grezzo, nullptr) !=
+        SQLITE_OK) {
+        risultato.errore = sqlite3_errmsg(db);
+        return risultato;
+    }
+    Statement st(st_grezzo);
+    if (!st) {
+        risultato.errore = "empty statement";
+        return risultato;
+    }
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (lega_valore(st.get(), static_cast<int>(i) + 1, params[i]) != SQLITE_OK) {
+            risultato.errore = sqlite3_errmsg(db);
+            return risultato;
+        }
+
+    const int colonne = sqlite3_column_count(st.get());
+    // The names once per statement, shared by all its rows: a long register is read without
+    // a name allocated per row.
+    auto nomi = std::make_shared<std::vector<std::string>>();
+    for (int i = 0; i < colonne; ++i)
+        nomi->emplace_back(sqlite3_column_name(st.get(), i));
+    bool distinti = true;
+    for (std::size_t i = 0; i < nomi->size() && distinti; ++i)
+        for (std::size_t j = i + 1; j < nomi->size() && distinti; ++j)
+            distinti = (*nomi)[i] != (*nomi)[j];
+    int passo;
+    while ((passo = sqlite3_step(st.get())) == SQLITE_ROW) {
+        if (fetch == Fetch::nessuno) continue;
+        Row riga;
+        if (distinti) {
+            std::vector<Value> valori;
+            valori.reserve(nomi->size());
+            for (int i = 0; i < colonne; ++i)
+                valori.push_back(valore_colonna(st.get(), i));
+            riga = Row(nomi, std::move(valori));
+        } else {
+            // A name repeated in the result keeps its first place and its last value.
+            for (int i = 0; i < colonne; ++i)
+                riga.set((*nomi)[static_cast<std::size_t>(i)], valore_colonna(st.get(), i));
+        }
+        risultato.righe.push_back(std::move(riga));
+        if (fetch == Fetch::uno) break;
+    }
+    if (passo != SQLITE_ROW && passo != SQLITE_DONE) {
+        risultato.errore = sqlite3_errmsg(db);
+        risultato.righe.clear();
+        return risultato;
+    }
+    if (fetch == Fetch::nessuno) {
+        risultato.ultimo_id = sqlite3_last_insert_rowid(db);
+        risultato.modificate = sqlite3_changes64(db);
+    }
+    risultato.ok = true;
+    return risultato;
+}
+
+Esecutore esecutore_su(sqlite3* db) {
+    return [db](std::string_view query, const std::vector<Value>& params, Fetch fetch) {
+        return esegui_su(db, query, params, fetch);
+    };
 }
 
 Value valore_colonna(sqlite3_stmt* st, int colonna) {

@@ -4,6 +4,7 @@
 // program's statements, whatever file was put in place of the database.
 #pragma once
 
+#include "dati/database.h"
 #include "dati/valore.h"
 
 #include <filesystem>
@@ -26,8 +27,11 @@ using Connessione = std::unique_ptr<sqlite3, ChiudiConnessione>;
 // when it cannot.
 Connessione apri_connessione(const std::filesystem::path& percorso, int flag, std::string& errore);
 
-// The text of a TEXT value as UTF-8, whatever the file's encoding.
+// The text of a TEXT value as UTF-8, whatever the file's encoding; bytes that are not UTF-8 (a
+// file written elsewhere) are shown replaced, so that no later step meets them.
 std::string testo_colonna(sqlite3_stmt* st, int colonna);
+// Its bytes as stored, for the checks that report text that is not UTF-8.
+std::string_view byte_testo_colonna(sqlite3_stmt* st, int colonna);
 
 struct FinalizzaStatement {
     void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
@@ -40,6 +44,13 @@ bool esegui_sql(sqlite3* db, const std::string& sql, std::string& errore);
 
 // Whether the database `schema_db` ("main", or an attached one's name) of `db` has the table.
 bool tabella_presente(sqlite3* db, const char* schema_db, std::string_view tabella);
+
+// Runs one statement on `db` with `params` bound to its "?" placeholders; a failure carries the
+// engine's message. Nothing is printed.
+RisultatoQuery esegui_su(sqlite3* db, std::string_view query, const std::vector<Value>& params,
+                         Fetch fetch);
+// The statements of `db` as an Esecutore.
+Esecutore esecutore_su(sqlite3* db);
 
 // A column of the current row in its storage class.
 Value valore_colonna(sqlite3_stmt* st, int colonna);

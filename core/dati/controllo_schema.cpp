@@ -1,15 +1,11 @@
 #include "dati/controllo_schema.h"
 
 #include "dati/connessione.h"
-#include "dati/database.h"
 #include "dati/schema.h"
-#include "dati/tabelle_proprie.h"
+#include "dati/versioni.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
-#include <set>
-#include <span>
 
 namespace corvello {
 
@@ -33,15 +29,8 @@ std::optional<std::vector<std::string>> colonna(sqlite3* db, const char* sql,
     return valori;
 }
 
-std::string tra_virgolette(const std::string& nome) {
-    return "«" + nome + "»";
-}
-
-std::string elenco(const std::vector<std::string>& nomi) {
-    std::string testo;
-    for (const std::string& n : nomi)
-        testo += (testo.empty() ? "" : ", ") + n;
-    return testo;
+std::string tra_virgolette(std::string_view nome) {
+    return "«" + std::string(nome) + "»";
 }
 
 // An index is harmless when it only orders plain columns of its table.
@@ -58,98 +47,105 @@ bool indice_semplice(sqlite3* db, const std::string& nome) {
                        [](const std::string& p) { return p == "0"; });
 }
 
-void controlla_oggetti(sqlite3* db, std::vector<std::string>& problemi) {
+bool indice_del_programma(std::string_view nome) {
+    const auto nostri = indici();
+    return nome.starts_with("sqlite_autoindex_") ||
+           std::any_of(nostri.begin(), nostri.end(),
+                       [&](const Indice& i) { return i.nome == nome; });
+}
+
+// Triggers, views, tables the program does not know, and indexes other than its own.
+void cerca_oggetti_estranei(sqlite3* db, EsameSchema& esame) {
     sqlite3_stmt* grezzo = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &grezzo, nullptr) !=
-        SQLITE_OK) {
-        problemi.push_back("il suo schema non si può leggere (" + std::string(sqlite3_errmsg(db)) +
-                           ")");
+    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name FROM sqlite_master", -1, &grezzo,
+                           nullptr) != SQLITE_OK) {
+        esame.problemi.push_back("il suo schema non si può leggere (" +
+                                 std::string(sqlite3_errmsg(db)) + ")");
         return;
     }
     Statement st(grezzo);
-    std::set<std::string> nostre;
-    for (const auto& t : schema())
-        nostre.emplace(nome_tabella(t.tabella));
-    for (const auto& t : tabelle_proprie())
-        nostre.emplace(t.nome);
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
-        const std::string tipo = testo_colonna(st.get(), 0);
-        const std::string nome = testo_colonna(st.get(), 1);
-        if (tipo == "trigger")
-            problemi.push_back("contiene il trigger " + tra_virgolette(nome));
-        else if (tipo == "view")
-            problemi.push_back("contiene la vista " + tra_virgolette(nome));
-        else if (tipo == "table" && !nostre.count(nome) && nome.rfind("sqlite_", 0) != 0)
-            problemi.push_back("contiene la tabella estranea " + tra_virgolette(nome));
-        else if (tipo == "index" && nome.rfind("sqlite_autoindex_", 0) != 0 &&
-                 !indice_semplice(db, nome))
-            problemi.push_back("contiene l'indice " + tra_virgolette(nome) +
-                               " su espressioni o parziale");
+        std::string tipo = testo_colonna(st.get(), 0);
+        std::string nome = testo_colonna(st.get(), 1);
+        const bool estraneo =
+            tipo == "trigger" || tipo == "view" ||
+            (tipo == "table" && !descrizione(nome) && !nome.starts_with("sqlite_")) ||
+            (tipo == "index" && (!indice_del_programma(nome) || !indice_semplice(db, nome)));
+        if (estraneo)
+            esame.estranei.push_back(
+                {std::move(tipo), std::move(nome), testo_colonna(st.get(), 2)});
     }
 }
 
-// The columns of table `nome` against the program's `attese`; a missing table is added to
-// `mancanti` unless it is `facoltativa`.
-void controlla_colonne(sqlite3* db, const std::string& nome,
-                       std::span<const std::string_view> attese, bool facoltativa, Rigore rigore,
-                       std::vector<std::string>& mancanti, std::vector<std::string>& problemi) {
+// The columns of `tabella` against its description; false when the file lacks the table.
+bool controlla_colonne(sqlite3* db, const DescrizioneTabella& tabella, Rigore rigore,
+                       EsameSchema& esame) {
+    const std::string nome(tabella.nome);
     const auto presenti = colonna(db, "SELECT name FROM pragma_table_info(?)", nome);
     if (!presenti) {
-        problemi.push_back("la tabella " + tra_virgolette(nome) + " non si può leggere");
-        return;
+        esame.problemi.push_back("la tabella " + tra_virgolette(nome) + " non si può leggere");
+        return true;
     }
-    if (presenti->empty()) {
-        if (!facoltativa) mancanti.push_back(nome);
-        return;
-    }
-    std::vector<std::string> senza, estranee;
-    for (const auto c : attese)
-        if (std::find(presenti->begin(), presenti->end(), c) == presenti->end())
-            senza.emplace_back(c);
-    for (const std::string& c : *presenti)
-        if (std::find(attese.begin(), attese.end(), c) == attese.end()) estranee.push_back(c);
+    if (presenti->empty()) return false;
+    std::string senza;
+    for (const Colonna& c : tabella.colonne)
+        if (std::find(presenti->begin(), presenti->end(), c.nome) == presenti->end())
+            senza.append(senza.empty() ? "" : ", ").append(c.nome);
     if (!senza.empty())
-        problemi.push_back("nella tabella " + tra_virgolette(nome) + " mancano le colonne " +
-                           elenco(senza));
-    if (!estranee.empty() && rigore == Rigore::ripristino)
-        problemi.push_back("la tabella " + tra_virgolette(nome) +
-                           " ha colonne estranee: " + elenco(estranee));
+        esame.problemi.push_back("nella tabella " + tra_virgolette(nome) + " mancano le colonne " +
+                                 senza);
+    if (rigore == Rigore::ripristino)
+        for (const std::string& c : *presenti)
+            if (!tabella.colonna(c)) esame.estranei.push_back({"column", c, nome});
+    return true;
 }
 
-void controlla_tabelle(sqlite3* db, Rigore rigore, std::vector<std::string>& problemi) {
-    std::vector<std::string> mancanti;
-    for (const auto& definizione : schema())
-        controlla_colonne(db, std::string(nome_tabella(definizione.tabella)), definizione.colonne,
-                          false, rigore, mancanti, problemi);
-    if (!mancanti.empty()) problemi.push_back("mancano le tabelle " + elenco(mancanti));
-    // The program's own tables may be missing: an older file gets them at start-up. A file that
-    // is to replace the database has them as the program makes them, or not at all.
-    if (rigore != Rigore::ripristino) return;
-    for (const TabellaPropria& propria : tabelle_proprie())
-        controlla_colonne(db, std::string(propria.nome), propria.colonne, true, rigore, mancanti,
-                          problemi);
+void controlla_tabelle(sqlite3* db, Rigore rigore, EsameSchema& esame) {
+    std::string mancanti;
+    for (const DescrizioneTabella& t : tabelle())
+        // The program's own tables may be missing: start-up or the restore makes them.
+        if (!controlla_colonne(db, t, rigore, esame) && t.gruppo == Gruppo::originale)
+            mancanti.append(mancanti.empty() ? "" : ", ").append(t.nome);
+    if (!mancanti.empty()) esame.problemi.push_back("mancano le tabelle " + mancanti);
 }
 
 } // namespace
 
-std::vector<std::string> problemi_schema(sqlite3* db, Rigore rigore) {
-    std::vector<std::string> problemi;
+std::string Estraneo::descrizione() const {
+    if (tipo == "trigger") return "il trigger " + tra_virgolette(nome);
+    if (tipo == "view") return "la vista " + tra_virgolette(nome);
+    if (tipo == "table") return "la tabella estranea " + tra_virgolette(nome);
+    if (tipo == "index") return "l'indice " + tra_virgolette(nome);
+    return "la colonna " + tra_virgolette(nome) + " della tabella " + tra_virgolette(tabella);
+}
+
+EsameSchema esamina_schema(sqlite3* db, Rigore rigore) {
+    EsameSchema esame;
     const auto codifica = colonna(db, "PRAGMA encoding");
     if (!codifica || codifica->empty()) {
-        problemi.push_back("non si può leggere (" + std::string(sqlite3_errmsg(db)) + ")");
-        return problemi;
+        esame.problemi.push_back("non si può leggere (" + std::string(sqlite3_errmsg(db)) + ")");
+        return esame;
     }
     if (rigore == Rigore::ripristino) {
         if (codifica->front() != "UTF-8")
-            problemi.push_back("usa la codifica " + codifica->front() + " invece di UTF-8");
-        controlla_oggetti(db, problemi);
+            esame.problemi.push_back("usa la codifica " + codifica->front() + " invece di UTF-8");
+        cerca_oggetti_estranei(db, esame);
     }
-    controlla_tabelle(db, rigore, problemi);
-    return problemi;
+    controlla_tabelle(db, rigore, esame);
+    const LetturaVersione versione = leggi_versione(esecutore_su(db), Motore::file);
+    if (!versione.versione)
+        esame.problemi.push_back(versione.errore);
+    else
+        esame.problema_versione = versione_non_utilizzabile(*versione.versione);
+    esame.versione = versione.versione.value_or(0);
+    return esame;
 }
 
 std::string elenca_problemi(const std::vector<std::string>& problemi) {
-    return elenco(problemi);
+    std::string testo;
+    for (const std::string& p : problemi)
+        testo.append(testo.empty() ? "" : ", ").append(p);
+    return testo;
 }
 
 } // namespace corvello

@@ -2,14 +2,15 @@
 
 #include "calcolo/utils.h"
 #include "dati/connessione.h"
+#include "dati/controllo_valori.h"
+#include "dati/creazione_tabelle.h"
 #include "dati/database_condiviso.h"
 #include "dati/fatture.h"
 #include "dati/invii_preventivi.h"
 #include "dati/motore_server.h"
 #include "dati/numeri_preventivi.h"
 #include "dati/schema.h"
-#include "dati/schema_server.h"
-#include "dati/tabelle_proprie.h"
+#include "dati/versioni.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +46,9 @@ RisultatoQuery fallita(std::string messaggio) {
     return r;
 }
 
+constexpr const char* TESTO_CON_NUL =
+    "un testo contiene il carattere nullo (codice 0), che non si può salvare: toglilo e riprova";
+
 Esito esito_di(const RisultatoQuery& r) {
     return {r.ok, r.errore};
 }
@@ -72,6 +76,18 @@ std::optional<Row> riga_di(RisultatoQuery r) {
     return std::move(r.righe.front());
 }
 
+// An empty number field is no value: stored as null, never as an empty text, which the server's
+// number column would refuse.
+Row come_si_salva(Tabella tabella, const Row& dati) {
+    Row salvata;
+    const DescrizioneTabella& t = descrizione(tabella);
+    for (const auto& [colonna, valore] : dati) {
+        const Colonna* c = t.colonna(colonna);
+        salvata.set(colonna, c && vuoto_in_numero(*c, valore) ? Value() : valore);
+    }
+    return salvata;
+}
+
 // Checks that every key of `dati` is a column of the table, so that no text from outside the
 // program's fixed names can reach the statement.
 std::optional<std::string> colonna_estranea(Tabella tabella, const Row& dati) {
@@ -81,34 +97,26 @@ std::optional<std::string> colonna_estranea(Tabella tabella, const Row& dati) {
     return std::nullopt;
 }
 
-// Where rows of other tables point to clients and vehicles.
-struct Riferimento {
-    const char* tabella;
-    const char* colonna;
-};
-constexpr Riferimento RIFERIMENTI_CLIENTE[] = {{"preventivi", "id_cliente"},
-                                               {"giri_fissi", "id_cliente"}};
-constexpr Riferimento RIFERIMENTI_VEICOLO[] = {{"manutenzioni_reali", "id_veicolo"}};
-
 // The new id of a client or vehicle: one more than any id the table has and than any id that
 // rows of other tables still point to, so that a new row never inherits a deleted row's links.
 // Only the tables the file has take part: an older file may lack one.
-std::string espressione_nuovo_id(const char* tabella, std::span<const Riferimento> riferimenti) {
+std::string espressione_nuovo_id(Tabella tabella) {
+    const std::string nome(nome_tabella(tabella));
     std::string espressione =
-        "(SELECT COALESCE(MAX(m), 0) + 1 FROM (SELECT MAX(id) AS m FROM " + std::string(tabella);
-    for (const Riferimento& r : riferimenti) {
+        "(SELECT COALESCE(MAX(m), 0) + 1 FROM (SELECT MAX(id) AS m FROM " + nome;
+    for (const auto& [riferita, colonna] : riferimenti_a(nome)) {
+        const std::string t(riferita->nome), c(colonna->nome);
         // The server has every table, its id columns only integers.
         if (sul_server()) {
-            espressione +=
-                std::string(" UNION ALL SELECT MAX(") + r.colonna + ") FROM " + r.tabella;
+            espressione += " UNION ALL SELECT MAX(" + c + ") FROM " + t;
             continue;
         }
         const auto esiste =
             _execute_query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
-                           {Value(r.tabella)}, Fetch::uno);
+                           {Value(t)}, Fetch::uno);
         if (!esiste.ok || esiste.righe.empty()) continue;
-        espressione += std::string(" UNION ALL SELECT MAX(") + r.colonna + ") FROM " + r.tabella +
-                       " WHERE typeof(" + r.colonna + ") = 'integer'";
+        espressione +=
+            " UNION ALL SELECT MAX(" + c + ") FROM " + t + " WHERE typeof(" + c + ") = 'integer'";
     }
     return espressione + ") AS ids)";
 }
@@ -116,13 +124,12 @@ std::string espressione_nuovo_id(const char* tabella, std::span<const Riferiment
 // On the server, the id the file's engine would give a table without AUTOINCREMENT: one more than
 // the highest (a deleted last row's id is given again, as on the file).
 std::string id_come_sul_file(Tabella tabella, const Row& dati) {
-    if (!sul_server() || dati.has("id") ||
-        definizione(tabella).create_sql.find("AUTOINCREMENT") != std::string_view::npos)
-        return {};
+    if (!sul_server() || dati.has("id") || descrizione(tabella).autoincremento()) return {};
     return "(SELECT COALESCE(MAX(id), 0) + 1 FROM " + std::string(nome_tabella(tabella)) + ")";
 }
 
-Inserimento inserisci(Tabella tabella, const Row& dati, std::string_view espressione_id = {}) {
+Inserimento inserisci(Tabella tabella, const Row& digitati, std::string_view espressione_id = {}) {
+    const Row dati = come_si_salva(tabella, digitati);
     if (auto errore = colonna_estranea(tabella, dati))
         return {std::nullopt, fallita(*errore).errore};
     std::string colonne, segnaposto;
@@ -181,6 +188,10 @@ Connessione apri_per_leggere(int flag, std::string& errore) {
 // missing file is created.
 RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, Fetch fetch,
                       int flag) {
+    // The server would cut such a text at the NUL and report success; the file would keep what
+    // no view can show. Refused on both, whatever the statement.
+    for (const Value& v : params)
+        if (v.e_testo() && v.testo().find('\0') != std::string::npos) return fallita(TESTO_CON_NUL);
     std::unique_lock<std::mutex> in_turno;
     if (!condivisa) in_turno = std::unique_lock(turno);
     if (sul_server()) {
@@ -201,53 +212,8 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
         if (!propria) return fallita(errore);
         db = propria.get();
     }
-
-    sqlite3_stmt* st_grezzo = nullptr;
-    if (sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &st_grezzo, nullptr) !=
-        SQLITE_OK)
-        return fallita(sqlite3_errmsg(db));
-    Statement st(st_grezzo);
-    if (!st) return fallita("empty statement");
-
-    for (std::size_t i = 0; i < params.size(); ++i)
-        if (lega_valore(st.get(), static_cast<int>(i) + 1, params[i]) != SQLITE_OK)
-            return fallita(sqlite3_errmsg(db));
-
-    RisultatoQuery risultato;
-    const int colonne = sqlite3_column_count(st.get());
-    // The names once per statement, shared by all its rows: a long register is read without
-    // a name allocated per row.
-    auto nomi = std::make_shared<std::vector<std::string>>();
-    for (int i = 0; i < colonne; ++i)
-        nomi->emplace_back(sqlite3_column_name(st.get(), i));
-    bool distinti = true;
-    for (std::size_t i = 0; i < nomi->size() && distinti; ++i)
-        for (std::size_t j = i + 1; j < nomi->size() && distinti; ++j)
-            distinti = (*nomi)[i] != (*nomi)[j];
-    int passo;
-    while ((passo = sqlite3_step(st.get())) == SQLITE_ROW) {
-        if (fetch == Fetch::nessuno) continue;
-        Row riga;
-        if (distinti) {
-            std::vector<Value> valori;
-            valori.reserve(nomi->size());
-            for (int i = 0; i < colonne; ++i)
-                valori.push_back(valore_colonna(st.get(), i));
-            riga = Row(nomi, std::move(valori));
-        } else {
-            // A name repeated in the result keeps its first place and its last value.
-            for (int i = 0; i < colonne; ++i)
-                riga.set((*nomi)[static_cast<std::size_t>(i)], valore_colonna(st.get(), i));
-        }
-        risultato.righe.push_back(std::move(riga));
-        if (fetch == Fetch::uno) break;
-    }
-    if (passo != SQLITE_ROW && passo != SQLITE_DONE) return fallita(sqlite3_errmsg(db));
-    if (fetch == Fetch::nessuno) {
-        risultato.ultimo_id = sqlite3_last_insert_rowid(db);
-        risultato.modificate = sqlite3_changes64(db);
-    }
-    risultato.ok = true;
+    RisultatoQuery risultato = esegui_su(db, query, params, fetch);
+    if (!risultato.ok) return fallita(std::move(risultato.errore));
     return risultato;
 }
 
@@ -329,6 +295,10 @@ std::string ultimo_errore_database() {
     return ultimo_errore;
 }
 
+void segnala_errore_database(std::string_view messaggio) {
+    stampa_errore(messaggio);
+}
+
 std::optional<Rows> _get_all(Tabella tabella) {
     return righe_di(
         // In id order, which the file gives without being asked and the server only when asked.
@@ -340,7 +310,8 @@ Inserimento _add(Tabella tabella, const Row& dati) {
     return inserisci(tabella, dati);
 }
 
-Esito _update(Tabella tabella, std::int64_t id, const Row& dati) {
+Esito _update(Tabella tabella, std::int64_t id, const Row& digitati) {
+    const Row dati = come_si_salva(tabella, digitati);
     if (auto errore = colonna_estranea(tabella, dati)) return esito_di(fallita(*errore));
     std::string assegnazioni;
     std::vector<Value> valori;
@@ -362,7 +333,7 @@ Esito _delete(Tabella tabella, std::int64_t id) {
 
 // clang-format off
 std::optional<Rows> get_all_veicoli() { return _get_all(Tabella::veicoli); }
-Inserimento add_veicolo(const Row& d) { return inserisci(Tabella::veicoli, d, espressione_nuovo_id("veicoli", RIFERIMENTI_VEICOLO)); }
+Inserimento add_veicolo(const Row& d) { return inserisci(Tabella::veicoli, d, espressione_nuovo_id(Tabella::veicoli)); }
 Esito update_veicolo(std::int64_t id, const Row& d) { return _update(Tabella::veicoli, id, d); }
 Esito delete_veicolo(std::int64_t id) { return _delete(Tabella::veicoli, id); }
 
@@ -382,11 +353,29 @@ Esito update_ricavo_fisso(std::int64_t id, const Row& d) { return _update(Tabell
 Esito delete_ricavo_fisso(std::int64_t id) { return _delete(Tabella::ricavi_fissi, id); }
 
 std::optional<Rows> get_all_clienti() { return _get_all(Tabella::clienti); }
-Inserimento add_cliente(const Row& d) { return inserisci(Tabella::clienti, d, espressione_nuovo_id("clienti", RIFERIMENTI_CLIENTE)); }
+Inserimento add_cliente(const Row& d) { return inserisci(Tabella::clienti, d, espressione_nuovo_id(Tabella::clienti)); }
 Esito update_cliente(std::int64_t id, const Row& d) { return _update(Tabella::clienti, id, d); }
 Esito delete_cliente(std::int64_t id) {
-    // Its fiscal data go with it, so that a client given its id later starts without them.
     Transazione insieme;
+    // An invoice is a fiscal document of its client's: the client stays while one names it.
+    const auto documenti = _execute_query(
+        "SELECT tipo, numero, anno FROM fatture WHERE id_cliente = ? ORDER BY anno, numero", {Value(id)},
+        Fetch::tutti);
+    if (!documenti.ok) return {false, documenti.errore};
+    if (!documenti.righe.empty()) {
+        std::string elenco;
+        for (std::size_t i = 0; i < documenti.righe.size() && i < 5; ++i) {
+            const Row& d = documenti.righe[i];
+            elenco += (i ? ", " : "") +
+                      std::string(d["tipo"] == Value(TIPO_NOTA_DI_CREDITO) ? "nota di credito " : "fattura ") +
+                      d.testo("numero") + "/" + d.testo("anno");
+        }
+        if (documenti.righe.size() > 5) elenco += "…";
+        return {false, "Il cliente ha documenti fiscali (" + elenco +
+                           "): non si elimina, perché fatture e note di credito restano "
+                           "intestate a lui."};
+    }
+    // Its fiscal data go with it, so that a client given its id later starts without them.
     Esito esito = _delete(Tabella::clienti, id);
     if (!esito.ok) return esito;
     const auto fiscali =
@@ -397,9 +386,13 @@ Esito delete_cliente(std::int64_t id) {
 }
 
 Inserimento add_preventivo(const Row& d) {
-    // The quote is kept even when its number cannot be given now: it gets it at the next start.
+    // The quote and its yearly number land together: a quote told saved has its number.
+    Transazione insieme;
     Inserimento inserito = _add(Tabella::preventivi, d);
-    if (inserito.id) numera_preventivo(*inserito.id, anno_corrente());
+    if (!inserito) return inserito;
+    if (const Esito numerato = numera_preventivo(*inserito.id, anno_corrente()); !numerato.ok)
+        return {std::nullopt, numerato.testo};
+    if (!insieme.conferma()) return {std::nullopt, ultimo_errore_database()};
     return inserito;
 }
 Esito update_preventivo(std::int64_t id, const Row& d) { return _update(Tabella::preventivi, id, d); }
@@ -590,24 +583,13 @@ std::optional<Row> get_azienda() {
     return leggi_azienda().riga;
 }
 
-void crea_indici() {
-    // The archive opens on its newest quotes: with this index it reads them without sorting
-    // every quote. An index leaves the tables as they are.
-    // The server's index runs in the list's own order, since its nulls would otherwise come
-    // first.
-    _execute_query(sul_server() ? "CREATE INDEX IF NOT EXISTS indice_preventivi_creazione ON "
-                                  "preventivi (data_creazione DESC NULLS LAST, id DESC)"
-                                : "CREATE INDEX IF NOT EXISTS indice_preventivi_creazione ON "
-                                  "preventivi (data_creazione)");
-}
-
 void setup_database() {
-    for (const auto& tabella : schema())
-        esegui(sul_server() ? tabella_per_server(tabella.create_sql)
-                            : std::string(tabella.create_sql),
-               {}, Fetch::nessuno, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    crea_indici();
-    crea_tabelle_proprie();
+    // The first connection makes the file; the rest is one transaction, all of it or nothing.
+    if (!sul_server())
+        esegui(crea_tabella(descrizione(Tabella::veicoli), Motore::file), {}, Fetch::nessuno,
+               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    Transazione insieme;
+    crea_schema(_execute_query, motore_in_uso());
 
     auto impostazioni = _execute_query("SELECT id FROM impostazioni WHERE id = 1", {}, Fetch::uno);
     if (impostazioni.ok && impostazioni.righe.empty())
@@ -629,6 +611,7 @@ void setup_database() {
             _execute_query(
                 "INSERT INTO costi_strutturali (voce_costo, costo_annuale) VALUES (?, ?)",
                 {Value(voce), Value(0.0)});
+    insieme.conferma();
 }
 
 } // namespace corvello

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ struct RisultatoQuery {
     std::optional<std::int64_t> ultimo_id; // Fetch::nessuno: the last inserted row id
     std::int64_t modificate = 0;           // Fetch::nessuno: rows changed by the statement
 };
+
+// Runs one statement somewhere: the data store, a connection of its own, a file being checked.
+using Esecutore = std::function<RisultatoQuery(std::string_view, const std::vector<Value>&, Fetch)>;
 
 // Runs one statement on a fresh connection, values bound to the "?" placeholders. A failure
 // prints "Errore Database: {e}" on standard output and comes back with ok false.
@@ -82,6 +86,8 @@ private:
 // The engine's message of the last statement of this thread that failed, to tell the user why
 // a read gave nothing.
 std::string ultimo_errore_database();
+// A read that met a value it cannot use reports it as a failed statement is reported.
+void segnala_errore_database(std::string_view messaggio);
 
 // Generic row operations. `dati` is an ordered column → value mapping whose keys must be
 // columns of the table; any other key refuses the statement.
@@ -171,31 +177,8 @@ std::optional<Row> get_azienda();
 LetturaRiga leggi_azienda();
 Esito update_azienda(const Row& dati);
 
-// Creates the ten tables, the program's indexes and the seed rows in the file of the working
-// directory.
+// Makes a new database: every table and index of the current layout, its version recorded, and
+// the seed rows; in the file of the working directory, made when missing, or on the server.
 void setup_database();
-// The program's indexes, made where missing: at every start, since older files lack them.
-void crea_indici();
-
-// A consistent copy of the database, "backup_trasporti_{YYYYmmdd_HHMMSS}.db" in the working
-// directory; the stamp is `adesso` in local time. The temporary copies of earlier backups that
-// were killed part-way are deleted first. Another process's lock is waited for as long as a
-// statement waits; then the backup fails and leaves no file.
-Esito esegui_backup(std::chrono::system_clock::time_point adesso);
-Esito esegui_backup();
-// The same consistent copy written as `destinazione`, whole or not at all; on success `testo` is
-// `destinazione`.
-Esito scrivi_backup(const std::filesystem::path& destinazione);
-
-inline constexpr const char* COPIA_PRIMA_DEL_RIPRISTINO = "trasporti_be.db.prima_del_ripristino";
-
-// Puts the content of the chosen copy in place of the database's, after checking that it is one
-// of the program's databases and nothing else (no triggers, views or foreign tables, UTF-8).
-// The chosen file is read before anything is written, so choosing the safety copy undoes the
-// last restore. The current file's bytes are kept as COPIA_PRIMA_DEL_RIPRISTINO, under the
-// database's exclusive lock until the restore is complete; a damaged database is kept the same
-// way and replaced. A database that is a link is restored into its target. On success `testo`
-// is the absolute path of the safety copy (empty when there was no database).
-Esito ripristina_backup(const std::filesystem::path& file_path);
 
 } // namespace corvello

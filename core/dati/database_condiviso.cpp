@@ -1,9 +1,13 @@
 #include "dati/database_condiviso.h"
 
+#include "dati/backup.h"
 #include "dati/backup_server.h"
 #include "dati/connessione_pg.h"
+#include "dati/file_da_ripristinare.h"
+#include "dati/motore.h"
 #include "dati/motore_server.h"
 #include "dati/server.h"
+#include "dati/versioni.h"
 #include "testo/formato.h"
 
 namespace corvello {
@@ -18,6 +22,16 @@ std::string tra_apici(std::string_view valore) {
         uscita += c;
     }
     return uscita + "'";
+}
+
+// The server's tables made, when it has none, or brought to the program's version.
+std::optional<std::string> schema_del_server(const Esecutore& esegui) {
+    const auto tabelle = esegui(CONTA_TABELLE_PROGRAMMA, {}, Fetch::uno);
+    if (!tabelle.ok) return tabelle.errore;
+    if (tabelle.righe.front()["presenti"] == Value(0)) return crea_schema(esegui, Motore::server);
+    const LetturaVersione versione = versione_da_aggiornare(esegui, Motore::server);
+    if (!versione.versione) return versione.errore;
+    return porta_alla_versione_attuale(esegui, Motore::server, *versione.versione);
 }
 
 } // namespace
@@ -44,6 +58,10 @@ bool sul_server() {
     return !server_condiviso().empty();
 }
 
+Motore motore_in_uso() {
+    return sul_server() ? Motore::server : Motore::file;
+}
+
 std::string& server_condiviso() {
     static std::string connessione;
     return connessione;
@@ -67,32 +85,39 @@ Esito prova_connessione(const std::string& connessione) {
 }
 
 Esito trasferisci_sul_server(const std::string& connessione, const std::filesystem::path& file) {
-    FileTemporaneo copia(DATABASE_NAME);
-    if (auto motivo = copia_da_ripristinare(file, copia, file, true)) return {false, *motivo};
+    const Preparazione preparato =
+        prepara_file_da_ripristinare(file, DATABASE_NAME, Motore::server, true);
+    if (!preparato.file) return {false, preparato.rifiuto};
     std::string errore;
     const auto server = ConnessionePg::apri(connessione, errore);
     if (!server) return {false, errore};
-    const EsecutoreServer esegui = [&](std::string_view sql, const std::vector<Value>& valori,
-                                       Fetch fetch) { return server->esegui(sql, valori, fetch); };
+    const Esecutore esegui = [&](std::string_view sql, const std::vector<Value>& valori,
+                                 Fetch fetch) { return server->esegui(sql, valori, fetch); };
     // One transaction under the lock of every PC's writes: the server has the file's rows
     // whole, or keeps its own. Closing the connection without COMMIT rolls it back.
     for (const char* inizio : {"BEGIN", PRENDI_BLOCCO})
         if (const auto r = esegui(inizio, {}, Fetch::nessuno); !r.ok) return {false, r.errore};
-    if (!crea_tabelle_sul_server(esegui))
-        return {false, "Impossibile creare le tabelle sul server."};
-    const std::string sicurezza = "backup_server_prima_del_trasferimento_" +
-                                  timbro_backup(std::chrono::system_clock::now()) + ".db";
+    if (auto motivo = schema_del_server(esegui))
+        return {false, "Impossibile preparare le tabelle sul server: " + *motivo};
+    const std::string nome_sicurezza = "backup_server_prima_del_trasferimento_" +
+                                       timbro_backup(std::chrono::system_clock::now()) + ".db";
+    FileTemporaneo sicurezza(nome_sicurezza);
     const std::string non_riuscito =
         "Il trasferimento non è riuscito, il server è rimasto com'era: ";
     if (const Esito copia_server = copia_server_in_file(esegui, sicurezza); !copia_server.ok)
         return {false,
                 "Impossibile salvare una copia del contenuto del server: " + copia_server.testo};
-    if (const Esito copiato = copia_file_nel_server(esegui, copia.percorso()); !copiato.ok)
+    if (const Esito copiato = copia_file_nel_server(esegui, *preparato.file); !copiato.ok)
         return {false, non_riuscito + copiato.testo};
     if (const auto fine = esegui("COMMIT", {}, Fetch::nessuno); !fine.ok)
         return {false, non_riuscito + fine.errore};
+    const EsitoScrittura tenuta = sicurezza.conferma();
+    if (!tenuta.ok)
+        return {false, "Il trasferimento è riuscito, ma la copia del contenuto di prima del server "
+                       "non si è potuta salvare: " +
+                           tenuta.errore};
     std::error_code ec;
-    return {true, std::filesystem::absolute(sicurezza, ec).string()};
+    return {true, std::filesystem::absolute(nome_sicurezza, ec).string()};
 }
 
 } // namespace corvello

@@ -1,8 +1,11 @@
 #include "dati/dati_fiscali.h"
 
+#include "dati/controllo_valori.h"
 #include "dati/database.h"
+#include "dati/schema.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,8 +14,8 @@ namespace corvello {
 
 namespace {
 
-// The column list and values of `dati`, whose keys must be among `ammesse`: only the program's
-// own names reach the SQL text.
+// The column list and values of `dati`, whose keys must be columns of `tabella` beyond its key:
+// only the program's own names reach the SQL text. An empty number is stored as null.
 struct Assegnazioni {
     std::string colonne;
     std::string segnaposti;
@@ -21,46 +24,50 @@ struct Assegnazioni {
     std::optional<std::string> estranea;
 };
 
-Assegnazioni assegnazioni(const Row& dati, std::span<const std::string_view> ammesse) {
+Assegnazioni assegnazioni(const Row& dati, const DescrizioneTabella& tabella) {
     Assegnazioni a;
     for (const auto& [nome, valore] : dati) {
-        const auto colonna = std::find(ammesse.begin(), ammesse.end(), nome);
-        if (colonna == ammesse.end()) {
+        const Colonna* colonna = tabella.colonna(nome);
+        if (!colonna || colonna->chiave()) {
             a.estranea = "colonna sconosciuta: " + nome;
             return a;
         }
         const std::string separatore = a.colonne.empty() ? "" : ", ";
-        a.colonne += separatore + std::string(*colonna);
+        a.colonne += separatore + nome;
         a.segnaposti += separatore + "?";
-        a.aggiornamenti +=
-            separatore + std::string(*colonna) + " = excluded." + std::string(*colonna);
-        a.valori.push_back(valore);
+        a.aggiornamenti += separatore + nome + " = excluded." + nome;
+        a.valori.push_back(vuoto_in_numero(*colonna, valore) ? Value() : valore);
     }
     return a;
 }
 
-// Inserts or updates the row whose key `chiave` is `id`.
-RisultatoQuery scrivi_riga(std::string_view tabella, std::string_view chiave, std::int64_t id,
-                           const Row& dati, std::span<const std::string_view> ammesse) {
-    Assegnazioni a = assegnazioni(dati, ammesse);
+// Inserts or updates the row of `tabella` whose key is `id`.
+RisultatoQuery scrivi_riga(std::string_view tabella, std::int64_t id, const Row& dati) {
+    const DescrizioneTabella& t = *descrizione(tabella);
+    Assegnazioni a = assegnazioni(dati, t);
     if (a.estranea) {
         RisultatoQuery rifiutata;
         rifiutata.errore = *a.estranea;
         return rifiutata;
     }
-    const std::string k(chiave);
+    const std::string k(t.chiave().nome);
     std::string sql = "INSERT INTO " + std::string(tabella) + " (" + k;
     if (!a.colonne.empty()) sql += ", " + a.colonne;
     sql += ") VALUES (?";
     if (!a.segnaposti.empty()) sql += ", " + a.segnaposti;
     sql += ") ON CONFLICT (" + k + ") DO ";
     sql += a.aggiornamenti.empty() ? "NOTHING" : "UPDATE SET " + a.aggiornamenti;
-    a.valori.insert(a.valori.begin(), Value(id));
-    return _execute_query(sql, a.valori);
+    std::vector<Value> valori{Value(id)};
+    std::move(a.valori.begin(), a.valori.end(), std::back_inserter(valori));
+    return _execute_query(sql, valori);
 }
 
-std::span<const std::string_view> oltre_la_chiave(std::span<const std::string_view> colonne) {
-    return colonne.subspan(1);
+// A client's fiscal columns, or the company's, beyond the key.
+std::vector<std::string_view> oltre_la_chiave(std::string_view tabella) {
+    std::vector<std::string_view> colonne;
+    for (const Colonna& c : descrizione(tabella)->colonne)
+        if (!c.chiave()) colonne.push_back(c.nome);
+    return colonne;
 }
 
 Esito esito_di(const RisultatoQuery& r) {
@@ -74,14 +81,17 @@ std::optional<Row> riga_o_vuota(const RisultatoQuery& r) {
 
 } // namespace
 
+std::vector<std::string_view> colonne_fiscali_cliente() {
+    return oltre_la_chiave("dati_fiscali_clienti");
+}
+
 std::optional<Row> get_dati_fiscali_azienda() {
     return riga_o_vuota(
         _execute_query("SELECT * FROM dati_fiscali_azienda WHERE id = 1", {}, Fetch::uno));
 }
 
 Esito update_dati_fiscali_azienda(const Row& dati) {
-    return esito_di(scrivi_riga("dati_fiscali_azienda", "id", 1, dati,
-                                oltre_la_chiave(COLONNE_FISCALI_AZIENDA)));
+    return esito_di(scrivi_riga("dati_fiscali_azienda", 1, dati));
 }
 
 std::optional<Row> get_dati_fiscali_cliente(std::int64_t id_cliente) {
@@ -91,7 +101,7 @@ std::optional<Row> get_dati_fiscali_cliente(std::int64_t id_cliente) {
 
 std::optional<Rows> get_clienti_con_dati_fiscali() {
     std::string colonne;
-    for (const std::string_view c : oltre_la_chiave(COLONNE_FISCALI_CLIENTE))
+    for (const std::string_view c : colonne_fiscali_cliente())
         colonne += ", f." + std::string(c);
     auto letti = _execute_query("SELECT c.*" + colonne +
                                     " FROM clienti c LEFT JOIN dati_fiscali_clienti f ON "
@@ -109,8 +119,7 @@ Inserimento add_cliente_con_dati_fiscali(const Row& cliente, const Row& fiscali)
     const auto scritti =
         fiscali.empty() ? _execute_query("DELETE FROM dati_fiscali_clienti WHERE id_cliente = ?",
                                          {Value(*inserito)})
-                        : scrivi_riga("dati_fiscali_clienti", "id_cliente", *inserito, fiscali,
-                                      oltre_la_chiave(COLONNE_FISCALI_CLIENTE));
+                        : scrivi_riga("dati_fiscali_clienti", *inserito, fiscali);
     if (!scritti.ok) return {std::nullopt, scritti.errore};
     if (!insieme.conferma()) return {std::nullopt, ultimo_errore_database()};
     return inserito;
@@ -120,8 +129,7 @@ Esito update_cliente_con_dati_fiscali(std::int64_t id, const Row& cliente, const
     Transazione insieme;
     Esito aggiornato = cliente.empty() ? Esito{} : update_cliente(id, cliente);
     if (!aggiornato.ok) return aggiornato;
-    const auto scritti = scrivi_riga("dati_fiscali_clienti", "id_cliente", id, fiscali,
-                                     oltre_la_chiave(COLONNE_FISCALI_CLIENTE));
+    const auto scritti = scrivi_riga("dati_fiscali_clienti", id, fiscali);
     if (!scritti.ok) return {false, scritti.errore};
     if (!insieme.conferma()) return {false, ultimo_errore_database()};
     return aggiornato;
@@ -140,10 +148,16 @@ std::optional<std::int64_t> prendi_progressivo_invio() {
              .ok)
         return std::nullopt;
     const auto letto = _execute_query(
-        "SELECT prossimo_invio FROM dati_fiscali_azienda WHERE id = 1", {}, Fetch::uno);
+        "SELECT id, prossimo_invio FROM dati_fiscali_azienda WHERE id = 1", {}, Fetch::uno);
     if (!letto.ok || letto.righe.empty()) return std::nullopt;
-    const auto n = letto.righe.front()["prossimo_invio"].numero();
-    const std::int64_t preso = n && *n >= 1 ? static_cast<std::int64_t>(*n) : 1;
+    // A number that is not a whole one stops the export, named: 00001 is never given again.
+    LetturaControllata valori("dati_fiscali_azienda");
+    const std::int64_t prossimo = valori.intero(letto.righe.front(), "prossimo_invio");
+    if (!valori.ok()) {
+        segnala_errore_database(*valori.errore());
+        return std::nullopt;
+    }
+    const std::int64_t preso = std::max<std::int64_t>(prossimo, 1);
     if (!_execute_query("UPDATE dati_fiscali_azienda SET prossimo_invio = ? WHERE id = 1",
                         {Value(preso + 1)})
              .ok ||

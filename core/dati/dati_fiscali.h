@@ -6,23 +6,15 @@
 #include "dati/esito.h"
 #include "dati/valore.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace corvello {
 
-// clang-format off
-// The company's columns, its key "id" first; prossimo_invio is the next transmission number.
-inline constexpr std::array<std::string_view, 11> COLONNE_FISCALI_AZIENDA = {
-    "id", "via", "civico", "cap", "comune", "provincia", "nazione", "codice_fiscale",
-    "regime_fiscale", "banca", "prossimo_invio"};
-// A client's columns, its key "id_cliente" first.
-inline constexpr std::array<std::string_view, 10> COLONNE_FISCALI_CLIENTE = {
-    "id_cliente", "via", "civico", "cap", "comune", "provincia", "nazione", "codice_fiscale",
-    "codice_destinatario", "pec"};
-// clang-format on
+// A client's fiscal columns beyond its key "id_cliente".
+std::vector<std::string_view> colonne_fiscali_cliente();
 
 // The company's fiscal row; an empty row when it was never written. Nothing when the read
 // failed.
@@ -36,7 +28,7 @@ std::optional<Row> get_dati_fiscali_cliente(std::int64_t id_cliente);
 std::optional<Rows> get_clienti_con_dati_fiscali();
 
 // A client and its fiscal data written together: both or neither. `fiscali` holds only
-// COLONNE_FISCALI_CLIENTE beyond the key.
+// colonne_fiscali_cliente().
 Inserimento add_cliente_con_dati_fiscali(const Row& cliente, const Row& fiscali);
 Esito update_cliente_con_dati_fiscali(std::int64_t id, const Row& cliente, const Row& fiscali);
 

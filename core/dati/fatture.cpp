@@ -1,6 +1,7 @@
 #include "dati/fatture.h"
 
 #include "calcolo/utils.h"
+#include "dati/controllo_valori.h"
 #include "dati/database.h"
 #include "dati/database_condiviso.h"
 #include "dati/dati_fiscali.h"
@@ -86,7 +87,7 @@ std::optional<std::string> rifiuto_dei_dati(const DatiFattura& d) {
 std::optional<Row> vicino(std::int64_t anno, std::int64_t numero, std::string_view verso) {
     const std::string ordine = verso == "<" ? "DESC" : "ASC";
     const auto letto =
-        _execute_query("SELECT numero, anno, data FROM fatture WHERE anno = ? AND "
+        _execute_query("SELECT id, numero, anno, data FROM fatture WHERE anno = ? AND "
                        "numero " +
                            std::string(verso) + " ? ORDER BY numero " + ordine + " LIMIT 1",
                        {Value(anno), Value(numero)}, Fetch::uno);
@@ -97,18 +98,23 @@ std::optional<Row> vicino(std::int64_t anno, std::int64_t numero, std::string_vi
 // The refusal of a date outside its neighbours' (nothing when it fits).
 std::optional<std::string> data_fuori_posto(const year_month_day& data, std::int64_t anno,
                                             std::int64_t numero) {
+    LetturaControllata valori("fatture");
     if (const auto prima = vicino(anno, numero, "<")) {
         const auto sua = leggi_giorno_iso((*prima)["data"]);
+        const std::int64_t suo_numero = valori.intero(*prima, "numero");
+        if (!valori.ok()) return valori.errore();
         if (sua && data < *sua)
             return "La data non può essere precedente a quella del documento N. " +
-                   numero_fattura((*prima)["numero"].intero(), anno) + " (" +
-                   formatta_giorno(*sua) + "): i numeri seguono le date.";
+                   numero_fattura(suo_numero, anno) + " (" + formatta_giorno(*sua) +
+                   "): i numeri seguono le date.";
     }
     if (const auto dopo = vicino(anno, numero, ">")) {
         const auto sua = leggi_giorno_iso((*dopo)["data"]);
+        const std::int64_t suo_numero = valori.intero(*dopo, "numero");
+        if (!valori.ok()) return valori.errore();
         if (sua && data > *sua)
             return "La data non può essere successiva a quella del documento N. " +
-                   numero_fattura((*dopo)["numero"].intero(), anno) + " (" + formatta_giorno(*sua) +
+                   numero_fattura(suo_numero, anno) + " (" + formatta_giorno(*sua) +
                    "): i numeri seguono le date.";
     }
     return std::nullopt;
@@ -211,13 +217,21 @@ Inserimento add_fattura(const DatiFattura& d) {
             return rifiutato("La fattura a cui si riferisce la nota di credito non c'è più.");
     }
     const std::int64_t anno = int(d.data.year());
+    // The year's counter and its highest number read apart and checked: in the engine's order a
+    // text would outrank every number, and a number would be given twice.
     const auto ultimo = _execute_query(
-        "SELECT MAX(u) AS ultimo FROM (SELECT COALESCE((SELECT ultimo FROM contatori_fatture "
-        "WHERE anno = ?1), 0) AS u UNION ALL SELECT COALESCE((SELECT MAX(numero) FROM fatture "
-        "WHERE anno = ?1), 0)) AS ultimi",
+        "SELECT (SELECT ultimo FROM contatori_fatture WHERE anno = ?1) AS ultimo, (SELECT "
+        "MAX(numero) FROM fatture WHERE anno = ?1) AS numero",
         {Value(anno)}, Fetch::uno);
     if (!ultimo.ok || ultimo.righe.empty()) return rifiutato(ultimo.errore);
-    const std::int64_t numero = ultimo.righe.front()["ultimo"].intero() + 1;
+    Row letto = ultimo.righe.front();
+    letto.set("anno", Value(anno));
+    LetturaControllata contatore("contatori_fatture"), fatture("fatture");
+    const std::int64_t numero = std::max(contatore.intero_o_nullo(letto, "ultimo").value_or(0),
+                                         fatture.intero_o_nullo(letto, "numero").value_or(0)) +
+                                1;
+    for (const LetturaControllata* l : {&contatore, &fatture})
+        if (!l->ok()) return rifiutato(*l->errore());
     if (auto motivo = data_fuori_posto(d.data, anno, numero)) return rifiutato(*motivo);
     std::vector<Value> valori = {Value(d.tipo), Value(anno), Value(numero)};
     for (Value& v : valori_comuni(d, *parti))
@@ -248,13 +262,15 @@ Inserimento add_fattura(const DatiFattura& d) {
 Esito update_fattura(std::int64_t id, const DatiFattura& d) {
     if (auto motivo = rifiuto_dei_dati(d)) return {false, *motivo};
     Transazione insieme;
-    const auto letta = _execute_query("SELECT anno, numero, stato FROM fatture WHERE id = ?",
+    const auto letta = _execute_query("SELECT id, anno, numero, stato FROM fatture WHERE id = ?",
                                       {Value(id)}, Fetch::uno);
     if (!letta.ok) return {false, letta.errore};
     if (letta.righe.empty()) return {false, "Il documento non c'è più.", true};
     const Row& f = letta.righe.front();
-    const std::int64_t anno = f["anno"].intero();
-    const std::int64_t numero = f["numero"].intero();
+    LetturaControllata letti("fatture");
+    const std::int64_t anno = letti.intero(f, "anno");
+    const std::int64_t numero = letti.intero(f, "numero");
+    if (!letti.ok()) return {false, *letti.errore()};
     if (f["stato"] == Value(INVIATA))
         return {false, "Il documento N. " + numero_fattura(numero, anno) +
                            " è già stato inviato: non si modifica. Se va corretto, emetti una "
@@ -279,18 +295,20 @@ Esito update_fattura(std::int64_t id, const DatiFattura& d) {
 Esito delete_fattura(std::int64_t id) {
     Transazione insieme;
     const auto letta =
-        _execute_query("SELECT anno, numero, stato, (SELECT COUNT(*) FROM fatture n WHERE "
+        _execute_query("SELECT id, anno, numero, stato, (SELECT COUNT(*) FROM fatture n WHERE "
                        "n.id_fattura_origine = f.id) AS note FROM fatture f WHERE id = ?",
                        {Value(id)}, Fetch::uno);
     if (!letta.ok) return {false, letta.errore};
     if (letta.righe.empty()) return {false, "Il documento non c'è più.", true};
     const Row& f = letta.righe.front();
-    const std::string numero = numero_fattura(f["numero"].intero(), f["anno"].intero());
+    LetturaControllata valori("fatture");
+    const std::string numero = numero_fattura(valori.intero(f, "numero"), valori.intero(f, "anno"));
+    if (!valori.ok()) return {false, *valori.errore()};
     if (f["stato"] == Value(INVIATA))
         return {false, "Il documento N. " + numero +
                            " è stato inviato: non si elimina. Per annullarlo emetti una nota "
                            "di credito."};
-    if (f["note"].intero() > 0)
+    if (f["note"] != Value(0))
         return {false, "La fattura N. " + numero + " ha una nota di credito: non si elimina."};
     if (!_execute_query("DELETE FROM righe_fatture WHERE id_fattura = ?", {Value(id)}).ok ||
         !_execute_query("DELETE FROM fatture WHERE id = ?", {Value(id)}).ok)
@@ -334,36 +352,42 @@ std::optional<FatturaSalvata> get_fattura(std::int64_t id) {
                                       {Value(id)}, Fetch::tutti);
     if (!righe.ok) return std::nullopt;
     const Row& f = letta.righe.front();
+    LetturaControllata valori("fatture"), righe_lette("righe_fatture");
     FatturaSalvata s;
     s.id = id;
     s.stato = f.testo("stato");
     DatiFattura& d = s.dati;
     d.tipo = f.testo("tipo");
     d.data = leggi_giorno_iso(f["data"]).value_or(year_month_day{});
-    d.id_cliente = id_di(f["id_cliente"]);
-    d.id_preventivo = id_di(f["id_preventivo"]);
-    d.id_fattura_origine = id_di(f["id_fattura_origine"]);
+    d.id_cliente = valori.intero_o_nullo(f, "id_cliente");
+    d.id_preventivo = valori.intero_o_nullo(f, "id_preventivo");
+    d.id_fattura_origine = valori.intero_o_nullo(f, "id_fattura_origine");
     d.modalita_pagamento = f.testo("modalita_pagamento");
     d.scadenza = leggi_giorno_iso(f["scadenza"]);
+    // Amounts in the stored units, read exactly or not at all: never a 0 in place of a value.
     for (const Row& r : righe.righe)
-        d.righe.push_back(
-            {r.testo("descrizione"), r["quantita"].e_intero() ? r["quantita"].intero() : 0,
-             r["prezzo"].e_intero() ? r["prezzo"].intero() : 0,
-             r["aliquota"].e_intero() ? r["aliquota"].intero() : 0, r.testo("natura")});
+        d.righe.push_back({r.testo("descrizione"), righe_lette.intero(r, "quantita"),
+                           righe_lette.intero(r, "prezzo"), righe_lette.intero(r, "aliquota"),
+                           r.testo("natura")});
     Fattura& doc = s.documento;
     doc.tipo = d.tipo;
-    doc.anno = f["anno"].intero();
-    doc.numero = f["numero"].intero();
+    doc.anno = valori.intero(f, "anno");
+    doc.numero = valori.intero(f, "numero");
     doc.data = d.data;
     doc.righe = d.righe;
     doc.modalita_pagamento = d.modalita_pagamento;
     doc.scadenza = d.scadenza;
     doc.progressivo_invio = f.testo("progressivo_invio");
-    if (f["numero_origine"].e_intero()) {
+    if (const auto numero_origine = valori.intero_o_nullo(f, "numero", "numero_origine")) {
         doc.fattura_collegata =
-            numero_fattura(f["numero_origine"].intero(), f["anno_origine"].intero());
+            numero_fattura(*numero_origine, valori.intero(f, "anno", "anno_origine"));
         doc.data_fattura_collegata = leggi_giorno_iso(f["data_origine"]);
     }
+    for (const LetturaControllata* l : {&valori, &righe_lette})
+        if (!l->ok()) {
+            segnala_errore_database(*l->errore());
+            return std::nullopt;
+        }
     // Stored parties first; while the document can still change, the current ones.
     parti_da_testo(f.testo("parti"), doc.cedente, doc.cessionario);
     if (s.stato != INVIATA && d.id_cliente)

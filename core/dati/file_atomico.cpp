@@ -106,6 +106,11 @@ EsitoScrittura FileTemporaneo::conferma() {
     return stato_;
 }
 
+EsitoScrittura FileTemporaneo::conferma_come(const fs::path& altra) {
+    destinazione_ = altra;
+    return conferma();
+}
+
 void rimuovi_temporanei_abbandonati(const fs::path& cartella, std::string_view modello) {
     const std::string temporaneo = "." + std::string(modello) + ".tmp-??????";
     std::error_code ec;

@@ -52,6 +52,8 @@ public:
     bool scrivi(std::string_view dati);
     // fsync, close and rename over the target.
     EsitoScrittura conferma();
+    // The same, renamed over `altra` (in the same folder) instead of the target it was made for.
+    EsitoScrittura conferma_come(const std::filesystem::path& altra);
 
 private:
     void fallisci(int errore_di_sistema, std::string_view azione);

@@ -1,6 +1,7 @@
 #include "dati/numeri_preventivi.h"
 
 #include "calcolo/utils.h"
+#include "dati/controllo_valori.h"
 #include "dati/database.h"
 #include "dati/invii_preventivi.h"
 #include "testo/formato.h"
@@ -33,73 +34,94 @@ bool assegna(const Value& id, const Value& data_creazione, std::int64_t anno, st
                .ok;
 }
 
+Esito confermata(Transazione& insieme) {
+    if (insieme.conferma()) return {};
+    return {false, ultimo_errore_database()};
+}
+
 } // namespace
 
-bool numera_preventivi(int anno_senza_data) {
+Esito numera_preventivi(int anno_senza_data) {
     Transazione insieme;
     if (!_execute_query("DELETE FROM numeri_preventivi WHERE NOT EXISTS (SELECT 1 FROM "
                         "preventivi p WHERE p.id = numeri_preventivi.id_preventivo AND "
                         "p.data_creazione IS NOT DISTINCT FROM numeri_preventivi.data_creazione)")
              .ok ||
         !scarta_invii_orfani())
-        return false;
+        return {false, ultimo_errore_database()};
     const auto senza = _execute_query(
         "SELECT p.id, p.data_creazione FROM preventivi p WHERE NOT EXISTS (SELECT 1 FROM "
         "numeri_preventivi n WHERE n.id_preventivo = p.id) "
         "ORDER BY p.data_creazione IS NULL, p.data_creazione, p.id",
         {}, Fetch::tutti);
-    if (!senza.ok) return false;
-    if (senza.righe.empty()) return insieme.conferma();
+    if (!senza.ok) return {false, senza.errore};
+    if (senza.righe.empty()) return confermata(insieme);
 
     // The last number of each year: the counter, or a number already given above it (a file
-    // whose counters were lost).
-    const auto dati = _execute_query(
-        "SELECT anno, MAX(ultimo) AS ultimo FROM (SELECT anno, ultimo FROM contatori_preventivi "
-        "UNION ALL SELECT anno, progressivo FROM numeri_preventivi) AS dati GROUP BY anno",
-        {}, Fetch::tutti);
-    if (!dati.ok) return false;
+    // whose counters were lost). Read apart and checked: in the engine's order a text would
+    // outrank every number.
     std::map<std::int64_t, std::int64_t> ultimi;
-    for (const Row& r : dati.righe)
-        if (r["anno"].e_intero() && r["ultimo"].e_intero())
-            ultimi[r["anno"].intero()] = r["ultimo"].intero();
-
+    for (const auto& [tabella, sql] :
+         {std::pair{"contatori_preventivi", "SELECT anno, ultimo FROM contatori_preventivi"},
+          std::pair{"numeri_preventivi", "SELECT anno, MAX(progressivo) AS progressivo FROM "
+                                         "numeri_preventivi GROUP BY anno"}}) {
+        const auto letti = _execute_query(sql, {}, Fetch::tutti);
+        if (!letti.ok) return {false, letti.errore};
+        LetturaControllata valori(tabella);
+        const std::string colonna =
+            tabella == std::string_view("numeri_preventivi") ? "progressivo" : "ultimo";
+        for (const Row& r : letti.righe) {
+            const std::int64_t anno = valori.intero(r, "anno");
+            const std::int64_t ultimo = valori.intero(r, colonna);
+            if (!valori.ok()) return {false, *valori.errore()};
+            ultimi[anno] = std::max(ultimi[anno], ultimo);
+        }
+    }
     for (const Row& p : senza.righe) {
         const std::int64_t anno = anno_di(p["data_creazione"], anno_senza_data);
-        if (!assegna(p["id"], p["data_creazione"], anno, ++ultimi[anno])) return false;
+        if (!assegna(p["id"], p["data_creazione"], anno, ++ultimi[anno]))
+            return {false, ultimo_errore_database()};
     }
-    return insieme.conferma();
+    return confermata(insieme);
 }
 
-bool numera_preventivi() {
+Esito numera_preventivi() {
     return numera_preventivi(anno_corrente());
 }
 
-bool numera_preventivo(std::int64_t id, int anno_senza_data) {
+Esito numera_preventivo(std::int64_t id, int anno_senza_data) {
     Transazione insieme;
     const auto quello = _execute_query("SELECT data_creazione FROM preventivi WHERE id = ?",
                                        {Value(id)}, Fetch::uno);
-    if (!quello.ok || quello.righe.empty()) return false;
+    if (!quello.ok) return {false, quello.errore};
+    if (quello.righe.empty()) return {false, "Il preventivo non c'è più."};
     const Value data = quello.righe.front()["data_creazione"];
     const std::int64_t anno = anno_di(data, anno_senza_data);
     const auto ultimo = _execute_query(
-        "SELECT MAX(u) AS ultimo FROM (SELECT ultimo AS u FROM contatori_preventivi WHERE anno = "
-        "?1 UNION ALL SELECT MAX(progressivo) FROM numeri_preventivi WHERE anno = ?1) AS ultimi",
+        "SELECT (SELECT ultimo FROM contatori_preventivi WHERE anno = ?1) AS ultimo, (SELECT "
+        "MAX(progressivo) FROM numeri_preventivi WHERE anno = ?1) AS progressivo",
         {Value(anno)}, Fetch::uno);
-    if (!ultimo.ok ||
-        !_execute_query("DELETE FROM numeri_preventivi WHERE id_preventivo = ?", {Value(id)}).ok)
-        return false;
-    const Value u = ultimo.righe.empty() ? Value() : ultimo.righe.front()["ultimo"];
-    return assegna(Value(id), data, anno, (u.e_intero() ? u.intero() : 0) + 1) &&
-           insieme.conferma();
+    if (!ultimo.ok) return {false, ultimo.errore};
+    LetturaControllata contatore("contatori_preventivi"), numeri("numeri_preventivi");
+    Row u = ultimo.righe.front();
+    u.set("anno", Value(anno));
+    const std::int64_t dato = std::max(contatore.intero_o_nullo(u, "ultimo").value_or(0),
+                                       numeri.intero_o_nullo(u, "progressivo").value_or(0));
+    for (const LetturaControllata* l : {&contatore, &numeri})
+        if (!l->ok()) return {false, *l->errore()};
+    if (!_execute_query("DELETE FROM numeri_preventivi WHERE id_preventivo = ?", {Value(id)}).ok ||
+        !assegna(Value(id), data, anno, dato + 1))
+        return {false, ultimo_errore_database()};
+    return confermata(insieme);
 }
 
 bool numerazione_da_rivedere() {
-    const auto r =
-        _execute_query("SELECT (SELECT MAX(id) FROM preventivi) IS DISTINCT FROM (SELECT "
-                       "MAX(id_preventivo) FROM numeri_preventivi) AS diversi",
-                       {}, Fetch::uno);
-    return !r.ok || r.righe.empty() || !r.righe.front()["diversi"].e_intero() ||
-           r.righe.front()["diversi"].intero() != 0;
+    const auto r = _execute_query(
+        "SELECT EXISTS (SELECT 1 FROM preventivi p WHERE NOT EXISTS (SELECT 1 FROM "
+        "numeri_preventivi n WHERE n.id_preventivo = p.id AND n.data_creazione IS NOT DISTINCT "
+        "FROM p.data_creazione)) AS mancano",
+        {}, Fetch::uno);
+    return !r.ok || r.righe.empty() || r.righe.front()["mancano"] != Value(0);
 }
 
 int anno_corrente() {

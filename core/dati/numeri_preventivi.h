@@ -3,6 +3,7 @@
 // reads.
 #pragma once
 
+#include "dati/esito.h"
 #include "dati/valore.h"
 
 #include <cstdint>
@@ -14,17 +15,18 @@ namespace corvello {
 // Gives every quote without a number the next one of its year, in order of creation (quotes
 // without a readable creation time last, in the year `anno_senza_data`), and drops the numbers
 // and the sends of quotes that are gone or whose id now names another quote. One transaction:
-// all or nothing.
-bool numera_preventivi(int anno_senza_data);
+// all or nothing. A counter or a number that is not a whole number (another program's) stops
+// it, named: a number is never given twice.
+Esito numera_preventivi(int anno_senza_data);
 // The same, quotes without a creation time in the current local year.
-bool numera_preventivi();
+Esito numera_preventivi();
 
 // Numbers the quote `id` alone, just written: what numera_preventivi would give it, without
-// going through every quote.
-bool numera_preventivo(std::int64_t id, int anno_senza_data);
+// going through every quote. Inside the caller's transaction, when there is one.
+Esito numera_preventivo(std::int64_t id, int anno_senza_data);
 
-// Whether quotes may lack their number: the newest quote is not the newest numbered one (an
-// older file, or quotes written by another program). Cheap at any size, unlike a full check.
+// Whether some quote lacks its number (an older file, or quotes written by another program):
+// one query, a look-up in the numbers' key per quote.
 bool numerazione_da_rivedere();
 
 // The year of today's local date.

@@ -8,198 +8,263 @@ namespace corvello {
 namespace {
 
 using namespace std::string_view_literals;
+using T = Tipo;
 
-constexpr std::array COLONNE_VEICOLI = {"id"sv,
-                                        "nome_profilo"sv,
-                                        "stato"sv,
-                                        "tipo_acquisizione"sv,
-                                        "costo_mensile_canone"sv,
-                                        "costo_mezzo"sv,
-                                        "valore_residuo"sv,
-                                        "km_vita_utile"sv,
-                                        "anni_ammortamento"sv,
-                                        "costo_bollo_annuale"sv,
-                                        "costo_assicurazione_annuale"sv,
-                                        "costo_gomme"sv,
-                                        "km_gomme"sv,
-                                        "costo_manutenzione"sv,
-                                        "km_manutenzione"sv,
-                                        "consumo_l_100km"sv,
-                                        "scadenza_bollo"sv,
-                                        "scadenza_assicurazione"sv,
-                                        "scadenza_revisione"sv,
-                                        "scadenza_tachigrafo"sv};
-constexpr std::array COLONNE_DIPENDENTI = {"id"sv,
-                                           "nome_dipendente"sv,
-                                           "costo_aziendale_annuale"sv,
-                                           "giorni_lavorativi_annui"sv,
-                                           "ore_lavorative_giornaliere"sv,
-                                           "scadenza_patente"sv,
-                                           "scadenza_cqc"sv,
-                                           "scadenza_medica"sv,
-                                           "scadenza_tachi"sv,
-                                           "scadenza_sicurezza"sv,
-                                           "scadenza_primo_soccorso"sv,
-                                           "scadenza_rls"sv,
-                                           "scadenza_antincendio"sv,
-                                           "scadenza_muletto"sv,
-                                           "desc_extra1"sv,
-                                           "scadenza_extra1"sv,
-                                           "desc_extra2"sv,
-                                           "scadenza_extra2"sv};
-constexpr std::array COLONNE_MANUTENZIONI = {"id"sv,          "id_veicolo"sv,    "data"sv,
-                                             "descrizione"sv, "km_al_momento"sv, "costo"sv};
-constexpr std::array COLONNE_COSTI = {"id"sv, "voce_costo"sv, "costo_annuale"sv};
-constexpr std::array COLONNE_RICAVI = {"id"sv, "voce_ricavo"sv, "importo_annuale"sv};
-constexpr std::array COLONNE_IMPOSTAZIONI = {"id"sv, "giorni_lavorativi_annui"sv,
-                                             "costo_carburante_l"sv};
-constexpr std::array COLONNE_AZIENDA = {"id"sv,
-                                        "ragione_sociale"sv,
-                                        "indirizzo"sv,
-                                        "piva"sv,
-                                        "telefono"sv,
-                                        "email"sv,
-                                        "iban"sv,
-                                        "note_footer"sv,
-                                        "email_smtp_server"sv,
-                                        "email_smtp_port"sv,
-                                        "email_username"sv,
-                                        "email_password"sv};
-constexpr std::array COLONNE_CLIENTI = {"id"sv,   "ragione_sociale"sv, "indirizzo"sv,
-                                        "piva"sv, "email"sv,           "telefono"sv};
-constexpr std::array COLONNE_PREVENTIVI = {
-    "id"sv,           "data_creazione"sv, "id_cliente"sv,        "descrizione_lavoro"sv,
-    "note_interne"sv, "note_cliente"sv,   "dati_calcolo_json"sv, "prezzo_finale"sv,
-    "stato"sv};
-constexpr std::array COLONNE_GIRI = {
-    "id"sv,          "nome_giro"sv,       "id_cliente"sv,     "km_totali"sv,
-    "ore_stimate"sv, "costi_accessori"sv, "prezzo_cliente"sv, "giri_mensili"sv};
+constexpr const char* CHIAVE = "PRIMARY KEY";
 
-constexpr std::array SCHEMA = {
-    DefinizioneTabella{Tabella::veicoli, R"(CREATE TABLE IF NOT EXISTS veicoli (
-    id INTEGER PRIMARY KEY,
-    nome_profilo TEXT UNIQUE,
-    stato TEXT,
-    tipo_acquisizione TEXT,
-    costo_mensile_canone REAL,
-    costo_mezzo REAL,
-    valore_residuo REAL,
-    km_vita_utile REAL,
-    anni_ammortamento INTEGER,
-    costo_bollo_annuale REAL,
-    costo_assicurazione_annuale REAL,
-    costo_gomme REAL,
-    km_gomme REAL,
-    costo_manutenzione REAL,
-    km_manutenzione REAL,
-    consumo_l_100km REAL,
-    scadenza_bollo TEXT,
-    scadenza_assicurazione TEXT,
-    scadenza_revisione TEXT,
-    scadenza_tachigrafo TEXT
-))",
-                       COLONNE_VEICOLI},
-    DefinizioneTabella{Tabella::dipendenti, R"(CREATE TABLE IF NOT EXISTS dipendenti (
-    id INTEGER PRIMARY KEY,
-    nome_dipendente TEXT UNIQUE,
-    costo_aziendale_annuale REAL,
-    giorni_lavorativi_annui INTEGER,
-    ore_lavorative_giornaliere REAL,
-    scadenza_patente TEXT,
-    scadenza_cqc TEXT,
-    scadenza_medica TEXT,
-    scadenza_tachi TEXT,
-    scadenza_sicurezza TEXT,
-    scadenza_primo_soccorso TEXT,
-    scadenza_rls TEXT,
-    scadenza_antincendio TEXT,
-    scadenza_muletto TEXT,
-    desc_extra1 TEXT,
-    scadenza_extra1 TEXT,
-    desc_extra2 TEXT,
-    scadenza_extra2 TEXT
-))",
-                       COLONNE_DIPENDENTI},
-    DefinizioneTabella{Tabella::manutenzioni_reali,
-                       R"(CREATE TABLE IF NOT EXISTS manutenzioni_reali (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    id_veicolo INTEGER,
-    data TEXT,
-    descrizione TEXT,
-    km_al_momento REAL,
-    costo REAL,
-    FOREIGN KEY(id_veicolo) REFERENCES veicoli(id)
-))",
-                       COLONNE_MANUTENZIONI},
-    DefinizioneTabella{Tabella::costi_strutturali, R"(CREATE TABLE IF NOT EXISTS costi_strutturali (
-    id INTEGER PRIMARY KEY,
-    voce_costo TEXT UNIQUE,
-    costo_annuale REAL
-))",
-                       COLONNE_COSTI},
-    DefinizioneTabella{Tabella::ricavi_fissi, R"(CREATE TABLE IF NOT EXISTS ricavi_fissi (
-    id INTEGER PRIMARY KEY,
-    voce_ricavo TEXT UNIQUE,
-    importo_annuale REAL
-))",
-                       COLONNE_RICAVI},
-    DefinizioneTabella{Tabella::impostazioni, R"(CREATE TABLE IF NOT EXISTS impostazioni (
-    id INTEGER PRIMARY KEY CHECK (id = 1),
-    giorni_lavorativi_annui INTEGER,
-    costo_carburante_l REAL
-))",
-                       COLONNE_IMPOSTAZIONI},
-    DefinizioneTabella{Tabella::azienda_proprietaria,
-                       R"(CREATE TABLE IF NOT EXISTS azienda_proprietaria (
-    id INTEGER PRIMARY KEY CHECK (id = 1),
-    ragione_sociale TEXT,
-    indirizzo TEXT,
-    piva TEXT,
-    telefono TEXT,
-    email TEXT,
-    iban TEXT,
-    note_footer TEXT,
-    email_smtp_server TEXT,
-    email_smtp_port INTEGER,
-    email_username TEXT,
-    email_password TEXT
-))",
-                       COLONNE_AZIENDA},
-    DefinizioneTabella{Tabella::clienti, R"(CREATE TABLE IF NOT EXISTS clienti (
-    id INTEGER PRIMARY KEY,
-    ragione_sociale TEXT UNIQUE,
-    indirizzo TEXT,
-    piva TEXT,
-    email TEXT,
-    telefono TEXT
-))",
-                       COLONNE_CLIENTI},
-    DefinizioneTabella{Tabella::preventivi, R"(CREATE TABLE IF NOT EXISTS preventivi (
-    id INTEGER PRIMARY KEY,
-    data_creazione TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
-    id_cliente INTEGER,
-    descrizione_lavoro TEXT,
-    note_interne TEXT,
-    note_cliente TEXT,
-    dati_calcolo_json TEXT,
-    prezzo_finale REAL,
-    stato TEXT DEFAULT 'Bozza',
-    FOREIGN KEY(id_cliente) REFERENCES clienti(id)
-))",
-                       COLONNE_PREVENTIVI},
-    DefinizioneTabella{Tabella::giri_fissi, R"(CREATE TABLE IF NOT EXISTS giri_fissi (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    nome_giro TEXT UNIQUE NOT NULL,
-    id_cliente INTEGER,
-    km_totali REAL,
-    ore_stimate REAL,
-    costi_accessori REAL,
-    prezzo_cliente REAL,
-    giri_mensili INTEGER DEFAULT 1,
-    FOREIGN KEY(id_cliente) REFERENCES clienti(id)
-))",
-                       COLONNE_GIRI},
+// clang-format off
+constexpr std::array VEICOLI = {
+    Colonna{"id", T::intero, CHIAVE},
+    Colonna{"nome_profilo", T::testo, "UNIQUE"},
+    Colonna{"stato", T::testo},
+    Colonna{"tipo_acquisizione", T::testo},
+    Colonna{"costo_mensile_canone", T::reale},
+    Colonna{"costo_mezzo", T::reale},
+    Colonna{"valore_residuo", T::reale},
+    Colonna{"km_vita_utile", T::reale},
+    Colonna{"anni_ammortamento", T::intero},
+    Colonna{"costo_bollo_annuale", T::reale},
+    Colonna{"costo_assicurazione_annuale", T::reale},
+    Colonna{"costo_gomme", T::reale},
+    Colonna{"km_gomme", T::reale},
+    Colonna{"costo_manutenzione", T::reale},
+    Colonna{"km_manutenzione", T::reale},
+    Colonna{"consumo_l_100km", T::reale},
+    Colonna{"scadenza_bollo", T::testo},
+    Colonna{"scadenza_assicurazione", T::testo},
+    Colonna{"scadenza_revisione", T::testo},
+    Colonna{"scadenza_tachigrafo", T::testo},
 };
+constexpr std::array DIPENDENTI = {
+    Colonna{"id", T::intero, CHIAVE},
+    Colonna{"nome_dipendente", T::testo, "UNIQUE"},
+    Colonna{"costo_aziendale_annuale", T::reale},
+    Colonna{"giorni_lavorativi_annui", T::intero},
+    Colonna{"ore_lavorative_giornaliere", T::reale},
+    Colonna{"scadenza_patente", T::testo},
+    Colonna{"scadenza_cqc", T::testo},
+    Colonna{"scadenza_medica", T::testo},
+    Colonna{"scadenza_tachi", T::testo},
+    Colonna{"scadenza_sicurezza", T::testo},
+    Colonna{"scadenza_primo_soccorso", T::testo},
+    Colonna{"scadenza_rls", T::testo},
+    Colonna{"scadenza_antincendio", T::testo},
+    Colonna{"scadenza_muletto", T::testo},
+    Colonna{"desc_extra1", T::testo},
+    Colonna{"scadenza_extra1", T::testo},
+    Colonna{"desc_extra2", T::testo},
+    Colonna{"scadenza_extra2", T::testo},
+};
+constexpr std::array MANUTENZIONI = {
+    Colonna{"id", T::intero, "PRIMARY KEY AUTOINCREMENT"},
+    Colonna{"id_veicolo", T::intero, {}, "veicoli"},
+    Colonna{"data", T::testo},
+    Colonna{"descrizione", T::testo},
+    Colonna{"km_al_momento", T::reale},
+    Colonna{"costo", T::reale},
+};
+constexpr std::array CLAUSOLE_MANUTENZIONI = {"FOREIGN KEY(id_veicolo) REFERENCES veicoli(id)"sv};
+constexpr std::array COSTI = {
+    Colonna{"id", T::intero, CHIAVE},
+    Colonna{"voce_costo", T::testo, "UNIQUE"},
+    Colonna{"costo_annuale", T::reale},
+};
+constexpr std::array RICAVI = {
+    Colonna{"id", T::intero, CHIAVE},
+    Colonna{"voce_ricavo", T::testo, "UNIQUE"},
+    Colonna{"importo_annuale", T::reale},
+};
+constexpr std::array IMPOSTAZIONI = {
+    Colonna{"id", T::intero, "PRIMARY KEY CHECK (id = 1)"},
+    Colonna{"giorni_lavorativi_annui", T::intero},
+    Colonna{"costo_carburante_l", T::reale},
+};
+constexpr std::array AZIENDA = {
+    Colonna{"id", T::intero, "PRIMARY KEY CHECK (id = 1)"},
+    Colonna{"ragione_sociale", T::testo},
+    Colonna{"indirizzo", T::testo},
+    Colonna{"piva", T::testo},
+    Colonna{"telefono", T::testo},
+    Colonna{"email", T::testo},
+    Colonna{"iban", T::testo},
+    Colonna{"note_footer", T::testo},
+    Colonna{"email_smtp_server", T::testo},
+    Colonna{"email_smtp_port", T::intero},
+    Colonna{"email_username", T::testo},
+    Colonna{"email_password", T::testo},
+};
+constexpr std::array CLIENTI = {
+    Colonna{"id", T::intero, CHIAVE},
+    Colonna{"ragione_sociale", T::testo, "UNIQUE"},
+    Colonna{"indirizzo", T::testo},
+    Colonna{"piva", T::testo},
+    Colonna{"email", T::testo},
+    Colonna{"telefono", T::testo},
+};
+constexpr std::array PREVENTIVI = {
+    Colonna{"id", T::intero, CHIAVE},
+    Colonna{"data_creazione", T::istante, "DEFAULT CURRENT_TIMESTAMP"},
+    Colonna{"id_cliente", T::intero, {}, "clienti"},
+    Colonna{"descrizione_lavoro", T::testo},
+    Colonna{"note_interne", T::testo},
+    Colonna{"note_cliente", T::testo},
+    Colonna{"dati_calcolo_json", T::testo},
+    Colonna{"prezzo_finale", T::reale},
+    Colonna{"stato", T::testo, "DEFAULT 'Bozza'"},
+};
+constexpr std::array CLAUSOLE_PREVENTIVI = {"FOREIGN KEY(id_cliente) REFERENCES clienti(id)"sv};
+constexpr std::array GIRI = {
+    Colonna{"id", T::intero, "PRIMARY KEY AUTOINCREMENT"},
+    Colonna{"nome_giro", T::testo, "UNIQUE NOT NULL"},
+    Colonna{"id_cliente", T::intero, {}, "clienti"},
+    Colonna{"km_totali", T::reale},
+    Colonna{"ore_stimate", T::reale},
+    Colonna{"costi_accessori", T::reale},
+    Colonna{"prezzo_cliente", T::reale},
+    Colonna{"giri_mensili", T::intero, "DEFAULT 1"},
+};
+constexpr std::array CLAUSOLE_GIRI = {"FOREIGN KEY(id_cliente) REFERENCES clienti(id)"sv};
+
+// The yearly number of each quote ("2026/0001"). The creation time is the quote's as it was
+// numbered: a quote deleted and its id given to a new one (by this program or another) is told
+// apart, and numbered anew.
+constexpr std::array NUMERI = {
+    Colonna{"id_preventivo", T::intero, CHIAVE, "preventivi"},
+    Colonna{"anno", T::intero, "NOT NULL"},
+    Colonna{"progressivo", T::intero, "NOT NULL"},
+    Colonna{"data_creazione", T::testo},
+};
+constexpr std::array CLAUSOLE_NUMERI = {"UNIQUE (anno, progressivo)"sv};
+// The last number given in each year, kept when its quote is deleted: a number is never given
+// twice, whatever a delete or a restore does.
+constexpr std::array CONTATORI = {
+    Colonna{"anno", T::intero, CHIAVE},
+    Colonna{"ultimo", T::intero, "NOT NULL", {}, true},
+};
+// Each quote e-mail that went out or failed, with the number the client read and the PDF
+// attached. The quote's creation time keys it with the id, as for the numbers; the PDF comes
+// last, so reads without it never touch its pages.
+constexpr std::array INVII = {
+    Colonna{"id", T::intero, CHIAVE},
+    Colonna{"id_preventivo", T::intero, "NOT NULL", "preventivi"},
+    Colonna{"data_creazione", T::testo},
+    Colonna{"numero", T::testo},
+    Colonna{"data_invio", T::testo, "NOT NULL"},
+    Colonna{"destinatario", T::testo},
+    Colonna{"riuscito", T::intero, "NOT NULL"},
+    Colonna{"errore", T::testo},
+    Colonna{"nome_allegato", T::testo},
+    Colonna{"pdf", T::blob},
+};
+// What the electronic invoice needs beyond the company's row; prossimo_invio is the next
+// transmission number: a number already used would make the exchange system refuse the file.
+constexpr std::array FISCALI_AZIENDA = {
+    Colonna{"id", T::intero, "PRIMARY KEY CHECK (id = 1)"},
+    Colonna{"via", T::testo},
+    Colonna{"civico", T::testo},
+    Colonna{"cap", T::testo},
+    Colonna{"comune", T::testo},
+    Colonna{"provincia", T::testo},
+    Colonna{"nazione", T::testo, "DEFAULT 'IT'"},
+    Colonna{"codice_fiscale", T::testo},
+    Colonna{"regime_fiscale", T::testo, "DEFAULT 'RF01'"},
+    Colonna{"banca", T::testo},
+    Colonna{"prossimo_invio", T::intero, "NOT NULL DEFAULT 1", {}, true},
+};
+// What the electronic invoice needs beyond a client's row.
+constexpr std::array FISCALI_CLIENTI = {
+    Colonna{"id_cliente", T::intero, CHIAVE, "clienti"},
+    Colonna{"via", T::testo},
+    Colonna{"civico", T::testo},
+    Colonna{"cap", T::testo},
+    Colonna{"comune", T::testo},
+    Colonna{"provincia", T::testo},
+    Colonna{"nazione", T::testo, "DEFAULT 'IT'"},
+    Colonna{"codice_fiscale", T::testo},
+    Colonna{"codice_destinatario", T::testo},
+    Colonna{"pec", T::testo},
+};
+// Invoices and credit notes: amounts in cents; the parties as sent (JSON); the quote keyed on
+// its id and creation time, as for the sends.
+constexpr std::array FATTURE = {
+    Colonna{"id", T::intero, "PRIMARY KEY AUTOINCREMENT"},
+    Colonna{"tipo", T::testo, "NOT NULL DEFAULT 'TD01'"},
+    Colonna{"anno", T::intero, "NOT NULL"},
+    Colonna{"numero", T::intero, "NOT NULL"},
+    Colonna{"data", T::testo, "NOT NULL"},
+    Colonna{"id_cliente", T::intero, {}, "clienti"},
+    Colonna{"nome_cliente", T::testo},
+    Colonna{"id_preventivo", T::intero, {}, "preventivi"},
+    Colonna{"data_creazione_preventivo", T::testo},
+    Colonna{"id_fattura_origine", T::intero, {}, "fatture"},
+    Colonna{"stato", T::testo, "NOT NULL DEFAULT 'Da inviare'"},
+    Colonna{"modalita_pagamento", T::testo},
+    Colonna{"scadenza", T::testo},
+    Colonna{"imponibile", T::intero, "NOT NULL"},
+    Colonna{"imposta", T::intero, "NOT NULL"},
+    Colonna{"totale", T::intero, "NOT NULL"},
+    Colonna{"progressivo_invio", T::testo},
+    Colonna{"parti", T::testo},
+    Colonna{"creata_il", T::testo, "DEFAULT CURRENT_TIMESTAMP"},
+};
+constexpr std::array CLAUSOLE_FATTURE = {"UNIQUE (anno, numero)"sv};
+// Quantities in hundredths, prices in cents, rates in hundredths of a percent.
+constexpr std::array RIGHE_FATTURE = {
+    Colonna{"id", T::intero, CHIAVE},
+    Colonna{"id_fattura", T::intero, "NOT NULL", "fatture"},
+    Colonna{"posizione", T::intero, "NOT NULL"},
+    Colonna{"descrizione", T::testo, "NOT NULL"},
+    Colonna{"quantita", T::intero, "NOT NULL"},
+    Colonna{"prezzo", T::intero, "NOT NULL"},
+    Colonna{"aliquota", T::intero, "NOT NULL"},
+    Colonna{"natura", T::testo},
+};
+// The version of the database's layout, which start-up brings forward step by step, and when
+// its last automatic backup was written (UTC), so that a clock stuck on one day does not stop
+// them.
+constexpr std::array STATO = {
+    Colonna{"id", T::intero, "PRIMARY KEY CHECK (id = 1)"},
+    Colonna{"versione", T::intero, "NOT NULL"},
+    Colonna{"ultimo_backup_automatico", T::testo},
+};
+
+constexpr std::array TABELLE = {
+    DescrizioneTabella{"veicoli", Gruppo::originale, VEICOLI},
+    DescrizioneTabella{"dipendenti", Gruppo::originale, DIPENDENTI},
+    DescrizioneTabella{"manutenzioni_reali", Gruppo::originale, MANUTENZIONI, CLAUSOLE_MANUTENZIONI},
+    DescrizioneTabella{"costi_strutturali", Gruppo::originale, COSTI},
+    DescrizioneTabella{"ricavi_fissi", Gruppo::originale, RICAVI},
+    DescrizioneTabella{"impostazioni", Gruppo::originale, IMPOSTAZIONI},
+    DescrizioneTabella{"azienda_proprietaria", Gruppo::originale, AZIENDA},
+    DescrizioneTabella{"clienti", Gruppo::originale, CLIENTI},
+    DescrizioneTabella{"preventivi", Gruppo::originale, PREVENTIVI, CLAUSOLE_PREVENTIVI},
+    DescrizioneTabella{"giri_fissi", Gruppo::originale, GIRI, CLAUSOLE_GIRI},
+    DescrizioneTabella{"numeri_preventivi", Gruppo::propria, NUMERI, CLAUSOLE_NUMERI, true},
+    DescrizioneTabella{"contatori_preventivi", Gruppo::propria, CONTATORI},
+    DescrizioneTabella{"invii_preventivi", Gruppo::propria, INVII, {}, true},
+    DescrizioneTabella{"dati_fiscali_azienda", Gruppo::propria, FISCALI_AZIENDA},
+    DescrizioneTabella{"dati_fiscali_clienti", Gruppo::propria, FISCALI_CLIENTI},
+    DescrizioneTabella{"fatture", Gruppo::propria, FATTURE, CLAUSOLE_FATTURE},
+    DescrizioneTabella{"righe_fatture", Gruppo::propria, RIGHE_FATTURE},
+    DescrizioneTabella{"contatori_fatture", Gruppo::propria, CONTATORI},
+    DescrizioneTabella{"stato_database", Gruppo::stato, STATO},
+};
+
+constexpr std::array INDICI = {
+    // The archive opens on its newest quotes: with this index it reads them without sorting
+    // every quote. The server's runs in the list's own order, since its nulls would otherwise
+    // come first.
+    Indice{"indice_preventivi_creazione", "preventivi", "data_creazione",
+           "data_creazione DESC NULLS LAST, id DESC"},
+    // A quote's sends and its last one (the archive's list) found without reading the others.
+    Indice{"indice_invii_preventivo", "invii_preventivi", "id_preventivo, data_invio",
+           "id_preventivo, data_invio"},
+    // A document's lines, and a quote's invoice for the archive's cards.
+    Indice{"indice_righe_fattura", "righe_fatture", "id_fattura, posizione",
+           "id_fattura, posizione"},
+    Indice{"indice_fatture_preventivo", "fatture", "id_preventivo", "id_preventivo"},
+};
+// clang-format on
 
 constexpr std::array COSTI_INIZIALI = {"Affitto Sede"sv,
                                        "Energia Elettrica"sv,
@@ -214,25 +279,62 @@ constexpr std::array COSTI_INIZIALI = {"Affitto Sede"sv,
 
 } // namespace
 
-std::span<const DefinizioneTabella> schema() {
-    return SCHEMA;
+const Colonna& DescrizioneTabella::chiave() const {
+    return *std::find_if(colonne.begin(), colonne.end(),
+                         [](const Colonna& c) { return c.chiave(); });
 }
 
-const DefinizioneTabella& definizione(Tabella tabella) {
-    return *std::find_if(SCHEMA.begin(), SCHEMA.end(),
-                         [&](const auto& d) { return d.tabella == tabella; });
+const Colonna* DescrizioneTabella::colonna(std::string_view nome_colonna) const {
+    const auto c = std::find_if(colonne.begin(), colonne.end(),
+                                [&](const Colonna& c) { return c.nome == nome_colonna; });
+    return c == colonne.end() ? nullptr : &*c;
+}
+
+bool DescrizioneTabella::autoincremento() const {
+    return chiave().vincoli.find("AUTOINCREMENT") != std::string_view::npos;
+}
+
+bool DescrizioneTabella::contatore() const {
+    return std::any_of(colonne.begin(), colonne.end(),
+                       [](const Colonna& c) { return c.contatore; });
+}
+
+std::span<const DescrizioneTabella> tabelle() {
+    return TABELLE;
+}
+
+const DescrizioneTabella& descrizione(Tabella tabella) {
+    return TABELLE[static_cast<std::size_t>(tabella)];
+}
+
+const DescrizioneTabella* descrizione(std::string_view nome) {
+    const auto t = std::find_if(TABELLE.begin(), TABELLE.end(),
+                                [&](const DescrizioneTabella& t) { return t.nome == nome; });
+    return t == TABELLE.end() ? nullptr : &*t;
 }
 
 bool colonna_di(Tabella tabella, std::string_view colonna) {
-    const auto colonne = definizione(tabella).colonne;
-    return std::find(colonne.begin(), colonne.end(), colonna) != colonne.end();
+    return descrizione(tabella).colonna(colonna) != nullptr;
 }
 
-std::string elenco_colonne(std::span<const std::string_view> colonne) {
+std::span<const Indice> indici() {
+    return INDICI;
+}
+
+std::string elenco_colonne(const DescrizioneTabella& tabella) {
     std::string elenco;
-    for (const auto c : colonne)
-        elenco += (elenco.empty() ? "" : ", ") + std::string(c);
+    for (const Colonna& c : tabella.colonne)
+        elenco.append(elenco.empty() ? "" : ", ").append(c.nome);
     return elenco;
+}
+
+std::vector<std::pair<const DescrizioneTabella*, const Colonna*>>
+riferimenti_a(std::string_view tabella) {
+    std::vector<std::pair<const DescrizioneTabella*, const Colonna*>> trovati;
+    for (const DescrizioneTabella& t : TABELLE)
+        for (const Colonna& c : t.colonne)
+            if (c.rimanda_a == tabella) trovati.emplace_back(&t, &c);
+    return trovati;
 }
 
 std::span<const std::string_view> costi_strutturali_iniziali() {
@@ -240,29 +342,7 @@ std::span<const std::string_view> costi_strutturali_iniziali() {
 }
 
 std::string_view nome_tabella(Tabella tabella) {
-    switch (tabella) {
-    case Tabella::veicoli:
-        return "veicoli";
-    case Tabella::dipendenti:
-        return "dipendenti";
-    case Tabella::manutenzioni_reali:
-        return "manutenzioni_reali";
-    case Tabella::costi_strutturali:
-        return "costi_strutturali";
-    case Tabella::ricavi_fissi:
-        return "ricavi_fissi";
-    case Tabella::impostazioni:
-        return "impostazioni";
-    case Tabella::azienda_proprietaria:
-        return "azienda_proprietaria";
-    case Tabella::clienti:
-        return "clienti";
-    case Tabella::preventivi:
-        return "preventivi";
-    case Tabella::giri_fissi:
-        return "giri_fissi";
-    }
-    return {};
+    return descrizione(tabella).nome;
 }
 
 } // namespace corvello

@@ -3,6 +3,7 @@
 #include "dati/database.h"
 #include "dati/numeri_preventivi.h"
 #include "posta/mime.h"
+#include "testo/utf8.h"
 
 namespace corvello {
 

@@ -212,34 +212,6 @@ bool solo_ascii(std::string_view testo) {
     return true;
 }
 
-bool utf8_valido(std::string_view testo) {
-    std::size_t i = 0;
-    while (i < testo.size()) {
-        const auto primo = static_cast<unsigned char>(testo[i]);
-        if (primo < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t lunghezza = lunghezza_sequenza(primo);
-        if (lunghezza == 1 || i + lunghezza > testo.size()) return false;
-        // The second byte's range excludes overlong forms, surrogates and code points past
-        // U+10FFFF.
-        const auto secondo = static_cast<unsigned char>(testo[i + 1]);
-        unsigned char minimo = 0x80, massimo = 0xBF;
-        if (primo == 0xE0) minimo = 0xA0;
-        if (primo == 0xED) massimo = 0x9F;
-        if (primo == 0xF0) minimo = 0x90;
-        if (primo == 0xF4) massimo = 0x8F;
-        if (secondo < minimo || secondo > massimo) return false;
-        for (std::size_t k = 2; k < lunghezza; ++k) {
-            const auto c = static_cast<unsigned char>(testo[i + k]);
-            if (c < 0x80 || c > 0xBF) return false;
-        }
-        i += lunghezza;
-    }
-    return true;
-}
-
 std::string valore_intestazione(std::string_view valore) {
     if (stampabile(valore)) return std::string(valore);
     std::string uscita;

@@ -16,7 +16,6 @@ std::string base64_in_righe(std::string_view dati);
 std::optional<std::string> base64_decodifica(std::string_view testo);
 
 bool solo_ascii(std::string_view testo);
-bool utf8_valido(std::string_view testo);
 
 // A header value as it goes on the wire: unchanged when it is printable ASCII, otherwise
 // UTF-8 encoded words of at most 75 characters, each on its own folded line. Control

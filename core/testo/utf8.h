@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace corvello {
@@ -37,5 +38,11 @@ inline char32_t prossimo_carattere(std::string_view t, std::size_t& i) {
     i += lunghezza;
     return c;
 }
+
+// Whether `t` is valid UTF-8 throughout.
+bool utf8_valido(std::string_view t);
+
+// `t` with each invalid sequence replaced by U+FFFD, as the text is shown; valid text unchanged.
+std::string utf8_riparato(std::string_view t);
 
 } // namespace corvello

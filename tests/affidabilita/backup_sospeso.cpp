@@ -3,6 +3,7 @@
 // so on standard output, so that the test can kill it at a known point.
 //
 //   backup_sospeso FOLDER UNIX_SECONDS
+#include "dati/backup.h"
 #include "dati/database.h"
 
 #include <charconv>

@@ -2,6 +2,7 @@
 // untouched, no file stands under a backup's name half-written, and the next backup clears
 // what the killed one left.
 #include "cartella_temporanea.h"
+#include "dati/backup.h"
 #include "dati/database.h"
 #include "processo_figlio.h"
 

@@ -1,6 +1,8 @@
 // Backup and restore while another program holds the database's lock or writes to it.
 #include "cartella_temporanea.h"
+#include "dati/backup.h"
 #include "dati/database.h"
+#include "dati/ripristino.h"
 #include "processo_figlio.h"
 
 #include <chrono>

@@ -3,6 +3,7 @@
 #include "come_utente.h"
 #include "dati/backup_automatici.h"
 #include "dati/database.h"
+#include "dati/ripristino.h"
 #include "principale.h"
 #include "programma.h"
 #include "views/VistaImpostazioni.h"

@@ -4,6 +4,7 @@
 #include "EditWindow.h"
 #include "come_utente.h"
 #include "dati/database.h"
+#include "dati/versioni.h"
 #include "portachiavi_finto.h"
 #include "principale.h"
 #include "processo_figlio.h"
@@ -101,14 +102,14 @@ private slots:
         QCOMPARE(contenuto(), prima);
     }
 
-    // A file written before the archive had its index gets it at start-up; the tables stay
-    // exactly as they were.
+    // A file written before the archive had its index (before the layout recorded its version)
+    // gets it at start-up, and its version; its tables stay exactly as they were.
     void unFileSenzaIndiceLoRiceve() {
         auto schema = [](const char* tipo) {
             const auto r =
                 _execute_query("SELECT group_concat(name || ': ' || sql, '; ') AS s FROM "
                                "(SELECT name, sql FROM sqlite_master WHERE type = ? "
-                               "AND sql IS NOT NULL ORDER BY name)",
+                               "AND sql IS NOT NULL AND name != 'stato_database' ORDER BY name)",
                                {Value(tipo)}, Fetch::uno);
             return r.righe.empty() ? std::string() : r.righe.front().testo("s");
         };
@@ -116,9 +117,13 @@ private slots:
         Programma p([&] {
             setup_database();
             _execute_query("DROP INDEX indice_preventivi_creazione");
+            _execute_query("DROP TABLE stato_database");
             tabelle = schema("table");
         });
         QVERIFY(p.scatole().isEmpty());
+        QCOMPARE(_execute_query("SELECT versione FROM stato_database", {}, Fetch::uno)
+                     .righe.front()["versione"],
+                 Value(VERSIONE_DATABASE));
         QVERIFY(schema("index").find("indice_preventivi_creazione: CREATE INDEX "
                                      "indice_preventivi_creazione ON preventivi "
                                      "(data_creazione)") != std::string::npos);

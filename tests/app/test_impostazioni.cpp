@@ -1,6 +1,8 @@
 #include "App.h"
 #include "come_utente.h"
+#include "dati/backup.h"
 #include "dati/database.h"
+#include "dati/ripristino.h"
 #include "portachiavi_finto.h"
 #include "posta/account.h"
 #include "posta/mime.h"

@@ -10,6 +10,7 @@
 #include "cartella_temporanea.h"
 #include "come_utente.h"
 #include "dati/database.h"
+#include "dati/ripristino.h"
 #include "pdf_letto.h"
 #include "portachiavi_qt.h"
 #include "posta/account.h"

@@ -1,6 +1,8 @@
 #include "cartella_temporanea.h"
+#include "dati/backup.h"
 #include "dati/database.h"
 #include "dati/file_atomico.h"
+#include "dati/ripristino.h"
 
 #include <chrono>
 #include <fstream>
@@ -109,8 +111,8 @@ TEST_F(Backup, RipristinoRifiutato) {
         {"./trasporti_be.db", "Il file scelto è il database in uso"},
         {"testo.db", "Il file scelto non è un database SQLite valido"},
         {"troncato.db", "Il file scelto"},
-        {"estraneo.db", "Il file scelto non è un backup di questo programma: contiene la tabella "
-                        "estranea «estranea», mancano le tabelle veicoli"},
+        {"estraneo.db", "Il file scelto non è un backup di questo programma: mancano le tabelle "
+                        "veicoli"},
         {"mancante.db", "Il file scelto non esiste"},
         {"cartella", "Il file scelto non esiste o non è un file"},
     };

@@ -1,6 +1,8 @@
 #include "cartella_temporanea.h"
+#include "dati/backup.h"
 #include "dati/backup_automatici.h"
 #include "dati/database.h"
+#include "dati/ripristino.h"
 
 #include <algorithm>
 #include <fstream>

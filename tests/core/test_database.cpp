@@ -106,20 +106,25 @@ TEST_P(Database, AffinitaDeiTipi) {
     add_veicolo(Row{{"nome_profilo", "AB123CD"}, {"anni_ammortamento", 5.0}, {"costo_mezzo", 0}});
     add_giro_fisso(Row{{"nome_giro", "Giro"}, {"giri_mensili", 2.5}});
     update_azienda(Row{{"email_smtp_port", "587"}, {"telefono", "0123"}});
-    // The file keeps a text in a number's column; the server refuses it. The program writes 0
-    // for an empty number.
+    EXPECT_EQ((*get_azienda())["email_smtp_port"], Value(587));
+    // The file keeps a text in a number's column; the server refuses it. An empty number is no
+    // number: null on both.
     const bool testo_accettato =
-        add_dipendente(Row{{"nome_dipendente", "Mario"}, {"giorni_lavorativi_annui", ""}})
+        add_dipendente(Row{{"nome_dipendente", "Mario"}, {"giorni_lavorativi_annui", "tanti"}})
             .has_value();
     EXPECT_EQ(testo_accettato, sul_file());
+    ASSERT_TRUE(add_dipendente(Row{{"nome_dipendente", "Luigi"}, {"giorni_lavorativi_annui", ""}}));
+    ASSERT_TRUE(update_azienda(Row{{"email_smtp_port", ""}}).ok);
+    EXPECT_TRUE((*get_azienda())["email_smtp_port"].e_nullo());
 
     const Row v = get_all_veicoli()->front();
     EXPECT_EQ(v["anni_ammortamento"], Value(5));
     EXPECT_EQ(v["costo_mezzo"], Value(0.0));
     EXPECT_EQ(get_giri_fissi_completi()->front()["giri_mensili"], Value(2.5));
-    EXPECT_EQ((*get_azienda())["email_smtp_port"], Value(587));
     EXPECT_EQ((*get_azienda())["telefono"], Value("0123"));
-    if (sul_file()) EXPECT_EQ(get_all_dipendenti()->front()["giorni_lavorativi_annui"], Value(""));
+    const Rows dipendenti = *get_all_dipendenti();
+    EXPECT_TRUE(dipendenti.back()["giorni_lavorativi_annui"].e_nullo());
+    if (sul_file()) EXPECT_EQ(dipendenti.front()["giorni_lavorativi_annui"], Value("tanti"));
 }
 
 TEST_P(Database, NomeGiaUsatoRifiutatoConUnaRigaSuStandardOutput) {

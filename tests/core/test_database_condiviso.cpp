@@ -2,6 +2,7 @@
 // an office's file moves onto it, and a refused file leaves it as it was.
 #include "cartella_temporanea.h"
 #include "dati/avvio_database.h"
+#include "dati/backup.h"
 #include "dati/connessione.h"
 #include "dati/connessione_pg.h"
 #include "dati/controllo_schema.h"
@@ -9,6 +10,8 @@
 #include "dati/database_condiviso.h"
 #include "dati/fatture.h"
 #include "dati/invii_preventivi.h"
+#include "dati/ripristino.h"
+#include "dati/versioni.h"
 #include "motori.h"
 #include "server_postgres.h"
 
@@ -83,8 +86,10 @@ TEST_F(DatabaseCondiviso, IlBackupDelServerEUnFileDelProgramma) {
         std::string errore;
         const Connessione db = apri_connessione(backup.testo, SQLITE_OPEN_READONLY, errore);
         ASSERT_TRUE(db) << errore;
-        EXPECT_TRUE(problemi_schema(db.get(), Rigore::ripristino).empty())
-            << elenca_problemi(problemi_schema(db.get(), Rigore::ripristino));
+        const EsameSchema esame = esamina_schema(db.get(), Rigore::ripristino);
+        EXPECT_TRUE(esame.problemi.empty() && esame.estranei.empty() && !esame.problema_versione &&
+                    esame.versione == VERSIONE_DATABASE)
+            << elenca_problemi(esame.problemi);
     }
     setup_database();
     ASSERT_TRUE(ripristina_backup(backup.testo).ok);
@@ -124,7 +129,7 @@ TEST_F(DatabaseCondiviso, UnFileRipristinatoNelServer) {
 }
 
 // A file the program must not load is refused before the server changes, whatever is wrong
-// with it; a row the server cannot take refuses the whole restore.
+// with it; a value the server cannot take is named.
 TEST_F(DatabaseCondiviso, UnFileRifiutatoLasciaIlServerComEra) {
     setup_database();
     add_cliente({{"ragione_sociale", "Alfa"}});
@@ -135,9 +140,6 @@ TEST_F(DatabaseCondiviso, UnFileRifiutatoLasciaIlServerComEra) {
         const Connessione db = apri_connessione(nome, SQLITE_OPEN_READWRITE, errore);
         ASSERT_EQ(sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << nome;
     };
-    modificato("innesco.db", "CREATE TRIGGER t AFTER INSERT ON clienti BEGIN DELETE FROM "
-                             "veicoli; END");
-    modificato("colonna.db", "ALTER TABLE clienti ADD COLUMN segreto TEXT");
     modificato("testo_nel_numero.db",
                "INSERT INTO veicoli (nome_profilo, costo_mezzo) VALUES ('X', 'tanto')");
     std::ofstream("testo.db") << "non sono un database";
@@ -155,10 +157,9 @@ TEST_F(DatabaseCondiviso, UnFileRifiutatoLasciaIlServerComEra) {
         const char* inizio_messaggio;
     };
     const Caso casi[] = {
-        {"innesco.db", "Il file scelto non è un backup di questo programma"},
-        {"colonna.db", "Il file scelto non è un backup di questo programma"},
-        {"testo_nel_numero.db", "Il ripristino non è riuscito, il database è rimasto com'era: "
-                                "veicoli: invalid input syntax for type double precision"},
+        {"testo_nel_numero.db",
+         "Il file scelto contiene valori che il programma non può usare: nella tabella "
+         "«veicoli», riga con id 1, colonna «costo_mezzo» contiene «tanto» dove va un numero"},
         {"testo.db", "Il file scelto non è un database SQLite valido"},
         {"troncato.db", "Il file scelto"},
         {"mancante.db", "Il file scelto non esiste"},

@@ -2,9 +2,11 @@
 // dates that follow the numbers, documents that stop changing once sent, the parties as they
 // were, and the counters that a restore cannot take back.
 #include "cartella_temporanea.h"
+#include "dati/backup.h"
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
+#include "dati/ripristino.h"
 #include "motori.h"
 
 #include <filesystem>
@@ -279,9 +281,9 @@ TEST_P(Fatture, IlPreventivoMostraLaSuaFattura) {
     EXPECT_FALSE(id_fattura_del_preventivo(altro));
 }
 
-// A backup whose invoices are not the program's (a column of another program's, a trigger on
-// them) is refused, and the database keeps its own.
-TEST_P(Fatture, UnRipristinoConFattureEstraneeERifiutato) {
+// A backup whose invoices carry what another program added (a column, a trigger on them) gives
+// its invoices back without it.
+TEST_P(Fatture, UnRipristinoLasciaFuoriCioCheAltriHannoAggiunto) {
     emetti(2026y / December / 1);
     const Esito copia = esegui_backup();
     ASSERT_TRUE(copia.ok) << copia.testo;
@@ -295,8 +297,14 @@ TEST_P(Fatture, UnRipristinoConFattureEstraneeERifiutato) {
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, estraneo, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
-        EXPECT_FALSE(ripristina_backup(file).ok) << estraneo;
+        const Esito ripristino = ripristina_backup(file);
+        ASSERT_TRUE(ripristino.ok) << estraneo << ": " << ripristino.testo;
         EXPECT_EQ(get_elenco_fatture()->size(), 1u);
+        EXPECT_FALSE(_execute_query("SELECT sconto FROM fatture").ok);
+        // A line written afterwards runs nothing of the file's.
+        const auto clienti = get_all_clienti()->size();
+        ASSERT_TRUE(add_fattura(dati(2026y / December / 2)));
+        EXPECT_EQ(get_all_clienti()->size(), clienti);
     }
 }
 

@@ -2,7 +2,10 @@
 // place by a restore or by hand, a damaged database, a link, older files lacking tables, writes
 // that find no row.
 #include "cartella_temporanea.h"
+#include "dati/backup.h"
+#include "dati/creazione_tabelle.h"
 #include "dati/database.h"
+#include "dati/ripristino.h"
 #include "dati/schema.h"
 
 #include <filesystem>
@@ -16,11 +19,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // The ten tables as the program makes them, for files built here by another "program".
-std::string tabelle(std::initializer_list<std::string_view> tranne = {}) {
+std::string dieci_tabelle(std::initializer_list<std::string_view> tranne = {}) {
     std::string script;
-    for (const auto& t : schema())
-        if (std::find(tranne.begin(), tranne.end(), nome_tabella(t.tabella)) == tranne.end())
-            script += std::string(t.create_sql) + ";\n";
+    for (const DescrizioneTabella& t : tabelle())
+        if (t.gruppo == Gruppo::originale &&
+            std::find(tranne.begin(), tranne.end(), t.nome) == tranne.end())
+            script += crea_tabella(t, Motore::file) + ";\n";
     return script;
 }
 
@@ -86,51 +90,25 @@ TEST_F(FileDati, UnDatabaseDanneggiatoSiSostituisce) {
     }
 }
 
-// Only a file whose schema is the program's own may become the database.
-TEST_F(FileDati, UnFileConAltroSchemaVieneRifiutato) {
-    struct Caso {
-        const char* nome;
-        std::string script;
-        const char* motivo;
-    };
-    const Caso casi[] = {
-        {"trigger.db",
-         tabelle() + "CREATE TRIGGER cancella AFTER UPDATE OF stato ON preventivi "
-                     "BEGIN DELETE FROM preventivi; END;",
-         "contiene il trigger «cancella»"},
-        {"vista.db", tabelle() + "CREATE VIEW elenco AS SELECT * FROM clienti;",
-         "contiene la vista «elenco»"},
-        {"tabella.db", tabelle() + "CREATE TABLE spia (x);", "contiene la tabella estranea «spia»"},
-        {"colonna_in_piu.db", tabelle() + "ALTER TABLE clienti ADD COLUMN segreto TEXT;",
-         "la tabella «clienti» ha colonne estranee: segreto"},
-        {"colonna_mancante.db",
-         tabelle({"giri_fissi"}) + "CREATE TABLE giri_fissi (id INTEGER PRIMARY KEY, nome_giro);",
-         "nella tabella «giri_fissi» mancano le colonne id_cliente, km_totali"},
-        {"utf16.db", "PRAGMA encoding = 'UTF-16le';" + tabelle(),
-         "usa la codifica UTF-16le invece di UTF-8"},
-        {"espressione.db", tabelle() + "CREATE INDEX i ON clienti (lower(ragione_sociale));",
-         "contiene l'indice «i» su espressioni o parziale"},
-        {"parziale.db", tabelle() + "CREATE INDEX p ON clienti (email) WHERE email IS NOT NULL;",
-         "contiene l'indice «p» su espressioni o parziale"},
-    };
+// A file whose texts are not stored as UTF-8 is not one the program writes: refused whole, as
+// the engine cannot attach it to the database. (What another program adds to a file of the
+// program's is left out: test_file_ostili.cpp.)
+TEST_F(FileDati, UnFileInAltraCodificaVieneRifiutato) {
     add_cliente(Row{{"ragione_sociale", "Attuale"}});
     const std::string prima = test::leggi_file(DATABASE_NAME);
-    for (const Caso& c : casi) {
-        crea_file(c.nome, c.script);
-        const Esito esito = ripristina_backup(c.nome);
-        EXPECT_FALSE(esito.ok) << c.nome;
-        EXPECT_TRUE(esito.testo.starts_with("Il file scelto non è un backup di questo programma: "))
-            << esito.testo;
-        EXPECT_NE(esito.testo.find(c.motivo), std::string::npos) << c.nome << ": " << esito.testo;
-    }
+    crea_file("utf16.db", "PRAGMA encoding = 'UTF-16le';" + dieci_tabelle());
+    const Esito esito = ripristina_backup("utf16.db");
+    EXPECT_FALSE(esito.ok);
+    EXPECT_EQ(esito.testo, "Il file scelto non è un backup di questo programma: usa la codifica "
+                           "UTF-16le invece di UTF-8.");
     EXPECT_EQ(test::leggi_file(DATABASE_NAME), prima);
     EXPECT_FALSE(fs::exists(COPIA_PRIMA_DEL_RIPRISTINO));
 
-    // An index on plain columns orders rows and runs nothing: such a file is accepted.
-    crea_file("indice.db", tabelle() +
-                               "CREATE INDEX per_cliente ON preventivi (id_cliente);"
-                               "INSERT INTO clienti (ragione_sociale) VALUES ('Indicizzato');");
-    const Esito accettato = ripristina_backup("indice.db");
+    // The ten tables alone, as another program or an older one wrote them: accepted.
+    crea_file("dieci.db", dieci_tabelle() +
+                              "CREATE INDEX per_cliente ON preventivi (id_cliente);"
+                              "INSERT INTO clienti (ragione_sociale) VALUES ('Indicizzato');");
+    const Esito accettato = ripristina_backup("dieci.db");
     ASSERT_TRUE(accettato.ok) << accettato.testo;
     EXPECT_EQ(clienti(), std::vector<std::string>{"Indicizzato"});
 }
@@ -140,7 +118,7 @@ TEST_F(FileDati, UnFileConAltroSchemaVieneRifiutato) {
 TEST_F(FileDati, UnFileMessoAManoNonEsegueNiente) {
     fs::remove(DATABASE_NAME);
     crea_file(DATABASE_NAME,
-              "PRAGMA encoding = 'UTF-16le';" + tabelle() +
+              "PRAGMA encoding = 'UTF-16le';" + dieci_tabelle() +
                   "INSERT INTO azienda_proprietaria (id, email_smtp_server) VALUES (1, 'mio');"
                   "INSERT INTO clienti (id, ragione_sociale) VALUES (1, 'Città Ünïcode 🚚');"
                   "INSERT INTO preventivi (id, id_cliente) VALUES (1, 1), (2, 1), (3, 1);"
@@ -178,7 +156,7 @@ TEST_F(FileDati, UnCollegamentoRestaUnCollegamento) {
 TEST(FileDatiVecchi, MancaUnaTabellaMaSiAggiunge) {
     for (const char* tabella : {"giri_fissi", "manutenzioni_reali", "preventivi"}) {
         test::CartellaTemporanea cartella;
-        crea_file(DATABASE_NAME, tabelle({tabella}));
+        crea_file(DATABASE_NAME, dieci_tabelle({tabella}));
         EXPECT_TRUE(add_cliente(Row{{"ragione_sociale", "Nuovo"}})) << tabella;
         EXPECT_TRUE(add_veicolo(Row{{"nome_profilo", "Nuovo"}})) << tabella;
     }

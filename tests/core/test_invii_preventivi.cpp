@@ -2,9 +2,11 @@
 // its last one, a draft becoming "Inviato", and sends that never outlive their quote.
 #include "calcolo/utils.h"
 #include "cartella_temporanea.h"
+#include "dati/backup.h"
 #include "dati/database.h"
 #include "dati/invii_preventivi.h"
 #include "dati/numeri_preventivi.h"
+#include "dati/ripristino.h"
 #include "fuso_orario.h"
 #include "motori.h"
 #include "testo/formato.h"
@@ -195,7 +197,7 @@ TEST_P(InviiPreventivi, GliInviiNonSopravvivonoAlPreventivo) {
     _execute_query("INSERT INTO preventivi (id, data_creazione) VALUES (?, '2026-12-17 08:00:00')",
                    {Value(secondo)});
     EXPECT_EQ(invii_del_preventivo(secondo)->size(), 0u);
-    ASSERT_TRUE(numera_preventivi(2026));
+    ASSERT_TRUE(numera_preventivi(2026).ok);
     EXPECT_EQ(_execute_query("SELECT COUNT(*) AS n FROM invii_preventivi", {}, Fetch::uno)
                   .righe.front()["n"],
               Value(0));

@@ -1,5 +1,6 @@
 #include "fuso_orario.h"
 #include "posta/mime.h"
+#include "testo/utf8.h"
 
 #include <gtest/gtest.h>
 #include <regex>

@@ -1,8 +1,11 @@
 #include "cartella_temporanea.h"
 #include "dati/avvio_database.h"
+#include "dati/backup.h"
 #include "dati/database.h"
+#include "dati/motore.h"
 #include "dati/numeri_preventivi.h"
-#include "dati/tabelle_proprie.h"
+#include "dati/ripristino.h"
+#include "dati/versioni.h"
 #include "fuso_orario.h"
 #include "motori.h"
 
@@ -84,8 +87,8 @@ TEST_P(NumeriPreventivi, UnFileVecchioENumeratoAllaPrimaApertura) {
                        {Value(creato)});
     _execute_query("INSERT INTO preventivi (prezzo_finale, data_creazione) VALUES (1, NULL)");
 
-    ASSERT_TRUE(crea_tabelle_proprie());
-    ASSERT_TRUE(numera_preventivi(2026));
+    ASSERT_FALSE(porta_alla_versione_attuale(_execute_query, motore_in_uso(), 0));
+    ASSERT_TRUE(numera_preventivi(2026).ok);
     const std::map<std::int64_t, std::string> attesi = {
         {1, "2024/0004"}, {2, "2024/0002"}, {3, "2024/0001"}, {4, "2024/0003"}, {5, "2026/0001"}};
     EXPECT_EQ(numeri(), attesi);
@@ -100,7 +103,7 @@ TEST_P(NumeriPreventivi, UnFileVecchioENumeratoAllaPrimaApertura) {
     _execute_query("DELETE FROM preventivi WHERE id = 1");
     _execute_query("INSERT INTO preventivi (id, prezzo_finale, data_creazione) "
                    "VALUES (1, 2, '2024-06-01 09:00:00')");
-    ASSERT_TRUE(numera_preventivi(2026));
+    ASSERT_TRUE(numera_preventivi(2026).ok);
     EXPECT_EQ(numeri().at(1), "2024/0006");
 }
 
@@ -123,9 +126,9 @@ TEST_P(NumeriPreventivi, UnRipristinoSenzaNumeriLiRiceve) {
     EXPECT_EQ(numeri(), (std::map<std::int64_t, std::string>{{1, "2026/0001"}, {2, "2026/0002"}}));
 }
 
-// A backup whose numbers table is not the program's is refused, and the database stays as it
-// was.
-TEST_P(NumeriPreventivi, UnRipristinoConUnaTabellaDeiNumeriEstraneaERifiutato) {
+// A backup whose numbers table has a column of another program's gives its numbers back; the
+// column stays out of the database.
+TEST_P(NumeriPreventivi, UnaColonnaEstraneaNeiNumeriRestaFuori) {
     preventivo("2026-02-01 08:00:00");
     const Esito copia = esegui_backup();
     ASSERT_TRUE(copia.ok) << copia.testo;
@@ -136,12 +139,15 @@ TEST_P(NumeriPreventivi, UnRipristinoConUnaTabellaDeiNumeriEstraneaERifiutato) {
                      nullptr);
         sqlite3_close(db);
     }
-    const Esito ripristino = ripristina_backup(copia.testo);
-    EXPECT_FALSE(ripristino.ok);
-    EXPECT_NE(ripristino.testo.find("«numeri_preventivi» ha colonne estranee: nota"),
-              std::string::npos)
-        << ripristino.testo;
+    preventivo("2026-02-02 08:00:00");
+    const Preparazione preparato = prepara_ripristino(copia.testo);
+    ASSERT_TRUE(preparato.file) << preparato.rifiuto;
+    EXPECT_EQ(preparato.file->resoconto().ignorati,
+              std::vector<std::string>{"la colonna «nota» della tabella «numeri_preventivi»"});
+    const Esito ripristino = ripristina(*preparato.file);
+    ASSERT_TRUE(ripristino.ok) << ripristino.testo;
     EXPECT_EQ(numeri(), (std::map<std::int64_t, std::string>{{1, "2026/0001"}}));
+    EXPECT_FALSE(_execute_query("SELECT nota FROM numeri_preventivi").ok);
 }
 
 // A restore brings back the backup's numbers with its quotes; the numbers given since the

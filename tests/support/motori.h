@@ -2,19 +2,27 @@
 // file of the test's temporary folder, and an empty database on the tests' own PostgreSQL server.
 #pragma once
 
+#include "dati/motore.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
+namespace corvello {
+
+// Found by the tests' printer through the engine's own namespace.
+inline void PrintTo(Motore motore, std::ostream* uscita) {
+    *uscita << (motore == Motore::file ? "file" : "server");
+}
+
+} // namespace corvello
+
 namespace corvello::test {
 
-enum class Motore { file, server };
+using corvello::Motore;
 
 inline const auto ENTRAMBI_I_MOTORI = testing::Values(Motore::file, Motore::server);
 
 std::string nome_motore(const testing::TestParamInfo<Motore>& info);
-inline void PrintTo(Motore motore, std::ostream* uscita) {
-    *uscita << (motore == Motore::file ? "file" : "server");
-}
 
 // While it lives, the process's statements go to `motore`; on the server, to a database emptied
 // of every table first. Afterwards they go to the file again.

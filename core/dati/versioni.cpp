@@ -1,0 +1,136 @@
+#include "dati/versioni.h"
+
+#include "dati/creazione_tabelle.h"
+#include "dati/schema.h"
+#include "testo/formato.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace corvello {
+
+namespace {
+
+constexpr std::string_view TABELLA_STATO = "stato_database";
+
+std::optional<std::string> esegui_o_motivo(const Esecutore& esegui, const std::string& sql,
+                                           const std::vector<Value>& valori = {}) {
+    const RisultatoQuery r = esegui(sql, valori, Fetch::nessuno);
+    if (r.ok) return std::nullopt;
+    return r.errore;
+}
+
+// The tables `quali` picks and every index, where missing.
+std::optional<std::string> crea_dove_mancano(const Esecutore& esegui, Motore motore,
+                                             std::function<bool(const DescrizioneTabella&)> quali) {
+    for (const DescrizioneTabella& t : tabelle())
+        if (quali(t))
+            if (auto motivo = esegui_o_motivo(esegui, crea_tabella(t, motore))) return motivo;
+    for (const Indice& i : indici())
+        if (auto motivo = esegui_o_motivo(esegui, crea_indice(i, motore))) return motivo;
+    return std::nullopt;
+}
+
+struct Passo {
+    // The version the step brings the database to, from the one before.
+    std::int64_t verso;
+    std::optional<std::string> (*esegui)(const Esecutore&, Motore);
+};
+
+// The steps, in order; each runs on a database of the version before it. A step may meet what a
+// newer program's creation already made (a table of the description as it is now): it makes only
+// what is missing.
+constexpr std::array<Passo, 1> PASSI = {{
+    // Version 0 is any file of the program before it recorded versions: the ten tables, and none,
+    // some or all of its own tables of that time (the quotes' numbers and counters, their sends,
+    // the fiscal data, the invoices, their lines and counters), which never changed their columns,
+    // and perhaps without the indexes.
+    {1,
+     [](const Esecutore& esegui, Motore motore) {
+         return crea_dove_mancano(esegui, motore, [](const DescrizioneTabella& t) {
+             return t.gruppo != Gruppo::originale;
+         });
+     }},
+}};
+
+std::optional<std::string> registra_versione(const Esecutore& esegui) {
+    return esegui_o_motivo(esegui,
+                           "INSERT INTO stato_database (id, versione) VALUES (1, ?) ON CONFLICT "
+                           "(id) DO UPDATE SET versione = excluded.versione",
+                           {Value(VERSIONE_DATABASE)});
+}
+
+} // namespace
+
+bool tabella_presente(const Esecutore& esegui, Motore motore, std::string_view tabella) {
+    const RisultatoQuery r = esegui(
+        motore == Motore::file ? "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"
+                               : "SELECT 1 FROM information_schema.tables WHERE table_schema = "
+                                 "current_schema() AND table_name = ?",
+        {Value(tabella)}, Fetch::uno);
+    return r.ok && !r.righe.empty();
+}
+
+LetturaVersione leggi_versione(const Esecutore& esegui, Motore motore) {
+    if (!tabella_presente(esegui, motore, TABELLA_STATO)) return {0, {}};
+    const RisultatoQuery r =
+        esegui("SELECT versione FROM stato_database WHERE id = 1", {}, Fetch::uno);
+    if (!r.ok) return {std::nullopt, r.errore};
+    if (r.righe.empty()) return {0, {}};
+    const Value& v = r.righe.front()["versione"];
+    if (!v.e_intero() || v.intero() < 0)
+        return {std::nullopt, "la versione registrata nella tabella «stato_database» non è un "
+                              "numero intero: " +
+                                  testo_valore(v)};
+    return {v.intero(), {}};
+}
+
+LetturaVersione versione_da_aggiornare(const Esecutore& esegui, Motore motore) {
+    std::string nomi;
+    std::vector<Value> valori;
+    for (const DescrizioneTabella& t : tabelle()) {
+        nomi.append(nomi.empty() ? "?" : ", ?");
+        valori.emplace_back(t.nome);
+    }
+    const RisultatoQuery presenti = esegui(
+        (motore == Motore::file ? "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' "
+                                  "AND name IN ("
+                                : "SELECT COUNT(*) AS n FROM information_schema.tables WHERE "
+                                  "table_schema = current_schema() AND table_name IN (") +
+            nomi + ")",
+        valori, Fetch::uno);
+    if (!presenti.ok) return {std::nullopt, presenti.errore};
+    LetturaVersione letta = leggi_versione(esegui, motore);
+    if (letta.versione && presenti.righe.front()["n"] != Value(std::int64_t(tabelle().size())))
+        letta.versione = std::min<std::int64_t>(*letta.versione, 0);
+    return letta;
+}
+
+std::optional<std::string> versione_non_utilizzabile(std::int64_t versione) {
+    if (versione <= VERSIONE_DATABASE) return std::nullopt;
+    return "è stato scritto da una versione più recente di Corvello (struttura " +
+           formatta_intero(versione) + ", questo programma arriva alla " +
+           formatta_intero(VERSIONE_DATABASE) +
+           "): aggiorna il programma su questo PC; il database non è stato toccato";
+}
+
+std::optional<std::string> porta_alla_versione_attuale(const Esecutore& esegui, Motore motore,
+                                                       std::int64_t versione) {
+    if (auto motivo = versione_non_utilizzabile(versione)) return motivo;
+    for (const Passo& passo : PASSI)
+        if (passo.verso > versione)
+            if (auto motivo = passo.esegui(esegui, motore))
+                return "aggiornamento alla struttura " + formatta_intero(passo.verso) +
+                       " non riuscito: " + *motivo;
+    return registra_versione(esegui);
+}
+
+std::optional<std::string> crea_schema(const Esecutore& esegui, Motore motore) {
+    if (auto motivo =
+            crea_dove_mancano(esegui, motore, [](const DescrizioneTabella&) { return true; }))
+        return motivo;
+    return registra_versione(esegui);
+}
+
+} // namespace corvello

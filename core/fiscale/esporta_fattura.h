@@ -1,0 +1,18 @@
+// A stored invoice's electronic file exported: its transmission number and its state move only
+// with a file written.
+#pragma once
+
+#include "dati/esito.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace corvello {
+
+// Writes the XML of the document `id` into `cartella` under its transmission number (a new one
+// once it was rejected, which makes it "Da inviare" again); `testo` is the file's path, or why
+// the file was refused, naming the field. A file that is not written uses up no number and
+// moves no state: number, state and file land together or not at all.
+Esito esporta_xml_fattura(std::int64_t id, const std::filesystem::path& cartella);
+
+} // namespace corvello
