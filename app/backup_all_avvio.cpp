@@ -2,6 +2,7 @@
 
 #include "Interazione.h"
 #include "dati/backup_automatici.h"
+#include "dati/verifica_database.h"
 #include "impostazioni_backup.h"
 
 #include <QCoreApplication>
@@ -51,9 +52,23 @@ void BackupAllAvvio::comincia() {
                                               impostazioni.cartella.isEmpty(),
                                               impostazioni.da_tenere, adesso_()};
     GruppoLavori::avvia([this, richiesta] {
+        // The database in use first: a damaged one is told before its copy is made.
+        const VerificaDatabase verifica = verifica_database();
         const EsitoBackupAutomatico esito = esegui_backup_automatico(richiesta);
-        consegna([this, esito] {
+        const std::string problema = spiega_verifica(
+            verifica, verifica.in_ordine()
+                          ? std::nullopt
+                          : ultimo_backup_integro(richiesta.cartella, richiesta.adesso));
+        consegna([this, esito, problema, danneggiato = verifica.danno.has_value()] {
             using Stato = EsitoBackupAutomatico::Stato;
+            if (!problema.empty())
+                interazione_.errore(&finestra_,
+                                    danneggiato ? QStringLiteral("Database danneggiato")
+                                                : QStringLiteral("Controllo del database"),
+                                    QString::fromStdString(problema));
+            else if (esito.stato == Stato::danneggiato)
+                interazione_.errore(&finestra_, QStringLiteral("Backup automatico danneggiato"),
+                                    QString::fromStdString(esito.testo));
             if (esito.stato == Stato::scritto) ricorda_errore_backup_mostrato(false);
             if (esito.stato == Stato::fallito && !errore_backup_gia_mostrato()) {
                 ricorda_errore_backup_mostrato(true);

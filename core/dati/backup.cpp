@@ -1,5 +1,6 @@
 #include "dati/backup.h"
 
+#include "dati/backup_automatici.h"
 #include "dati/backup_server.h"
 #include "dati/connessione.h"
 #include "dati/copia_database.h"
@@ -85,8 +86,8 @@ EsitoBackup scrivi_backup(const fs::path& destinazione) {
 EsitoBackup esegui_backup(std::chrono::system_clock::time_point adesso) {
     // A backup killed part-way leaves its temporary copy: each backup clears those before it,
     // so that they never pile up.
-    rimuovi_temporanei_abbandonati(".", "backup_trasporti_*.db");
-    return scrivi_backup("backup_trasporti_" + timbro_backup(adesso) + ".db");
+    rimuovi_temporanei_abbandonati(".", std::string(PREFISSO_BACKUP_MANUALE) + "*.db");
+    return scrivi_backup(std::string(PREFISSO_BACKUP_MANUALE) + timbro_backup(adesso) + ".db");
 }
 
 EsitoBackup esegui_backup() {

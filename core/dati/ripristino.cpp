@@ -259,6 +259,10 @@ Preparazione prepara_ripristino(const fs::path& scelto) {
     // The copy lies beside the file it is restored into, in the same file system.
     const fs::path destinazione =
         sul_server() ? fs::path(DATABASE_NAME) : file_reale(DATABASE_NAME);
+    // What a restore killed part-way left: its copy of the chosen file and its safety copy.
+    const fs::path cartella = destinazione.has_parent_path() ? destinazione.parent_path() : ".";
+    rimuovi_temporanei_abbandonati(cartella, destinazione.filename().string());
+    rimuovi_temporanei_abbandonati(".", COPIA_PRIMA_DEL_RIPRISTINO);
     return prepara_file_da_ripristinare(scelto, destinazione, motore_in_uso(), false);
 }
 

@@ -1,9 +1,10 @@
-// A backup killed (SIGKILL) while it writes its copy: the database and the earlier backups are
-// untouched, no file stands under a backup's name half-written, and the next backup clears
-// what the killed one left.
+// A backup or a restore killed (SIGKILL) part-way: the database and the earlier backups are
+// untouched, no file stands under a backup's name half-written, and the next one clears what the
+// killed one left.
 #include "cartella_temporanea.h"
 #include "dati/backup.h"
 #include "dati/database.h"
+#include "dati/ripristino.h"
 #include "processo_figlio.h"
 
 #include <chrono>
@@ -77,4 +78,37 @@ TEST(BackupInterrotto, UccisoAMetaCopiaNonToccaNiente) {
     dopo = altri_file();
     EXPECT_EQ(dopo.size(), 3u); // the abandoned copy is gone
     EXPECT_TRUE(dopo.contains(successivo.testo));
+}
+
+// A restore killed (SIGKILL) while it writes the database: the engine's journal takes it back
+// whole at the next open, the safety copy of the restore before stays what it was, and what the
+// killed one began is cleared.
+TEST(BackupInterrotto, RipristinoUccisoAMetaNonToccaNiente) {
+    test::CartellaTemporanea cartella;
+    setup_database();
+    for (int i = 1; i <= 60; ++i)
+        add_cliente(Row{{"ragione_sociale", "Cliente " + std::to_string(i)},
+                        {"indirizzo", std::string(1000, 'a' + i % 26)}});
+    ASSERT_TRUE(scrivi_backup("scelto.db").ok);
+    add_cliente(Row{{"ragione_sociale", "Dopo il backup"}});
+    ASSERT_TRUE(scrivi_backup(COPIA_PRIMA_DEL_RIPRISTINO).ok);
+    add_cliente(Row{{"ragione_sociale", "Dopo la copia di sicurezza"}});
+    const std::string sicurezza = test::leggi_file(COPIA_PRIMA_DEL_RIPRISTINO);
+
+    {
+        test::ProcessoFiglio figlio(
+            {CORVELLO_BACKUP_SOSPESO, cartella.percorso().string(), "ripristino", "scelto.db"});
+        ASSERT_EQ(figlio.leggi_riga(std::chrono::seconds(30)), "a metà");
+        figlio.termina(SIGKILL);
+    }
+
+    EXPECT_EQ(integrita(), "ok");
+    EXPECT_EQ(get_all_clienti().value_or(Rows{}).size(), 62u);
+    EXPECT_EQ(test::leggi_file(COPIA_PRIMA_DEL_RIPRISTINO), sicurezza);
+    // The same restore, not killed, goes through, and nothing the killed one left stays.
+    const Esito ripristino = ripristina_backup("scelto.db");
+    ASSERT_TRUE(ripristino.ok) << ripristino.testo;
+    EXPECT_EQ(get_all_clienti().value_or(Rows{}).size(), 60u);
+    for (const auto& voce : fs::directory_iterator("."))
+        EXPECT_EQ(voce.path().filename().string().find(".tmp-"), std::string::npos) << voce.path();
 }

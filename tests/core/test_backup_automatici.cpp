@@ -3,6 +3,7 @@
 #include "dati/backup_automatici.h"
 #include "dati/database.h"
 #include "dati/ripristino.h"
+#include "dati/verifica_database.h"
 
 #include <algorithm>
 #include <fstream>
@@ -159,4 +160,80 @@ TEST_F(BackupAutomatici, UnaCartellaCheNonSiPuoUsare) {
     EXPECT_EQ(esegui_backup_automatico({"disco/backup", true, 14, il_giorno(0)}).stato,
               EsitoBackupAutomatico::Stato::fallito);
     EXPECT_FALSE(fs::exists("disco"));
+}
+
+namespace {
+
+// A table's page of the database overwritten, as a failing disk does: the file opens, every
+// page is copied, but the engine's check finds the damage.
+void danneggia(const fs::path& database) {
+    std::fstream f(database, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096);
+    f << std::string(12, '\x55');
+}
+
+} // namespace
+
+// A damaged database is copied under a name that says so, never as one of the backups kept: the
+// intact ones stay however many days it stays damaged, and the check names the newest of them.
+TEST_F(BackupAutomatici, UnDatabaseDanneggiatoNonPrendeIlPostoDeiBackup) {
+    add_cliente(Row{{"ragione_sociale", "Alfa"}});
+    for (int g = 0; g < 3; ++g)
+        ASSERT_EQ(esegui(il_giorno(g), 2).stato, EsitoBackupAutomatico::Stato::scritto);
+    const std::vector<std::string> integri = {nome_backup_automatico(il_giorno(1)),
+                                              nome_backup_automatico(il_giorno(2))};
+    EXPECT_TRUE(verifica_database().in_ordine());
+
+    danneggia(DATABASE_NAME);
+    const VerificaDatabase verifica = verifica_database();
+    ASSERT_TRUE(verifica.danno);
+    const auto integro = ultimo_backup_integro("backup", il_giorno(3));
+    ASSERT_TRUE(integro);
+    EXPECT_EQ(integro->file.filename(), integri.back());
+    const std::string spiegato = spiega_verifica(verifica, integro);
+    EXPECT_TRUE(spiegato.starts_with("Il database è danneggiato: ")) << spiegato;
+    EXPECT_NE(spiegato.find("«" + integri.back() + "» del 07/03/2026 14:07"), std::string::npos)
+        << spiegato;
+
+    for (int g = 3; g < 8; ++g) {
+        const auto esito = esegui(il_giorno(g), 2);
+        EXPECT_EQ(esito.stato, EsitoBackupAutomatico::Stato::danneggiato) << esito.testo;
+        EXPECT_TRUE(esito.testo.starts_with("Il database è danneggiato")) << esito.testo;
+    }
+    std::vector<std::string> attesi = integri;
+    for (int g : {6, 7})
+        attesi.push_back(nome_backup_danneggiato(nome_backup_automatico(il_giorno(g))).string());
+    std::sort(attesi.begin(), attesi.end());
+    EXPECT_EQ(nomi("backup"), attesi);
+
+    // "Esegui backup ora" says the same, and keeps its copy aside too.
+    const EsitoBackup manuale = esegui_backup(sys_days(year(2026) / 3 / 20) + hours(10));
+    EXPECT_FALSE(manuale.ok);
+    EXPECT_TRUE(manuale.danneggiato);
+    EXPECT_TRUE(fs::exists(nome_backup_danneggiato(
+        "backup_trasporti_" + timbro_backup(sys_days(year(2026) / 3 / 20) + hours(10)) + ".db")));
+}
+
+// A PC whose clock starts each day on the same date (a dead battery) still gets its backups:
+// the database records the last one, and a clock before it makes one due.
+TEST_F(BackupAutomatici, UnOrologioFermoSuUnGiorno) {
+    ASSERT_EQ(esegui(il_giorno(0, hours(14))).stato, EsitoBackupAutomatico::Stato::scritto);
+    EXPECT_EQ(esegui(il_giorno(0, hours(15))).stato, EsitoBackupAutomatico::Stato::non_dovuto);
+    // The next start, on the same date again, earlier in the day than the last backup.
+    EXPECT_EQ(esegui(il_giorno(0, hours(9))).stato, EsitoBackupAutomatico::Stato::scritto);
+    EXPECT_EQ(esegui(il_giorno(0, hours(10))).stato, EsitoBackupAutomatico::Stato::non_dovuto);
+    EXPECT_EQ(nomi("backup").size(), 2u);
+}
+
+// A database that is a link into the backups' folder (a backup put in place by hand) is never
+// removed as an old backup.
+TEST_F(BackupAutomatici, IlDatabaseNonEUnBackupDaTogliere) {
+    ASSERT_EQ(esegui(il_giorno(0)).stato, EsitoBackupAutomatico::Stato::scritto);
+    fs::remove(DATABASE_NAME);
+    fs::create_symlink("backup" / fs::path(nome_backup_automatico(il_giorno(0))), DATABASE_NAME);
+    for (int g = 1; g <= 3; ++g)
+        ASSERT_EQ(esegui(il_giorno(g), 1).stato, EsitoBackupAutomatico::Stato::scritto);
+    EXPECT_TRUE(fs::exists(fs::path("backup") / nome_backup_automatico(il_giorno(0))));
+    EXPECT_EQ(nomi("backup").size(), 2u);
+    EXPECT_TRUE(add_cliente(Row{{"ragione_sociale", "Ancora qui"}}));
 }

@@ -136,6 +136,26 @@ TEST_F(FileDati, UnFileMessoAManoNonEsegueNiente) {
     EXPECT_EQ(clienti(), std::vector<std::string>{"Perché sì"});
 }
 
+// Another program holds the database open in WAL mode, its last commits not yet in the main
+// file: the safety copy of a restore has every committed row.
+TEST_F(FileDati, LaCopiaDiSicurezzaHaOgniRigaConfermata) {
+    const Esito backup = esegui_backup(std::chrono::system_clock::from_time_t(0));
+    ASSERT_TRUE(backup.ok);
+    sqlite3* altro = nullptr;
+    ASSERT_EQ(sqlite3_open(DATABASE_NAME, &altro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(altro,
+                           "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; INSERT INTO "
+                           "clienti (ragione_sociale) VALUES ('Solo nel WAL')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const Esito ripristino = ripristina_backup(backup.testo);
+    ASSERT_TRUE(ripristino.ok) << ripristino.testo;
+    EXPECT_TRUE(clienti().empty());
+    sqlite3_close(altro);
+    ASSERT_TRUE(ripristina_backup(COPIA_PRIMA_DEL_RIPRISTINO).ok);
+    EXPECT_EQ(clienti(), std::vector<std::string>{"Solo nel WAL"});
+}
+
 // A database that is a link is restored into the file it points to; the link stays.
 TEST_F(FileDati, UnCollegamentoRestaUnCollegamento) {
     add_cliente(Row{{"ragione_sociale", "Nel backup"}});

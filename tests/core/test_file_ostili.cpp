@@ -235,6 +235,27 @@ TEST_P(FileOstili, ValoriInutilizzabiliRifiutanoIlFile) {
     }
 }
 
+// A file the engine refuses part-way (another program's table without the uniqueness of names,
+// two clients of one name): nothing changes, and the safety copy of the restore before stays.
+TEST_P(FileOstili, UnRifiutoAMetaNonToccaLaCopiaDiSicurezza) {
+    ASSERT_TRUE(scrivi_backup(COPIA_PRIMA_DEL_RIPRISTINO).ok);
+    const std::string sicurezza = test::leggi_file(COPIA_PRIMA_DEL_RIPRISTINO);
+    const Lettura prima = leggi_tutto();
+    const Esito e = ripristina_backup(
+        cambiato("doppio.db",
+                 "CREATE TABLE copia AS SELECT * FROM clienti; DROP TABLE clienti; CREATE TABLE "
+                 "clienti (id INTEGER PRIMARY KEY, ragione_sociale TEXT, indirizzo TEXT, piva "
+                 "TEXT, email TEXT, telefono TEXT); INSERT INTO clienti SELECT * FROM copia; "
+                 "DROP TABLE copia; INSERT INTO clienti (ragione_sociale) VALUES ('Bianchi "
+                 "Logistica')"));
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(
+        e.testo.starts_with("Il ripristino non è riuscito, il database è rimasto com'era: "))
+        << e.testo;
+    EXPECT_EQ(leggi_tutto(), prima);
+    EXPECT_EQ(test::leggi_file(COPIA_PRIMA_DEL_RIPRISTINO), sicurezza);
+}
+
 // A text in a number column of the ten tables: the file keeps it, as the engine always did; the
 // server cannot, and says where it is.
 TEST_P(FileOstili, UnTestoDoveVaUnNumero) {
