@@ -3,7 +3,9 @@
 #include "Interazione.h"
 #include "SceltaProtetta.h"
 #include "calcolo/utils.h"
+#include "dati/confronto_record.h"
 #include "dati/database.h"
+#include "dati/schema.h"
 #include "testo/formato.h"
 #include "views/avviso_lettura.h"
 #include "views/riga_fattura.h"
@@ -77,6 +79,7 @@ VistaFattura::VistaFattura(Interazione& interazione, Azioni azioni, const DatiFa
     setObjectName(QStringLiteral("editorFattura"));
     std::optional<FatturaSalvata> salvata;
     if (id_) salvata = get_fattura(*id_);
+    ricorda_com_era();
     sola_lettura_ = salvata && salvata->stato == INVIATA;
     const auto clienti = get_all_clienti();
     for (const Row& c : clienti.value_or(Rows{}))
@@ -124,6 +127,15 @@ VistaFattura::VistaFattura(Interazione& interazione, Azioni azioni, const DatiFa
     aggiorna_totali();
     ordina_tabulazione();
     ricorda_iniziali();
+}
+
+void VistaFattura::ricorda_com_era() {
+    if (!id_) return;
+    const LetturaRiga letta = leggi_record(*descrizione("fatture"), *id_);
+    if (!letta.riga) return;
+    Row con_righe = *letta.riga;
+    if (const auto righe = righe_da_confrontare(*id_)) con_righe.set("righe", (*righe)["righe"]);
+    aperto_ = RecordAperto(*descrizione("fatture"), *id_, con_righe, righe_da_confrontare);
 }
 
 void VistaFattura::mostra_titolo() {
@@ -370,10 +382,17 @@ void VistaFattura::salva() {
     const auto dati = raccogli();
     if (!dati) return;
     if (id_) {
-        if (const Esito esito = update_fattura(*id_, *dati); !esito.ok) {
-            mostra_rifiuto(interazione_, this, RIFIUTO, esito.testo);
+        if (!aperto_.puo_salvare(this, interazione_)) return;
+        const auto esito = aperto_.scrivi([&] { return update_fattura(*id_, *dati); });
+        if (!esito) {
+            interazione_.avvisa(this, TITOLO_MODIFICATO_ALTROVE, MODIFICATO_ADESSO);
             return;
         }
+        if (!esito->ok) {
+            mostra_rifiuto(interazione_, this, RIFIUTO, esito->testo);
+            return;
+        }
+        aperto_.salvato();
     } else {
         const Inserimento inserita = add_fattura(*dati);
         if (!inserita) {
@@ -381,6 +400,7 @@ void VistaFattura::salva() {
             return;
         }
         id_ = *inserita;
+        ricorda_com_era();
     }
     origine_ = *dati;
     nome_cliente_iniziale_ = cliente_->currentText().trimmed();

@@ -6,6 +6,7 @@
 
 #include "dati/fatture.h"
 #include "modifiche.h"
+#include "views/record_aperto.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -55,6 +56,8 @@ public:
     QLabel* totale() const { return totale_; }
 
 private:
+    // The stored document and its lines, to compare with at the next save.
+    void ricorda_com_era();
     QWidget* crea_testata(QWidget* genitore, const DatiFattura& dati);
     QWidget* crea_righe(QWidget* genitore, const DatiFattura& dati);
     QWidget* crea_totali(QWidget* genitore);
@@ -70,6 +73,8 @@ private:
     Interazione& interazione_;
     Azioni azioni_;
     std::optional<std::int64_t> id_;
+    // The stored document as the editor was filled from it.
+    RecordAperto aperto_;
     // What the collected document keeps from the one it was filled with.
     DatiFattura origine_;
     bool sola_lettura_ = false;

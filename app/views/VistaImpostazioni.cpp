@@ -102,6 +102,31 @@ QString testo(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// The company's fiscal row as the view shows it: its fields, the tax regime RF01 when none is
+// stored. An export makes the row when it is missing, with nothing the view shows.
+Row fiscali_come_mostrati(const Row& fiscali) {
+    Row mostrati;
+    for (const CampoAzienda& campo : FISCALI)
+        if (campo.colonna != std::string_view("prossimo_invio"))
+            mostrati.set(campo.colonna, Value(fiscali.testo(campo.colonna)));
+    const std::string regime = fiscali.testo("regime_fiscale");
+    mostrati.set("regime_fiscale", Value(regime.empty() ? std::string("RF01") : regime));
+    return mostrati;
+}
+
+// The company's fiscal row as shown and the calculation parameters as stored now: what a save of
+// the view compares beside the company's row. The next transmission number is not among them:
+// exports move it, and the view writes it only when the user changed it.
+std::optional<Row> collegate_dell_azienda() {
+    const auto fiscali = get_dati_fiscali_azienda();
+    const LetturaRiga parametri = leggi_impostazioni();
+    if (!fiscali || !parametri.ok) return std::nullopt;
+    Row collegate = fiscali_come_mostrati(*fiscali);
+    for (const auto& [colonna, valore] : parametri.riga.value_or(Row{}))
+        if (colonna != "id") collegate.set(colonna, valore);
+    return collegate;
+}
+
 // A label on the right of column 0 and its field in column 1 of row `r`.
 void aggiungi_campo(QGridLayout* griglia, int r, const QString& etichetta, QWidget* campo) {
     auto* l = new QLabel(etichetta, griglia->parentWidget());
@@ -172,6 +197,11 @@ VistaImpostazioni::VistaImpostazioni(Interazione& interazione, Azioni azioni, QW
     colonna->addStretch(1);
     scorrimento->setWidget(pagina);
     ricorda_testi();
+    // What the company row, its fiscal row and the parameters held when the view was filled:
+    // a save asks before overwriting another workstation's change.
+    if (errore_lettura_.isEmpty() && azienda_letta_)
+        aperto_ = RecordAperto(Tabella::azienda_proprietaria, 1, letti_,
+                               [](std::int64_t) { return collegate_dell_azienda(); });
     // What could not be read is not offered for saving: a save would write empty entries over
     // the stored data. Backup and restore stay available.
     if (!errore_lettura_.isEmpty())
@@ -194,6 +224,11 @@ QWidget* VistaImpostazioni::avviso_lettura(QWidget* genitore) {
             .arg(errore_lettura_));
     avviso->show();
     return avviso;
+}
+
+void VistaImpostazioni::aggiungi_letti(const Row& riga) {
+    for (const auto& [colonna, valore] : riga)
+        if (!letti_.has(colonna)) letti_.set(colonna, valore);
 }
 
 // The row read, or an empty one after noting why it could not be read.
@@ -302,6 +337,7 @@ QWidget* VistaImpostazioni::crea_parametri(QWidget* genitore) {
     griglia->addWidget(intestazione(QStringLiteral("Parametri di Calcolo"), "titoloSezione", f), 0,
                        0, 1, 2);
     const Row riga = riga_letta(leggi_impostazioni());
+    aggiungi_letti(riga);
     giorni_ = new QLineEdit(testo(riga.testo("giorni_lavorativi_annui")), f);
     carburante_ = new QLineEdit(testo(riga.testo("costo_carburante_l")), f);
     int r = 1;
@@ -322,6 +358,8 @@ QWidget* VistaImpostazioni::crea_dati(QWidget* genitore) {
     griglia->setHorizontalSpacing(16);
     const LetturaRiga azienda = leggi_azienda();
     const Row riga = riga_letta(azienda);
+    azienda_letta_ = azienda.riga.has_value();
+    aggiungi_letti(riga);
     int r = 0;
     auto aggiungi = [&](const QString& etichetta, QWidget* campo) {
         aggiungi_campo(griglia, r++, etichetta, campo);
@@ -384,6 +422,7 @@ QWidget* VistaImpostazioni::crea_fattura_elettronica(QWidget* genitore) {
     const auto letta = get_dati_fiscali_azienda();
     if (!letta && errore_lettura_.isEmpty()) errore_lettura_ = testo(ultimo_errore_database());
     const Row riga = letta.value_or(Row{});
+    aggiungi_letti(fiscali_come_mostrati(riga));
     int r = 1;
     auto aggiungi = [&](const QString& etichetta, QWidget* campo) {
         aggiungi_campo(griglia, r++, etichetta, campo);
@@ -418,32 +457,35 @@ QWidget* VistaImpostazioni::crea_fattura_elettronica(QWidget* genitore) {
     return f;
 }
 
-// The fiscal row as typed, or nothing after the box that says what is wrong.
-std::optional<Row> VistaImpostazioni::dati_fiscali_digitati() const {
-    Row fiscali;
-    for (const CampoAzienda& campo : FISCALI) {
-        const std::string scritto =
-            entries_fiscali_.at(campo.colonna)->text().trimmed().toStdString();
-        if (campo.colonna != std::string_view("prossimo_invio")) {
-            fiscali.set(campo.colonna, scritto);
-            continue;
-        }
-        std::int64_t n = 0;
-        const auto [fine, errore] =
-            std::from_chars(scritto.data(), scritto.data() + scritto.size(), n);
-        fiscali.set(campo.colonna, errore == std::errc() && fine == scritto.data() + scritto.size()
-                                       ? Value(n)
-                                       : Value(scritto));
-    }
+// The fiscal row as typed, or nothing after the box that says what is wrong. The next
+// transmission number is apart: only an export moves it, or the user who changed the field.
+std::optional<VistaImpostazioni::FiscaliDigitati> VistaImpostazioni::dati_fiscali_digitati() const {
+    FiscaliDigitati digitati;
+    Row& fiscali = digitati.riga;
+    for (const CampoAzienda& campo : FISCALI)
+        if (campo.colonna != std::string_view("prossimo_invio"))
+            fiscali.set(campo.colonna,
+                        entries_fiscali_.at(campo.colonna)->text().trimmed().toStdString());
     fiscali.set("regime_fiscale", regime_->currentData().toString().toStdString());
     Row da_controllare = fiscali;
     da_controllare.set("piva", entry("piva")->text().toStdString());
+    const QLineEdit* invio = entries_fiscali_.at("prossimo_invio");
+    if (invio->text().trimmed() != iniziali_.iniziale(invio).trimmed()) {
+        const std::string scritto = invio->text().trimmed().toStdString();
+        std::int64_t n = 0;
+        const auto [fine, errore] =
+            std::from_chars(scritto.data(), scritto.data() + scritto.size(), n);
+        const bool numero = errore == std::errc() && fine == scritto.data() + scritto.size();
+        da_controllare.set("prossimo_invio", numero ? Value(n) : Value(scritto));
+        if (numero) digitati.prossimo_invio = n;
+    }
     if (auto errore = errore_dati_fiscali(da_controllare)) {
         interazione_.errore(window(), QStringLiteral("Errore"),
                             testo(*errore) + QStringLiteral(" Nulla è stato salvato."));
         return std::nullopt;
     }
-    return normalizza_dati_fiscali(std::move(fiscali));
+    fiscali = normalizza_dati_fiscali(std::move(fiscali));
+    return digitati;
 }
 
 void VistaImpostazioni::_aggiorna_preset_smtp(const QString& provider) {
@@ -494,26 +536,42 @@ bool VistaImpostazioni::salva_azienda() {
         dati.set(campo.colonna, entry(campo.colonna)->text().toStdString());
     for (const CampoAzienda& campo : SMTP)
         dati.set(campo.colonna, entry(campo.colonna)->text().toStdString());
+    if (!aperto_.puo_salvare(window(), interazione_)) return false;
     QStringList problemi;
     const Esito password = applica_password_account(dati, *azioni_.portachiavi, password_mostrata_);
     if (password.ok)
         password_mostrata_ = {entry("email_password")->text().toStdString(), {}, false};
     else
         problemi << testo(password.testo);
-    const Esito azienda = update_azienda(dati);
-    if (!azienda.ok)
-        problemi << testo(spiega_rifiuto("Dati aziendali non salvati.", azienda.testo));
-    const Esito fiscale = update_dati_fiscali_azienda(*fiscali);
-    if (!fiscale.ok)
-        problemi << testo(
-            spiega_rifiuto("Dati della fattura elettronica non salvati.", fiscale.testo));
-    const Esito parametri = update_impostazioni(static_cast<std::int64_t>(*giorni), *carburante);
-    if (!parametri.ok)
-        problemi << testo(spiega_rifiuto("Parametri di calcolo non salvati.", parametri.testo));
+    // The company, its fiscal data and the parameters land together, or none of them.
+    const auto scritto = aperto_.scrivi([&]() -> Esito {
+        if (const Esito e = update_azienda(dati); !e.ok)
+            return {false, spiega_rifiuto("Dati aziendali non salvati.", e.testo)};
+        if (const Esito e = update_dati_fiscali_azienda(fiscali->riga); !e.ok)
+            return {false, spiega_rifiuto("Dati della fattura elettronica non salvati.", e.testo)};
+        if (fiscali->prossimo_invio)
+            if (const Esito e = imposta_prossimo_invio(*fiscali->prossimo_invio); !e.ok)
+                return {false,
+                        spiega_rifiuto("Dati della fattura elettronica non salvati.", e.testo)};
+        if (const Esito e = update_impostazioni(static_cast<std::int64_t>(*giorni), *carburante);
+            !e.ok)
+            return {false, spiega_rifiuto("Parametri di calcolo non salvati.", e.testo)};
+        return {};
+    });
+    if (!scritto)
+        problemi << MODIFICATO_ADESSO;
+    else if (!scritto->ok)
+        problemi << testo(scritto->testo) + QStringLiteral("\nNulla è stato salvato nel database.");
     if (!problemi.isEmpty()) {
         interazione_.errore(window(), QStringLiteral("Errore"), problemi.join('\n'));
         return false;
     }
+    aperto_.salvato();
+    // The number an export of another workstation may have moved meanwhile.
+    if (const auto fiscali_ora = get_dati_fiscali_azienda())
+        if (const Value& prossimo = (*fiscali_ora)["prossimo_invio"]; prossimo.e_intero())
+            entries_fiscali_.at("prossimo_invio")
+                ->setText(testo(formatta_intero(prossimo.intero())));
     ricorda_testi();
     interazione_.informa(window(), QStringLiteral("Salvataggio"),
                          QStringLiteral("Dati aggiornati!"));
@@ -540,7 +598,11 @@ void VistaImpostazioni::testa_email() {
 }
 
 void VistaImpostazioni::_fai_backup() {
-    const Esito esito = esegui_backup();
+    const EsitoBackup esito = esegui_backup();
+    if (esito.danneggiato) {
+        interazione_.errore(window(), QStringLiteral("Database danneggiato"), testo(esito.testo));
+        return;
+    }
     if (!esito.ok) {
         interazione_.errore(window(), QStringLiteral("Errore"),
                             QStringLiteral("Backup fallito: %1").arg(testo(esito.testo)));
@@ -559,16 +621,27 @@ void VistaImpostazioni::_fai_restore() {
         interazione_.scegli_file(window(), QStringLiteral("Seleziona il backup da ripristinare"),
                                  QStringLiteral("Database (*.db *.prima_del_ripristino)"));
     if (file.isEmpty()) return;
-    if (!interazione_.chiedi(
-            window(), QStringLiteral("Attenzione"),
-            QStringLiteral("Il ripristino sovrascriverà TUTTI i dati attuali.\nContinuare?")))
+    // The chosen file is read and checked before the question, which then says what would be
+    // gone.
+    const Preparazione preparato = prepara_ripristino(file.toStdString());
+    if (!preparato.file) {
+        interazione_.errore(window(), QStringLiteral("Errore"), testo(preparato.rifiuto));
         return;
-    const Esito esito = ripristina_backup(file.toStdString());
+    }
+    QString domanda = QStringLiteral("Il ripristino sovrascriverà TUTTI i dati attuali.\n");
+    if (const std::string perso = cosa_si_perde(*preparato.file); !perso.empty())
+        domanda += testo(perso) + QStringLiteral("\n");
+    if (!interazione_.chiedi(window(), QStringLiteral("Attenzione"),
+                             domanda + QStringLiteral("Continuare?")))
+        return;
+    const Esito esito = ripristina(*preparato.file);
     if (!esito.ok) {
         interazione_.errore(window(), QStringLiteral("Errore"), testo(esito.testo));
         return;
     }
     QString fatto = QStringLiteral("Database ripristinato.");
+    if (const std::string resoconto = preparato.file->resoconto().testo(); !resoconto.empty())
+        fatto += QStringLiteral("\n") + testo(resoconto);
     if (!esito.testo.empty())
         fatto += QStringLiteral("\nIl database sostituito è stato conservato in:\n%1\n"
                                 "Per annullare il ripristino, ripristina quel file.")

@@ -10,6 +10,7 @@
 #include "posta/account.h"
 #include "posta/email_sender.h"
 #include "posta/portachiavi.h"
+#include "views/record_aperto.h"
 
 #include <QWidget>
 #include <functional>
@@ -106,7 +107,14 @@ private:
     QWidget* crea_parametri(QWidget* genitore);
     QWidget* crea_dati(QWidget* genitore);
     QWidget* crea_fattura_elettronica(QWidget* genitore);
-    std::optional<Row> dati_fiscali_digitati() const;
+    struct FiscaliDigitati {
+        Row riga;
+        // The next transmission number, when the user changed it.
+        std::optional<std::int64_t> prossimo_invio;
+    };
+    std::optional<FiscaliDigitati> dati_fiscali_digitati() const;
+    // Adds the columns of a row read to fill the view to what a save compares with.
+    void aggiungi_letti(const Row& riga);
     // A calculation parameter as typed, or nothing after the box that says what is wrong.
     std::optional<double> leggi_parametro(const QLineEdit* campo, const QString& etichetta,
                                           bool intero) const;
@@ -133,6 +141,10 @@ private:
     QLabel* ultimo_backup_ = nullptr;
     RiquadroDatabaseCondiviso* database_condiviso_ = nullptr;
     TestiIniziali iniziali_;
+    // The company row, its fiscal row and the parameters as the view was filled from them.
+    Row letti_;
+    bool azienda_letta_ = false;
+    RecordAperto aperto_;
     // Why the stored data could not be read, when they could not.
     QString errore_lettura_;
     // What the password entry showed when it was filled or last saved.

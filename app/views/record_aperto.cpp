@@ -5,9 +5,9 @@
 
 namespace corvello {
 
-RecordAperto::RecordAperto(Tabella tabella, std::int64_t id, const Row& letta,
+RecordAperto::RecordAperto(const DescrizioneTabella& tabella, std::int64_t id, const Row& letta,
                            LetturaCollegata collegata)
-    : tabella_(tabella), id_(id), istantanea_(colonne_della_tabella(tabella, letta)),
+    : tabella_(&tabella), id_(id), istantanea_(colonne_della_tabella(tabella, letta)),
       collegata_(std::move(collegata)), letta_collegata_(letta) {}
 
 std::optional<RecordAperto::Stato> RecordAperto::modificato_altrove() const {

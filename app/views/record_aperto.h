@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dati/database.h"
+#include "dati/schema.h"
 
 #include <QString>
 #include <cstdint>
@@ -32,10 +33,15 @@ public:
 
     // A new record: nothing to compare with.
     RecordAperto() = default;
-    // Row `id` of `tabella` as `letta` holds it: a joined read keeps only the table's columns.
-    // With `collegata`, the columns it gives are compared too, with `letta`'s.
-    RecordAperto(Tabella tabella, std::int64_t id, const Row& letta,
+    // The row of `tabella` keyed `id` as `letta` holds it: a joined read keeps only the table's
+    // columns. With `collegata`, the columns it gives are compared too, with `letta`'s. Any table
+    // of the description: one of the ten (a register's record, a quote) or the program's own (an
+    // invoice).
+    RecordAperto(const DescrizioneTabella& tabella, std::int64_t id, const Row& letta,
                  LetturaCollegata collegata = {});
+    RecordAperto(Tabella tabella, std::int64_t id, const Row& letta,
+                 LetturaCollegata collegata = {})
+        : RecordAperto(descrizione(tabella), id, letta, std::move(collegata)) {}
 
     // Whether the save may go on: nobody changed the row, or it is gone (the write then says
     // so), or the read failed (the write tells the same failure), or the user agreed to
@@ -59,7 +65,7 @@ private:
     std::optional<Stato> modificato_altrove() const;
     void prendi(const Stato& stato);
 
-    std::optional<Tabella> tabella_;
+    const DescrizioneTabella* tabella_ = nullptr;
     std::int64_t id_ = 0;
     Row istantanea_;
     LetturaCollegata collegata_;

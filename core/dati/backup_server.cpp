@@ -70,7 +70,8 @@ Esito copia_contatore_autoincremento(const Esecutore& esegui, sqlite3* db,
 Rows come_testo_dove_va(const DescrizioneTabella& t, Rows righe) {
     for (Row& r : righe)
         for (const Colonna& c : t.colonne)
-            if ((c.tipo == Tipo::testo || c.tipo == Tipo::istante) && r[c.nome].e_numero())
+            if ((c.tipo == TipoColonna::testo || c.tipo == TipoColonna::istante) &&
+                r[c.nome].e_numero())
                 r.set(c.nome, Value(testo_valore(r[c.nome])));
     return righe;
 }

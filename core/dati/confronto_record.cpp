@@ -22,10 +22,10 @@ bool intero_uguale_a_reale(std::int64_t intero, double reale) {
 
 } // namespace
 
-Row colonne_della_tabella(Tabella tabella, const Row& letta) {
+Row colonne_della_tabella(const DescrizioneTabella& tabella, const Row& letta) {
     Row riga;
     for (const auto& [colonna, valore] : letta)
-        if (colonna_di(tabella, colonna)) riga.set(colonna, valore);
+        if (tabella.colonna(colonna)) riga.set(colonna, valore);
     return riga;
 }
 
@@ -35,17 +35,19 @@ bool stesso_valore(const Value& a, const Value& b) {
     return a == b;
 }
 
-LetturaRiga leggi_record(Tabella tabella, std::int64_t id) {
-    // A plain statement with the id bound: the same text for every engine.
+LetturaRiga leggi_record(const DescrizioneTabella& tabella, std::int64_t id) {
+    // A plain statement with the key bound: the same text for every engine.
     const RisultatoQuery letto =
-        _execute_query("SELECT * FROM " + std::string(nome_tabella(tabella)) + " WHERE id = ?",
+        _execute_query("SELECT * FROM " + std::string(tabella.nome) + " WHERE " +
+                           std::string(tabella.chiave().nome) + " = ?",
                        {Value(id)}, Fetch::uno);
     if (!letto.ok) return {false, std::nullopt, letto.errore};
     if (letto.righe.empty()) return {true, std::nullopt, {}};
     return {true, letto.righe.front(), {}};
 }
 
-StatoRecord confronta_record(Tabella tabella, std::int64_t id, const Row& istantanea) {
+StatoRecord confronta_record(const DescrizioneTabella& tabella, std::int64_t id,
+                             const Row& istantanea) {
     const LetturaRiga ora = leggi_record(tabella, id);
     if (!ora.ok) return StatoRecord::illeggibile;
     if (!ora.riga) return StatoRecord::mancante;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dati/database.h"
+#include "dati/schema.h"
 
 #include <cstdint>
 
@@ -17,17 +18,19 @@ enum class StatoRecord {
 
 // The columns of `letta` that are columns of `tabella`, in its order: a joined read's row (a
 // route with its client's name, a client with its fiscal data) as the table holds it.
-Row colonne_della_tabella(Tabella tabella, const Row& letta);
+Row colonne_della_tabella(const DescrizioneTabella& tabella, const Row& letta);
 
 // Two stored values are the same: numbers by value (an integer and a real of the same value are
 // equal), text and bytes byte for byte, null only with null.
 bool stesso_valore(const Value& a, const Value& b);
 
-// Reads row `id` of `tabella` and compares every column of `istantanea` with it; a column the
-// row lacks counts as changed.
-StatoRecord confronta_record(Tabella tabella, std::int64_t id, const Row& istantanea);
+// Reads the row of `tabella` whose key is `id` and compares every column of `istantanea` with it;
+// a column the row lacks counts as changed. Any table of the description: the ten, the program's
+// own.
+StatoRecord confronta_record(const DescrizioneTabella& tabella, std::int64_t id,
+                             const Row& istantanea);
 
-// Row `id` of `tabella` as stored now: nothing in `riga` when it is gone.
-LetturaRiga leggi_record(Tabella tabella, std::int64_t id);
+// The row of `tabella` whose key is `id` as stored now: nothing in `riga` when it is gone.
+LetturaRiga leggi_record(const DescrizioneTabella& tabella, std::int64_t id);
 
 } // namespace corvello

@@ -33,7 +33,7 @@ bool intero_senza_resto(double v) {
 std::optional<std::string> rifiuto_numero(const DescrizioneTabella& t, const Colonna& c,
                                           const Value& v) {
     const bool propria = t.gruppo != Gruppo::originale;
-    if (c.tipo == Tipo::intero && propria && v.e_reale() && !intero_senza_resto(v.reale()))
+    if (c.tipo == TipoColonna::intero && propria && v.e_reale() && !intero_senza_resto(v.reale()))
         return "contiene " + come_si_legge(v) + " dove va un numero intero";
     if (c.contatore && *v.numero() < 0)
         return "contiene " + come_si_legge(v) + ", ma un contatore non è mai negativo";
@@ -60,7 +60,7 @@ std::optional<std::string> valore_non_ammesso(const DescrizioneTabella& t, const
         if (c.non_nulla()) return std::string("è vuota, ma il programma ha bisogno di un valore");
         return std::nullopt;
     }
-    if (v.e_blob() != (c.tipo == Tipo::blob))
+    if (v.e_blob() != (c.tipo == TipoColonna::blob))
         return v.e_blob() ? "contiene dati binari dove va un testo o un numero"
                           : "contiene " + come_si_legge(v) + " dove vanno dati binari";
     if (v.e_testo() && v.testo().find('\0') != std::string::npos)
@@ -105,7 +105,7 @@ EsameValori esamina_valori(sqlite3* db, Motore motore, bool (*quali)(const Descr
                         annota(esame.dove_non_utf8, esame.testi_non_utf8, dove());
                     // A text where a text goes has one rule, checked on its bytes: the long
                     // texts (a quote's calculation) are never copied.
-                    if (!c.numerica() && c.tipo != Tipo::blob &&
+                    if (!c.numerica() && c.tipo != TipoColonna::blob &&
                         byte.find('\0') == std::string_view::npos)
                         continue;
                 }

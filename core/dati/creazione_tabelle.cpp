@@ -4,17 +4,17 @@ namespace corvello {
 
 namespace {
 
-std::string_view tipo_sul_file(Tipo tipo) {
+std::string_view tipo_sul_file(TipoColonna tipo) {
     switch (tipo) {
-    case Tipo::intero:
+    case TipoColonna::intero:
         return "INTEGER";
-    case Tipo::reale:
+    case TipoColonna::reale:
         return "REAL";
-    case Tipo::istante:
+    case TipoColonna::istante:
         return "TIMESTAMP";
-    case Tipo::blob:
+    case TipoColonna::blob:
         return "BLOB";
-    case Tipo::testo:
+    case TipoColonna::testo:
         break;
     }
     return "TEXT";
@@ -22,14 +22,14 @@ std::string_view tipo_sul_file(Tipo tipo) {
 
 std::string_view tipo_sul_server(const Colonna& c) {
     switch (c.tipo) {
-    case Tipo::intero:
+    case TipoColonna::intero:
         return c.nome == "id" || c.nome.starts_with("id_") ? "BIGINT" : "NUMERIC";
-    case Tipo::reale:
+    case TipoColonna::reale:
         return "DOUBLE PRECISION";
-    case Tipo::blob:
+    case TipoColonna::blob:
         return "BYTEA";
-    case Tipo::testo:
-    case Tipo::istante:
+    case TipoColonna::testo:
+    case TipoColonna::istante:
         break;
     }
     return "TEXT COLLATE \"C\"";

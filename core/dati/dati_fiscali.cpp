@@ -3,6 +3,7 @@
 #include "dati/controllo_valori.h"
 #include "dati/database.h"
 #include "dati/schema.h"
+#include "fiscale/fattura.h"
 
 #include <algorithm>
 #include <iterator>
@@ -139,6 +140,31 @@ bool scarta_dati_fiscali_orfani() {
     return _execute_query("DELETE FROM dati_fiscali_clienti WHERE id_cliente NOT IN (SELECT id "
                           "FROM clienti WHERE id IS NOT NULL)")
         .ok;
+}
+
+Esito imposta_prossimo_invio(std::int64_t prossimo) {
+    Transazione insieme;
+    if (!_execute_query("INSERT INTO dati_fiscali_azienda (id) VALUES (1) ON CONFLICT (id) DO "
+                        "NOTHING")
+             .ok)
+        return {false, ultimo_errore_database()};
+    const auto letto = _execute_query(
+        "SELECT id, prossimo_invio FROM dati_fiscali_azienda WHERE id = 1", {}, Fetch::uno);
+    if (!letto.ok || letto.righe.empty()) return {false, letto.errore};
+    LetturaControllata valori("dati_fiscali_azienda");
+    const std::int64_t attuale = valori.intero(letto.righe.front(), "prossimo_invio");
+    if (!valori.ok()) return {false, *valori.errore()};
+    if (prossimo < attuale)
+        return {false, "Il prossimo progressivo d'invio è già " +
+                           formatta_progressivo_invio(attuale) +
+                           ": non può tornare indietro, perché i numeri prima di questo sono già "
+                           "stati dati a file esportati."};
+    if (!_execute_query("UPDATE dati_fiscali_azienda SET prossimo_invio = ? WHERE id = 1",
+                        {Value(prossimo)})
+             .ok ||
+        !insieme.conferma())
+        return {false, ultimo_errore_database()};
+    return {};
 }
 
 std::optional<std::int64_t> prendi_progressivo_invio() {

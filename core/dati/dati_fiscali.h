@@ -38,4 +38,9 @@ bool scarta_dati_fiscali_orfani();
 // The next transmission number (from 1), taken: the counter moves on in the same transaction.
 std::optional<std::int64_t> prendi_progressivo_invio();
 
+// The next transmission number set by hand, as a firm that sent files with another program first
+// does: forward only, never back to a number already given (the exchange system refuses a file
+// name twice).
+Esito imposta_prossimo_invio(std::int64_t prossimo);
+
 } // namespace corvello

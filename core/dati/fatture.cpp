@@ -7,6 +7,7 @@
 #include "dati/dati_fiscali.h"
 #include "dati/numeri_preventivi.h"
 #include "fiscale/parti.h"
+#include "testo/formato.h"
 
 #include <algorithm>
 #include <array>
@@ -466,6 +467,22 @@ std::optional<std::string> progressivo_invio_fattura(std::int64_t id) {
         !insieme.conferma())
         return std::nullopt;
     return progressivo;
+}
+
+std::optional<Row> righe_da_confrontare(std::int64_t id) {
+    const auto righe = _execute_query(
+        "SELECT posizione, descrizione, quantita, prezzo, aliquota, natura FROM righe_fatture "
+        "WHERE id_fattura = ? ORDER BY posizione",
+        {Value(id)}, Fetch::tutti);
+    if (!righe.ok) return std::nullopt;
+    // Fields and lines apart with separators that no typed text holds.
+    std::string tutte;
+    for (const Row& r : righe.righe) {
+        for (const auto& [colonna, valore] : r)
+            tutte.append(testo_valore(valore)).push_back('\x1f');
+        tutte.push_back('\x1e');
+    }
+    return Row{{"righe", Value(tutte)}};
 }
 
 std::optional<std::int64_t> id_fattura_del_preventivo(std::int64_t id_preventivo) {

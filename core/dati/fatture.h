@@ -84,6 +84,11 @@ std::optional<std::string> progressivo_invio_fattura(std::int64_t id);
 std::string colonna_fattura_preventivo();
 std::string unione_fattura_preventivo();
 
+// The lines of document `id` as stored now, as one value in a row of one column ("righe"): what
+// the editor compares, beside the document's row, before overwriting another workstation's
+// change. Nothing when the read failed.
+std::optional<Row> righe_da_confrontare(std::int64_t id);
+
 // The newest invoice of the quote `id`; nothing when it has none or the read failed.
 std::optional<std::int64_t> id_fattura_del_preventivo(std::int64_t id_preventivo);
 

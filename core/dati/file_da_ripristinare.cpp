@@ -82,7 +82,7 @@ bool normalizza(sqlite3* db, const EsameValori& esame, std::string& errore) {
             if (c.numerica() && esame.vuoti_in_numeri > 0)
                 sql +=
                     "UPDATE " + tabella + " SET " + colonna + " = NULL WHERE " + colonna + " = '';";
-            if (c.tipo != Tipo::blob && esame.testi_non_utf8 > 0)
+            if (c.tipo != TipoColonna::blob && esame.testi_non_utf8 > 0)
                 sql += "UPDATE " + tabella + " SET " + colonna + " = testo_riparato(" + colonna +
                        ") WHERE typeof(" + colonna + ") = 'text' AND testo_riparato(" + colonna +
                        ") IS NOT " + colonna + ";";

@@ -8,7 +8,7 @@ namespace corvello {
 namespace {
 
 using namespace std::string_view_literals;
-using T = Tipo;
+using T = TipoColonna;
 
 constexpr const char* CHIAVE = "PRIMARY KEY";
 

@@ -14,11 +14,11 @@
 namespace corvello {
 
 // The declared type of a column. TIMESTAMP is the creation time of a quote: an UTC text.
-enum class Tipo { intero, reale, testo, istante, blob };
+enum class TipoColonna { intero, reale, testo, istante, blob };
 
 struct Colonna {
     std::string_view nome;
-    Tipo tipo;
+    TipoColonna tipo;
     // What the creation statement writes after the type: "PRIMARY KEY", "UNIQUE NOT NULL",
     // "DEFAULT 'Bozza'".
     std::string_view vincoli = {};
@@ -32,7 +32,7 @@ struct Colonna {
     bool non_nulla() const {
         return chiave() || vincoli.find("NOT NULL") != std::string_view::npos;
     }
-    bool numerica() const { return tipo == Tipo::intero || tipo == Tipo::reale; }
+    bool numerica() const { return tipo == TipoColonna::intero || tipo == TipoColonna::reale; }
 };
 
 enum class Gruppo {

@@ -186,6 +186,44 @@ private slots:
     }
 
     // A line at 0 % names its nature: refused without one, then saved with N3.1.
+    // Another workstation changes a document open here: the save asks; a no keeps its change, a
+    // yes writes the editor's document whole; a document it sent meanwhile is not changed.
+    void unDocumentoCambiatoAltroveChiede() {
+        Programma p;
+        const std::int64_t id = fattura_del(OGGI);
+        VistaFattura* editor = p.apri(get_fattura(id)->dati, id);
+        DatiFattura altrove = get_fattura(id)->dati;
+        altrove.righe[0].prezzo_centesimi = 55500;
+        QVERIFY(update_fattura(id, altrove).ok);
+        test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Trasporto urgente"));
+        p.interazione->risposte = {false};
+        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{1});
+        QVERIFY(p.chiamate({"chiedi"})[0].testo.startsWith(
+            QStringLiteral("Il record è stato modificato da un'altra postazione")));
+        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto"));
+        QCOMPARE(get_fattura(id)->dati.righe[0].prezzo_centesimi, 55500);
+
+        p.interazione->risposte = {true};
+        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto urgente"));
+        QCOMPARE(get_fattura(id)->dati.righe[0].prezzo_centesimi, 100000);
+        // Saved again without another writer: no question.
+        test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Trasporto espresso"));
+        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{2});
+        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto espresso"));
+
+        // Sent from another workstation: the yes cannot change it any more.
+        QVERIFY(update_stato_fattura(id, INVIATA).ok);
+        test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Troppo tardi"));
+        p.interazione->risposte = {true};
+        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{3});
+        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto espresso"));
+        QVERIFY(p.errori().back().contains(QStringLiteral("è già stato inviato")));
+    }
+
     void zeroPercentoVuoleLaNatura() {
         Programma p;
         VistaFattura* v = p.dal_preventivo();

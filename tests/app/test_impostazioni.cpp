@@ -2,6 +2,7 @@
 #include "come_utente.h"
 #include "dati/backup.h"
 #include "dati/database.h"
+#include "dati/dati_fiscali.h"
 #include "dati/ripristino.h"
 #include "portachiavi_finto.h"
 #include "posta/account.h"
@@ -280,7 +281,10 @@ private slots:
     void ilRipristino() {
         Programma p;
         p.app->show();
-        // Cancelled dialog, then no to the question: nothing happens.
+        QVERIFY(scrivi_backup("copia.db").ok);
+        // Cancelled dialog, then no to the question, which says what would be gone: nothing
+        // happens.
+        add_preventivo({{"prezzo_finale", 10.0}, {"data_creazione", "2026-12-15 10:00:00"}});
         QTest::mouseClick(p.vista()->pulsante_ripristino(), Qt::LeftButton);
         p.interazione->file_scelti = {QStringLiteral("copia.db")};
         p.interazione->risposte = {false};
@@ -291,7 +295,9 @@ private slots:
                               "scegli_file|Seleziona il backup da ripristinare|Database (*.db "
                               "*.prima_del_ripristino)",
                               "chiedi|Attenzione|Il ripristino sovrascriverà TUTTI i dati "
-                              "attuali.\nContinuare?"}));
+                              "attuali.\nIl preventivo che non è nel file scelto non ci sarà più: "
+                              "resta nella copia di sicurezza.\nContinuare?"}));
+        QCOMPARE(conta_preventivi(), std::optional<std::int64_t>(1));
 
         // The database in use is refused; the program goes on.
         p.interazione->chiamate.clear();
@@ -319,6 +325,60 @@ private slots:
                          std::filesystem::absolute(COPIA_PRIMA_DEL_RIPRISTINO).string())));
         QVERIFY(!p.app->isVisible());
         QCOMPARE(get_azienda()->testo("ragione_sociale"), std::string("Prima del Backup"));
+    }
+
+    // Another workstation saved the company's data while this view was open: "Salva Dati" asks
+    // before overwriting them; a no writes nothing, a yes writes the view whole; the next save
+    // asks no more.
+    void unaModificaAltroveChiedePrimaDiSovrascrivere() {
+        Programma p;
+        update_azienda({{"telefono", "02 999"}});
+        update_impostazioni(240, 2.10);
+        p.scrivi("indirizzo", QStringLiteral("Via Nuova 1"));
+        p.interazione->risposte = {false};
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{1});
+        QVERIFY(p.chiamate({"chiedi"})[0].testo.startsWith(
+            QStringLiteral("Il record è stato modificato da un'altra postazione")));
+        QCOMPARE(get_azienda()->testo("telefono"), std::string("02 999"));
+        QCOMPARE(get_azienda()->testo("indirizzo"), std::string());
+        QCOMPARE(get_impostazioni()->numero("costo_carburante_l"), 2.10);
+
+        p.interazione->risposte = {true};
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{2});
+        QCOMPARE(get_azienda()->testo("indirizzo"), std::string("Via Nuova 1"));
+        QCOMPARE(get_azienda()->testo("telefono"), std::string());
+        QCOMPARE(get_impostazioni()->numero("costo_carburante_l"), 1.85);
+        p.scrivi("indirizzo", QStringLiteral("Via Nuova 2"));
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{2});
+        QCOMPARE(get_azienda()->testo("indirizzo"), std::string("Via Nuova 2"));
+    }
+
+    // The next transmission number is the exports' to move: a save with the field untouched
+    // never sets it back, and a number typed by hand only moves it forward.
+    void ilProgressivoDInvioNonTornaIndietro() {
+        Programma p;
+        QLineEdit* invio = p.vista()->entry_fiscale("prossimo_invio");
+        QCOMPARE(invio->text(), QStringLiteral("1"));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(prendi_progressivo_invio()); // exports of another workstation
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE((*get_dati_fiscali_azienda())["prossimo_invio"], Value(7));
+        QCOMPARE(invio->text(), QStringLiteral("7"));
+        QVERIFY(p.chiamate({"chiedi"}).empty());
+        QVERIFY(p.chiamate({"chiedi"}).empty());
+
+        test::scrivi(invio, QStringLiteral("3"));
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE((*get_dati_fiscali_azienda())["prossimo_invio"], Value(7));
+        QVERIFY2(p.scatole().back().contains(QStringLiteral("è già 00007: non può tornare "
+                                                            "indietro")),
+                 qPrintable(p.scatole().back()));
+        test::scrivi(invio, QStringLiteral("12"));
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE((*get_dati_fiscali_azienda())["prossimo_invio"], Value(12));
     }
 
     void laProvaSenzaAccount() {

@@ -125,17 +125,33 @@ TEST_F(CartellaDiLavoroTest, QuellaDiUnProcessoVivoResta) {
     EXPECT_EQ(nomi(), (std::set<std::string>{mia.percorso().filename().string(), figlio.riga()}));
 }
 
-// The copies printed by an earlier run go; what the user keeps there (the invoices' XML files,
-// the database, a PDF of their own) stays.
-TEST_F(CartellaDiLavoroTest, IPdfStampatiVannoViaIlRestoResta) {
-    for (const char* nome :
-         {"preventivo_2026-0001_Rossi.pdf", "bilancio_2026_12.pdf", "fattura_1-2026_Rossi.pdf",
-          "nota_di_credito_2-2026_Rossi.pdf", "IT01234567897_00001.xml", "trasporti_be.db",
-          "fattura.xml", "contratto.pdf"})
-        std::ofstream(nome) << "x";
+// The prints of an earlier run go, by the exact names the program gives them; what the user
+// keeps there (a PDF of their own however named, an invoice's courtesy copy, the invoices' XML
+// files, the database) stays.
+TEST_F(CartellaDiLavoroTest, SoloLeStampeDelProgrammaVannoVia) {
+    const std::set<std::string> stampe = {
+        "preventivo_2026-0001_cliente.pdf",   "preventivo_7_cliente.pdf",
+        "preventivo_2026-0012_interno.pdf",   "preventivo_2026-0001_1700000000.pdf",
+        "preventivo_2026-0001_inviato_4.pdf", "bilancio_1700000000.pdf"};
+    const std::set<std::string> dell_utente = {"preventivo_2026-0001_Rossi.pdf",
+                                               "preventivo_rossi.pdf",
+                                               "bilancio_2026_12.pdf",
+                                               "fattura_enel_2026.pdf",
+                                               "fattura_1-2026_Rossi.pdf",
+                                               "nota_di_credito_2-2026_Rossi.pdf",
+                                               "IT01234567897_00001.xml",
+                                               "trasporti_be.db",
+                                               "contratto.pdf"};
+    for (const auto& insieme : {stampe, dell_utente})
+        for (const std::string& nome : insieme)
+            std::ofstream(nome) << "x";
+    fs::create_directory("sotto");
+    std::ofstream("sotto/preventivo_7_cliente.pdf") << "x";
     pulisci_file_temporanei(".");
-    EXPECT_EQ(nomi(), (std::set<std::string>{"IT01234567897_00001.xml", "trasporti_be.db",
-                                             "fattura.xml", "contratto.pdf"}));
+    std::set<std::string> attesi = dell_utente;
+    attesi.insert("sotto");
+    EXPECT_EQ(nomi(), attesi);
+    EXPECT_TRUE(fs::exists("sotto/preventivo_7_cliente.pdf"));
 }
 
 TEST_F(CartellaDiLavoroTest, QuellaDiUnProcessoUccisoVaVia) {

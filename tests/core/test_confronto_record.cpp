@@ -140,7 +140,7 @@ TEST_P(ConfrontoRecord, DiceSeLaRigaECambiataDaQuandoFuLetta) {
                                          {"giri_mensili", 4}});
     ASSERT_TRUE(giro);
     const std::int64_t id = caso.tabella == Tabella::clienti ? *cliente : *giro;
-    const LetturaRiga aperta = leggi_record(caso.tabella, id);
+    const LetturaRiga aperta = leggi_record(descrizione(caso.tabella), id);
     ASSERT_TRUE(aperta.ok && aperta.riga);
     Row istantanea = *aperta.riga;
     caso.istantanea(istantanea);
@@ -151,7 +151,7 @@ TEST_P(ConfrontoRecord, DiceSeLaRigaECambiataDaQuandoFuLetta) {
         const RisultatoQuery scritto = _execute_query(caso.altra_scrittura, valori);
         ASSERT_TRUE(scritto.ok && scritto.modificate == 1) << scritto.errore;
     }
-    EXPECT_EQ(confronta_record(caso.tabella, id, istantanea), caso.atteso);
+    EXPECT_EQ(confronta_record(descrizione(caso.tabella), id, istantanea), caso.atteso);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, ConfrontoRecord, testing::ValuesIn(CASI),
@@ -166,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(Casi, ConfrontoRecord, testing::ValuesIn(CASI),
 TEST(ConfrontoRecordSenzaFile, UnaLetturaFallitaNonDiceNulla) {
     test::CartellaTemporanea cartella;
     test::cattura_stdout([] {
-        EXPECT_EQ(confronta_record(Tabella::clienti, 1, Row{{"id", 1}}), StatoRecord::illeggibile);
-        EXPECT_FALSE(leggi_record(Tabella::clienti, 1).ok);
+        EXPECT_EQ(confronta_record(descrizione(Tabella::clienti), 1, Row{{"id", 1}}),
+                  StatoRecord::illeggibile);
+        EXPECT_FALSE(leggi_record(descrizione(Tabella::clienti), 1).ok);
     });
 }
 
@@ -187,6 +188,6 @@ TEST(StessoValore, InteriGrandiEReali) {
 TEST(ColonneDellaTabella, LasciaFuoriLeColonneDiAltreTabelle) {
     const Row giro{{"id", 3},         {"nome_giro", "Giro A"}, {"nome_cliente", "Alfa"},
                    {"id_cliente", 1}, {"km_totali", 120.0},    {"nome_cliente_combo", "Alfa"}};
-    EXPECT_EQ(colonne_della_tabella(Tabella::giri_fissi, giro),
+    EXPECT_EQ(colonne_della_tabella(descrizione(Tabella::giri_fissi), giro),
               (Row{{"id", 3}, {"nome_giro", "Giro A"}, {"id_cliente", 1}, {"km_totali", 120.0}}));
 }

@@ -186,6 +186,19 @@ TEST_P(Database, TestiConMetacaratteriSqlRestanoTestiIdentici) {
     EXPECT_EQ(get_all_clienti()->front()["ragione_sociale"], Value(nome));
 }
 
+// A text with a NUL character is refused on both engines (the server would cut it there and
+// report success), whatever the record, and nothing of it is stored.
+TEST_P(Database, UnTestoConIlCarattereNulloERifiutato) {
+    const std::string con_nul("Rossi\0Srl", 9);
+    const Inserimento cliente = add_cliente({{"ragione_sociale", con_nul}});
+    EXPECT_FALSE(cliente);
+    EXPECT_NE(cliente.testo.find("carattere nullo"), std::string::npos) << cliente.testo;
+    EXPECT_TRUE(get_all_clienti()->empty());
+    EXPECT_FALSE(update_azienda({{"indirizzo", con_nul}}).ok);
+    EXPECT_FALSE(add_preventivo({{"descrizione_lavoro", con_nul}}));
+    EXPECT_EQ(conta_preventivi(), std::optional<std::int64_t>(0));
+}
+
 TEST_P(Database, PreventivoNuovo) {
     const auto id = add_preventivo(Row{{"id_cliente", 1},
                                        {"descrizione_lavoro", "Trasloco"},

@@ -7,9 +7,11 @@
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
 #include "dati/ripristino.h"
+#include "fiscale/esporta_fattura.h"
 #include "motori.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -309,3 +311,66 @@ TEST_P(Fatture, UnRipristinoLasciaFuoriCioCheAltriHannoAggiunto) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DueMotori, Fatture, test::ENTRAMBI_I_MOTORI, test::nome_motore);
+
+// An export that writes no file changes nothing: no transmission number used up, no state
+// moved, a rejected document still rejected; the next export that succeeds takes the number.
+TEST_P(Fatture, UnaEsportazioneFallitaNonCambiaNiente) {
+    update_dati_fiscali_azienda({{"codice_fiscale", "01234567897"}});
+    const auto id = emetti(2026y / December / 1);
+    std::ofstream("un_file") << "non una cartella";
+    const Esito fallita = esporta_xml_fattura(id, "un_file");
+    ASSERT_FALSE(fallita.ok);
+    EXPECT_EQ(get_fattura(id)->documento.progressivo_invio, "");
+    EXPECT_EQ((*get_dati_fiscali_azienda())["prossimo_invio"], Value(1));
+
+    const Esito riuscita = esporta_xml_fattura(id, ".");
+    ASSERT_TRUE(riuscita.ok) << riuscita.testo;
+    EXPECT_TRUE(riuscita.testo.ends_with("IT01234567897_00001.xml")) << riuscita.testo;
+    ASSERT_TRUE(update_stato_fattura(id, SCARTATA).ok);
+    ASSERT_FALSE(esporta_xml_fattura(id, "un_file").ok);
+    EXPECT_EQ(get_fattura(id)->stato, SCARTATA);
+    EXPECT_EQ(get_fattura(id)->documento.progressivo_invio, "00001");
+    EXPECT_EQ((*get_dati_fiscali_azienda())["prossimo_invio"], Value(2));
+}
+
+// Values another program wrote into the invoices' own tables are read exactly or refused,
+// named: never a 0 in place of a price, never a number given twice, never an abort.
+TEST_P(Fatture, ValoriDiAltriProgrammiSonoLettiEsattiORifiutati) {
+    const auto id = emetti(2026y / December / 1);
+    ASSERT_TRUE(_execute_query("UPDATE righe_fatture SET prezzo = 150.5").ok);
+    EXPECT_FALSE(get_fattura(id));
+    EXPECT_NE(ultimo_errore_database().find("nella tabella «righe_fatture», riga con id 1, colonna "
+                                            "«prezzo»: 150.5 dove va un numero intero"),
+              std::string::npos)
+        << ultimo_errore_database();
+    ASSERT_TRUE(_execute_query("UPDATE righe_fatture SET prezzo = 150").ok);
+    EXPECT_EQ(get_fattura(id)->dati.righe[0].prezzo_centesimi, 150);
+
+    ASSERT_TRUE(_execute_query("UPDATE fatture SET numero = 2.5").ok);
+    const Inserimento rifiutata = add_fattura(dati(2026y / December / 2));
+    EXPECT_FALSE(rifiutata);
+    EXPECT_NE(rifiutata.testo.find("colonna «numero»: 2.5 dove va un numero intero"),
+              std::string::npos)
+        << rifiutata.testo;
+    EXPECT_FALSE(update_fattura(id, dati(2026y / December / 1)).ok);
+    EXPECT_FALSE(delete_fattura(id).ok);
+}
+
+// A client that invoices name stays, and the refusal names them; a client another program
+// deleted anyway does not pass its id, and its invoices, to the next client.
+TEST_P(Fatture, UnClienteConFattureResta) {
+    emetti(2026y / December / 1);
+    DatiFattura nota = dati(2026y / December / 2);
+    nota.tipo = std::string(TIPO_NOTA_DI_CREDITO);
+    nota.id_fattura_origine = 1;
+    ASSERT_TRUE(add_fattura(nota));
+    const Esito rifiutato = delete_cliente(cliente);
+    EXPECT_FALSE(rifiutato.ok);
+    EXPECT_NE(rifiutato.testo.find("(fattura 1/2026, nota di credito 2/2026)"), std::string::npos)
+        << rifiutato.testo;
+    EXPECT_EQ(get_all_clienti()->size(), 1u);
+
+    ASSERT_TRUE(_execute_query("DELETE FROM clienti WHERE id = ?", {Value(cliente)}).ok);
+    const auto nuovo = *add_cliente({{"ragione_sociale", "Arrivato dopo"}});
+    EXPECT_NE(nuovo, cliente);
+}

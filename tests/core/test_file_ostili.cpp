@@ -360,6 +360,7 @@ TEST_P(FileOstili, IContatoriSiUnisconoComeNumeri) {
     EXPECT_NE(rifiutato.testo.find("«contatori_preventivi», riga con anno 2026, colonna «ultimo»"),
               std::string::npos)
         << rifiutato.testo;
+    EXPECT_EQ(conta_preventivi(), std::optional<std::int64_t>(1)) << "saved without its number";
     EXPECT_FALSE(prendi_progressivo_invio());
     ASSERT_TRUE(ripristina_backup("buono.db").ok);
     ASSERT_TRUE(

@@ -107,6 +107,19 @@ TEST_P(NumeriPreventivi, UnFileVecchioENumeratoAllaPrimaApertura) {
     EXPECT_EQ(numeri().at(1), "2024/0006");
 }
 
+// Any quote without its number, not only the newest (another program removed one), gets one
+// at the next start, and keeps the others' as they were.
+TEST_P(NumeriPreventivi, AllAvvioOgniPreventivoSenzaNumeroLoRiceve) {
+    for (const char* creato : {"2026-01-01 09:00:00", "2026-01-02 09:00:00", "2026-01-03 09:00:00"})
+        preventivo(creato);
+    ASSERT_TRUE(_execute_query("DELETE FROM numeri_preventivi WHERE id_preventivo = 2").ok);
+    EXPECT_TRUE(numerazione_da_rivedere());
+    ASSERT_FALSE(aggiorna_database());
+    EXPECT_EQ(numeri(), (std::map<std::int64_t, std::string>{
+                            {1, "2026/0001"}, {2, "2026/0004"}, {3, "2026/0003"}}));
+    EXPECT_FALSE(numerazione_da_rivedere());
+}
+
 // A backup from before the numbers: restored, its quotes are numbered at once.
 TEST_P(NumeriPreventivi, UnRipristinoSenzaNumeriLiRiceve) {
     preventivo("2026-02-01 08:00:00");
