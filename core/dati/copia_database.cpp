@@ -2,6 +2,7 @@
 
 #include "dati/connessione.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -24,6 +25,8 @@ Esito copia_pagine(sqlite3* da, sqlite3* a, const fs::path& destinazione) {
         sqlite3_sleep(50);
     sqlite3_backup_finish(copia);
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return {false, DATABASE_OCCUPATO};
+    // The engine's "database or disk is full" names neither the disk nor the file.
+    if (rc == SQLITE_FULL) return {false, errore_di_sistema(ENOSPC, destinazione) + " (scrittura)"};
     // The engine's "disk I/O error" hides the cause (a full disk, a file too large): the
     // system's error names it.
     if (const int e = sqlite3_system_errno(a); rc != SQLITE_DONE && e != 0)

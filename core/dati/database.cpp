@@ -247,8 +247,14 @@ bool chiudi_condivisa(const char* fine) {
         if (errore) stampa_errore(*errore);
         ok = !errore;
     } else if (condivisa->db) {
-        ok = sqlite3_exec(condivisa->db.get(), fine, nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!ok) stampa_errore(sqlite3_errmsg(condivisa->db.get()));
+        sqlite3* db = condivisa->db.get();
+        // A full disk or an I/O error makes the engine roll the transaction back itself.
+        if (std::string_view(fine) == "ROLLBACK" && sqlite3_get_autocommit(db)) {
+            condivisa.reset();
+            return true;
+        }
+        ok = sqlite3_exec(db, fine, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) stampa_errore(sqlite3_errmsg(db));
     }
     condivisa.reset();
     return ok;

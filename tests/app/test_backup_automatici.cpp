@@ -1,6 +1,7 @@
 #include "App.h"
 #include "backup_all_avvio.h"
 #include "come_utente.h"
+#include "dati/backup.h"
 #include "dati/backup_automatici.h"
 #include "dati/database.h"
 #include "dati/ripristino.h"
@@ -180,6 +181,36 @@ private slots:
         QCOMPARE(p.avvisi().size(), std::size_t{1});
         p.riavvia(il_giorno(5));
         QCOMPARE(p.scatole(), QStringList());
+    }
+
+    // A database whose pages are damaged on disk (the program still opens it) is told at the
+    // next start, after the first frame, with the newest intact backup to restore; its copy of
+    // the day keeps a name of its own, and the intact backups stay.
+    void unDatabaseDanneggiatoSiDiceAllAvvio() {
+        Programma p(il_giorno(0));
+        p.riavvia(il_giorno(1));
+        const QStringList integri = nomi(cartella_predefinita());
+        QCOMPARE(integri.size(), 2);
+        QCOMPARE(p.scatole(), QStringList());
+        p.app.reset();
+        {
+            std::fstream f(DATABASE_NAME, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(4096);
+            f << std::string(12, '\x55');
+        }
+        p.riavvia(il_giorno(2));
+        const auto errori = p.chiamate({"errore"});
+        QCOMPARE(errori.size(), std::size_t{1});
+        QCOMPARE(errori[0].titolo, QStringLiteral("Database danneggiato"));
+        QVERIFY2(errori[0].testo.contains(
+                     QStringLiteral("«%1» del 06/03/2026 10:00").arg(integri.back())),
+                 qPrintable(errori[0].testo));
+        QCOMPARE(nomi(cartella_predefinita()),
+                 (QStringList{
+                     integri[0], integri[1],
+                     QString::fromStdString(
+                         nome_backup_danneggiato(nome_backup_automatico(il_giorno(2))).string())}));
+        QVERIFY(p.app->isVisible());
     }
 
     void unDatabaseInutilizzabileNonSiCopia() {

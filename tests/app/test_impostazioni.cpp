@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <filesystem>
+#include <sqlite3.h>
 
 using namespace corvello;
 namespace fs = std::filesystem;
@@ -325,6 +326,37 @@ private slots:
                          std::filesystem::absolute(COPIA_PRIMA_DEL_RIPRISTINO).string())));
         QVERIFY(!p.app->isVisible());
         QCOMPARE(get_azienda()->testo("ragione_sociale"), std::string("Prima del Backup"));
+    }
+
+    // A file another program changed: what it added is left out and the "Fatto" box says so,
+    // with the empty numbers it made absent.
+    void unRipristinoDiceCosaHaLasciatoFuori() {
+        Programma p;
+        p.app->show();
+        add_veicolo({{"nome_profilo", "AB123CD"}, {"costo_mezzo", 1000.0}});
+        QVERIFY(scrivi_backup("altrui.db").ok);
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open("altrui.db", &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "CREATE TRIGGER t AFTER INSERT ON clienti BEGIN DELETE FROM "
+                                  "veicoli; END; ALTER TABLE clienti ADD COLUMN nota TEXT; "
+                                  "UPDATE veicoli SET costo_mezzo = ''",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        p.interazione->file_scelti = {QStringLiteral("altrui.db")};
+        p.interazione->risposte = {true};
+        QTest::mouseClick(p.vista()->pulsante_ripristino(), Qt::LeftButton);
+        const QString fatto = p.scatole().back();
+        QVERIFY2(fatto.startsWith(QStringLiteral(
+                     "informa|Fatto|Database ripristinato.\nDal file scelto non sono stati "
+                     "copiati, perché il programma non li conosce: il trigger «t», la colonna "
+                     "«nota» della tabella «clienti».\nUn campo numerico vuoto è stato salvato "
+                     "come valore assente.\n")),
+                 qPrintable(fatto));
+        QVERIFY(get_all_veicoli()->front()["costo_mezzo"].e_nullo());
     }
 
     // Another workstation saved the company's data while this view was open: "Salva Dati" asks
