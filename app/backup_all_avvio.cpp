@@ -2,6 +2,7 @@
 
 #include "Interazione.h"
 #include "dati/backup_automatici.h"
+#include "dati/numeri_preventivi.h"
 #include "dati/verifica_database.h"
 #include "impostazioni_backup.h"
 
@@ -52,6 +53,8 @@ void BackupAllAvvio::comincia() {
                                               impostazioni.cartella.isEmpty(),
                                               impostazioni.da_tenere, adesso_()};
     GruppoLavori::avvia([this, richiesta] {
+        // Quotes that another program left without a number, anywhere in the archive, get one.
+        if (preventivi_senza_numero()) numera_preventivi();
         // The database in use first: a damaged one is told before its copy is made.
         const VerificaDatabase verifica = verifica_database();
         const EsitoBackupAutomatico esito = esegui_backup_automatico(richiesta);

@@ -1,8 +1,9 @@
 // The check of the database in use and the day's automatic backup at start-up: begun once the
 // main window's first frame is painted, on a worker thread, so that the start never waits for a
-// large file's pages or a slow or missing disk. A damaged database, or values another program
-// wrote that the program cannot use, are told with the newest intact backup to restore; a failed
-// backup is shown once, then not again until an automatic backup has succeeded.
+// large file's pages or a slow or missing disk. Quotes without a number anywhere get one first. A
+// damaged database, or values another program wrote that the program cannot use, are told with the
+// newest intact backup to restore; a failed backup is shown once, then not again until an automatic
+// backup has succeeded.
 #pragma once
 
 #include "calcolo/utils.h"

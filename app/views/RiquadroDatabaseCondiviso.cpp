@@ -237,7 +237,16 @@ void RiquadroDatabaseCondiviso::trasferisci() {
     in_corso(
         trasferisci_, QStringLiteral("Trasferimento in corso…"),
         [connessione = stringa_connessione(*server)] {
-            return trasferisci_sul_server(connessione, DATABASE_NAME);
+            const EsitoTrasferimento trasferito =
+                trasferisci_sul_server(connessione, DATABASE_NAME);
+            if (!trasferito.esito.ok) return trasferito.esito;
+            std::string fatto = "Il database di questa postazione è stato copiato sul server.";
+            if (!trasferito.esito.testo.empty())
+                fatto += "\nIl contenuto precedente del server è stato conservato in:\n" +
+                         trasferito.esito.testo;
+            if (const std::string resoconto = trasferito.resoconto.testo(); !resoconto.empty())
+                fatto += "\n" + resoconto;
+            return Esito{true, fatto};
         },
         [finestra, interazione](const Esito& esito) {
             if (!esito.ok) {
@@ -246,13 +255,7 @@ void RiquadroDatabaseCondiviso::trasferisci() {
                     QStringLiteral("Trasferimento non riuscito: %1").arg(testo(esito.testo)));
                 return;
             }
-            QString fatto = QStringLiteral("Il database di questa postazione è stato copiato "
-                                           "sul server.");
-            if (!esito.testo.empty())
-                fatto += QStringLiteral("\nIl contenuto precedente del server è stato "
-                                        "conservato in:\n%1")
-                             .arg(testo(esito.testo));
-            interazione->informa(finestra, QStringLiteral("Trasferimento"), fatto);
+            interazione->informa(finestra, QStringLiteral("Trasferimento"), testo(esito.testo));
         });
 }
 

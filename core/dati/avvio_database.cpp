@@ -91,8 +91,9 @@ std::optional<std::string> aggiorna_database(Revisione revisione) {
             return motivo;
         if (!insieme.conferma()) return ultimo_errore_database();
     }
-    // Checking every quote costs a tenth of a second at 100,000 quotes: at start-up only when
-    // some quote lacks its number, after a restore always.
+    // Numbering every quote costs a tenth of a second at 100,000 quotes: before the first frame
+    // only when the newest lack their number, after a restore always; a quote without one
+    // elsewhere is found after the first frame (preventivi_senza_numero).
     if (revisione == Revisione::completa || numerazione_da_rivedere()) numera_preventivi();
     scarta_dati_fiscali_orfani();
     return std::nullopt;

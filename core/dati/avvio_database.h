@@ -18,8 +18,8 @@ DatabaseTrovato esamina_database();
 
 // What a usable database gets that an older one or another program's may lack: its layout
 // brought to the program's version in one transaction (all of it or nothing), the quotes'
-// numbers (every quote checked when `completa`, otherwise only when some quote lacks one), the
-// fiscal rows of clients that are gone dropped. Why the layout could not be brought forward, or
+// numbers (every quote checked when `completa`, otherwise only when the newest lack theirs),
+// the fiscal rows of clients that are gone dropped. Why the layout could not be brought forward, or
 // nothing.
 enum class Revisione { rapida, completa };
 std::optional<std::string> aggiorna_database(Revisione revisione = Revisione::rapida);

@@ -84,40 +84,46 @@ Esito prova_connessione(const std::string& connessione) {
                    "programma: non è un database di Corvello completo."};
 }
 
-Esito trasferisci_sul_server(const std::string& connessione, const std::filesystem::path& file) {
+EsitoTrasferimento trasferisci_sul_server(const std::string& connessione,
+                                          const std::filesystem::path& file) {
     const Preparazione preparato =
         prepara_file_da_ripristinare(file, DATABASE_NAME, Motore::server, true);
-    if (!preparato.file) return {false, preparato.rifiuto};
+    if (!preparato.file) return {{false, preparato.rifiuto}, {}};
     std::string errore;
     const auto server = ConnessionePg::apri(connessione, errore);
-    if (!server) return {false, errore};
+    if (!server) return {{false, errore}, {}};
     const Esecutore esegui = [&](std::string_view sql, const std::vector<Value>& valori,
                                  Fetch fetch) { return server->esegui(sql, valori, fetch); };
     // One transaction under the lock of every PC's writes: the server has the file's rows
     // whole, or keeps its own. Closing the connection without COMMIT rolls it back.
     for (const char* inizio : {"BEGIN", PRENDI_BLOCCO})
-        if (const auto r = esegui(inizio, {}, Fetch::nessuno); !r.ok) return {false, r.errore};
+        if (const auto r = esegui(inizio, {}, Fetch::nessuno); !r.ok)
+            return {{false, r.errore}, {}};
     if (auto motivo = schema_del_server(esegui))
-        return {false, "Impossibile preparare le tabelle sul server: " + *motivo};
+        return {{false, "Impossibile preparare le tabelle sul server: " + *motivo}, {}};
     const std::string nome_sicurezza = "backup_server_prima_del_trasferimento_" +
                                        timbro_backup(std::chrono::system_clock::now()) + ".db";
     FileTemporaneo sicurezza(nome_sicurezza);
     const std::string non_riuscito =
         "Il trasferimento non è riuscito, il server è rimasto com'era: ";
     if (const Esito copia_server = copia_server_in_file(esegui, sicurezza); !copia_server.ok)
-        return {false,
-                "Impossibile salvare una copia del contenuto del server: " + copia_server.testo};
+        return {{false,
+                 "Impossibile salvare una copia del contenuto del server: " + copia_server.testo},
+                {}};
     if (const Esito copiato = copia_file_nel_server(esegui, *preparato.file); !copiato.ok)
-        return {false, non_riuscito + copiato.testo};
+        return {{false, non_riuscito + copiato.testo}, {}};
     if (const auto fine = esegui("COMMIT", {}, Fetch::nessuno); !fine.ok)
-        return {false, non_riuscito + fine.errore};
+        return {{false, non_riuscito + fine.errore}, {}};
     const EsitoScrittura tenuta = sicurezza.conferma();
     if (!tenuta.ok)
-        return {false, "Il trasferimento è riuscito, ma la copia del contenuto di prima del server "
-                       "non si è potuta salvare: " +
-                           tenuta.errore};
+        return {
+            {false, "Il trasferimento è riuscito, ma la copia del contenuto di prima del server "
+                    "non si è potuta salvare: " +
+                        tenuta.errore},
+            {}};
     std::error_code ec;
-    return {true, std::filesystem::absolute(nome_sicurezza, ec).string()};
+    return {{true, std::filesystem::absolute(nome_sicurezza, ec).string()},
+            preparato.file->resoconto()};
 }
 
 } // namespace corvello

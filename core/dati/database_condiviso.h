@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dati/esito.h"
+#include "dati/file_da_ripristinare.h"
 
 #include <filesystem>
 #include <string>
@@ -43,9 +44,17 @@ bool sul_server();
 // ok with "Connessione riuscita: …" or the reason it failed.
 Esito prova_connessione(const std::string& connessione);
 
-// The file's content copied into the server named by `connessione`, after the checks of a
-// restore; the server's previous content is kept first as a safety backup file in the working
-// folder, whose name `testo` gives on success.
-Esito trasferisci_sul_server(const std::string& connessione, const std::filesystem::path& file);
+struct EsitoTrasferimento {
+    // On success `testo` is the safety backup file of the server's previous content.
+    Esito esito;
+    // What was left out of the file or changed in it (an empty number made absent), to be told.
+    Resoconto resoconto;
+};
+
+// The file's content copied into the server named by `connessione`, made ready as a restore's
+// file; the server's previous content is kept first as a safety backup file in the working
+// folder.
+EsitoTrasferimento trasferisci_sul_server(const std::string& connessione,
+                                          const std::filesystem::path& file);
 
 } // namespace corvello

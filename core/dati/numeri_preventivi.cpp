@@ -116,6 +116,14 @@ Esito numera_preventivo(std::int64_t id, int anno_senza_data) {
 }
 
 bool numerazione_da_rivedere() {
+    const auto r =
+        _execute_query("SELECT (SELECT MAX(id) FROM preventivi) IS DISTINCT FROM (SELECT "
+                       "MAX(id_preventivo) FROM numeri_preventivi) AS diversi",
+                       {}, Fetch::uno);
+    return !r.ok || r.righe.empty() || r.righe.front()["diversi"] != Value(0);
+}
+
+bool preventivi_senza_numero() {
     const auto r = _execute_query(
         "SELECT EXISTS (SELECT 1 FROM preventivi p WHERE NOT EXISTS (SELECT 1 FROM "
         "numeri_preventivi n WHERE n.id_preventivo = p.id AND n.data_creazione IS NOT DISTINCT "

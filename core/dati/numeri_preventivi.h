@@ -25,9 +25,15 @@ Esito numera_preventivi();
 // going through every quote. Inside the caller's transaction, when there is one.
 Esito numera_preventivo(std::int64_t id, int anno_senza_data);
 
-// Whether some quote lacks its number (an older file, or quotes written by another program):
-// one query, a look-up in the numbers' key per quote.
+// Whether the newest quotes may lack their number: the newest quote is not the newest numbered
+// one (an older file, or quotes another program added). Cheap at any size: what start-up and the
+// archive ask before they show anything.
 bool numerazione_da_rivedere();
+
+// Whether any quote lacks its number, wherever it is (another program removed a number, or
+// wrote a quote under a reused id): one query, a look-up in the numbers' key per quote, about
+// 50 ms at 100,000 quotes; start-up asks it after its first frame.
+bool preventivi_senza_numero();
 
 // The year of today's local date.
 int anno_corrente();

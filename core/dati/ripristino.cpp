@@ -144,7 +144,9 @@ Esito sostituisci_file(const fs::path& reale, const FileDaRipristinare& file) {
 
 struct EsitoSulFile {
     Esito esito;
-    bool danneggiato = false; // the engine cannot use the database: replace the file instead
+    // The database is not one the program can change row by row (damaged, or a newer
+    // program's): the file is replaced instead.
+    bool da_sostituire = false;
 };
 
 // The database is usable: under its write lock, from the safety copy to the commit, the rows of
@@ -160,8 +162,11 @@ EsitoSulFile ripristina_sotto_blocco(const FileDaRipristinare& file) {
         if (sqlite3_errcode(db.get()) == SQLITE_BUSY) return {{false, DATABASE_OCCUPATO}};
         return {{false, NON_RIUSCITO + errore}, guasto(db.get())};
     }
-    // A damaged database is no reason to refuse a restore: the restore is what mends it.
-    if (danno_del_database(db.get())) {
+    // A damaged database is no reason to refuse a restore: the restore is what mends it. One of
+    // a newer program's layout is replaced whole, so that it takes the restored file's version.
+    const LetturaVersione versione = leggi_versione(esecutore_su(db.get()), Motore::file);
+    if (danno_del_database(db.get()) || !versione.versione ||
+        versione_non_utilizzabile(*versione.versione)) {
         sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         return {{false, {}}, true};
     }
@@ -190,7 +195,7 @@ Esito ripristina_sul_file(const FileDaRipristinare& file) {
     std::error_code ec;
     if (!fs::exists(reale, ec)) return sostituisci_file(reale, file);
     const EsitoSulFile sotto_blocco = ripristina_sotto_blocco(file);
-    return sotto_blocco.danneggiato ? sostituisci_file(reale, file) : sotto_blocco.esito;
+    return sotto_blocco.da_sostituire ? sostituisci_file(reale, file) : sotto_blocco.esito;
 }
 
 // On the server: in one transaction under the lock every PC's writes wait for, the server's

@@ -111,8 +111,7 @@ std::optional<std::string> versione_non_utilizzabile(std::int64_t versione) {
     if (versione <= VERSIONE_DATABASE) return std::nullopt;
     return "è stato scritto da una versione più recente di Corvello (struttura " +
            formatta_intero(versione) + ", questo programma arriva alla " +
-           formatta_intero(VERSIONE_DATABASE) +
-           "): aggiorna il programma su questo PC; il database non è stato toccato";
+           formatta_intero(VERSIONE_DATABASE) + "): aggiorna il programma su questo PC";
 }
 
 std::optional<std::string> porta_alla_versione_attuale(const Esecutore& esegui, Motore motore,

@@ -177,23 +177,29 @@ TEST_F(DatabaseCondiviso, UnFileRifiutatoLasciaIlServerComEra) {
 TEST_F(DatabaseCondiviso, IlFileSiTrasferisceSulServer) {
     setup_database();
     scrivi_un_ufficio("Gialli");
-    const Lettura sul_file = leggi_tutto();
     const std::string server = test::server_vuoto();
 
-    const Esito trasferito = trasferisci_sul_server(server, DATABASE_NAME);
+    // An empty port that an older version stored as a text: the server takes no value for it,
+    // and the move says so.
+    ASSERT_TRUE(_execute_query("UPDATE azienda_proprietaria SET email_smtp_port = ''").ok);
+    Lettura attesa = leggi_tutto();
+    attesa.azienda->set("email_smtp_port", Value());
+    const EsitoTrasferimento trasferimento = trasferisci_sul_server(server, DATABASE_NAME);
+    const Esito& trasferito = trasferimento.esito;
     ASSERT_TRUE(trasferito.ok) << trasferito.testo;
+    EXPECT_EQ(trasferimento.resoconto.vuoti_resi_nulli, 1);
     EXPECT_TRUE(fs::path(trasferito.testo)
                     .filename()
                     .string()
                     .starts_with("backup_server_prima_del_trasferimento_"));
     EXPECT_TRUE(fs::exists(trasferito.testo));
-    EXPECT_EQ(leggi_tutto(), sul_file) << "the PC's file stays as it was";
+    EXPECT_EQ(get_azienda()->testo("email_smtp_port"), "") << "the PC's file stays as it was";
 
     usa_database_condiviso(server);
     const DatabaseTrovato trovato = prepara_database();
     EXPECT_FALSE(trovato.problema) << *trovato.problema;
     EXPECT_FALSE(trovato.da_creare);
-    EXPECT_EQ(leggi_tutto(), sul_file);
+    EXPECT_EQ(leggi_tutto(), attesa);
     usa_database_condiviso({});
 }
 

@@ -167,6 +167,22 @@ TEST_P(FileOstili, CioCheIlProgrammaNonConosceRestaFuori) {
     }
 }
 
+// A database another tool added a column to: its backups and its safety copies restore, and
+// the column stays where it was added.
+TEST_P(FileOstili, IBackupDiUnDatabaseCambiatoDaAltriSiRipristinano) {
+    ASSERT_TRUE(_execute_query("ALTER TABLE clienti ADD COLUMN nota TEXT").ok);
+    ASSERT_TRUE(scrivi_backup("con_la_nota.db").ok);
+    add_cliente({{"ragione_sociale", "Dopo la nota"}});
+    ASSERT_TRUE(ripristina_backup("buono.db").ok);
+    EXPECT_EQ(nomi_clienti(), std::vector<std::string>{"Bianchi Logistica"});
+    const Esito sicurezza = ripristina_backup(COPIA_PRIMA_DEL_RIPRISTINO);
+    ASSERT_TRUE(sicurezza.ok) << sicurezza.testo;
+    EXPECT_EQ(nomi_clienti().size(), 3u);
+    const Esito backup = ripristina_backup("con_la_nota.db");
+    ASSERT_TRUE(backup.ok) << backup.testo;
+    EXPECT_EQ(nomi_clienti().size(), 2u);
+}
+
 // Values the program can read but would not write as they are: an empty number becomes no
 // value, a text that is not UTF-8 is shown replaced; both are told, and an invoice for the client
 // whose name was not UTF-8 is written.

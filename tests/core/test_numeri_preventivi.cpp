@@ -113,11 +113,12 @@ TEST_P(NumeriPreventivi, AllAvvioOgniPreventivoSenzaNumeroLoRiceve) {
     for (const char* creato : {"2026-01-01 09:00:00", "2026-01-02 09:00:00", "2026-01-03 09:00:00"})
         preventivo(creato);
     ASSERT_TRUE(_execute_query("DELETE FROM numeri_preventivi WHERE id_preventivo = 2").ok);
-    EXPECT_TRUE(numerazione_da_rivedere());
-    ASSERT_FALSE(aggiorna_database());
+    EXPECT_FALSE(numerazione_da_rivedere()) << "the newest has its number";
+    EXPECT_TRUE(preventivi_senza_numero());
+    ASSERT_TRUE(numera_preventivi(2026).ok);
     EXPECT_EQ(numeri(), (std::map<std::int64_t, std::string>{
                             {1, "2026/0001"}, {2, "2026/0004"}, {3, "2026/0003"}}));
-    EXPECT_FALSE(numerazione_da_rivedere());
+    EXPECT_FALSE(preventivi_senza_numero());
 }
 
 // A backup from before the numbers: restored, its quotes are numbered at once.

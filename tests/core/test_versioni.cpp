@@ -6,6 +6,7 @@
 #include "dati/creazione_tabelle.h"
 #include "dati/database.h"
 #include "dati/database_condiviso.h"
+#include "dati/ripristino.h"
 #include "dati/schema.h"
 #include "dati/versioni.h"
 #include "motori.h"
@@ -166,6 +167,24 @@ TEST(Versioni, UnFilePiuRecenteRestaComE) {
                                               "alla 1)"))
         << *trovato.problema;
     EXPECT_EQ(test::leggi_file(DATABASE_NAME), prima);
+}
+
+// Restoring a backup over a newer program's database replaces it whole: the database takes the
+// backup's rows and this program's version, and the newer one is kept as the safety copy.
+TEST(Versioni, UnBackupPrendeIlPostoDiUnFilePiuRecente) {
+    test::CartellaTemporanea cartella;
+    setup_database();
+    _execute_query("INSERT INTO clienti (ragione_sociale) VALUES ('Nel backup')");
+    ASSERT_TRUE(_execute_query("VACUUM INTO 'backup.db'").ok);
+    _execute_query("INSERT INTO clienti (ragione_sociale) VALUES ('Dopo')");
+    _execute_query("UPDATE stato_database SET versione = ?", {Value(VERSIONE_DATABASE + 1)});
+    const std::string recente = test::leggi_file(DATABASE_NAME);
+    const Esito ripristino = ripristina_backup("backup.db");
+    ASSERT_TRUE(ripristino.ok) << ripristino.testo;
+    EXPECT_EQ(versione(), Value(VERSIONE_DATABASE));
+    EXPECT_EQ(get_all_clienti()->size(), 1u);
+    EXPECT_FALSE(prepara_database().problema);
+    EXPECT_EQ(test::leggi_file(COPIA_PRIMA_DEL_RIPRISTINO), recente);
 }
 
 // The shared server of an office that ran the program before versions were recorded is brought
