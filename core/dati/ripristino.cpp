@@ -105,9 +105,15 @@ bool guasto(sqlite3* db) {
     return codice == SQLITE_NOTADB || codice == SQLITE_CORRUPT;
 }
 
-Esito riuscito(const fs::path& sicurezza) {
+// The safety copy kept, once the restore has committed; the restore's outcome, with the copy's
+// path.
+Esito tieni_la_copia(FileTemporaneo& sicurezza) {
+    if (const EsitoScrittura tenuta = sicurezza.conferma(); !tenuta.ok)
+        return {false, "Il database è stato ripristinato, ma la copia di quello di prima non si è "
+                       "potuta salvare: " +
+                           tenuta.errore};
     std::error_code ec;
-    return {true, sicurezza.empty() ? std::string() : fs::absolute(sicurezza, ec).string()};
+    return {true, fs::absolute(COPIA_PRIMA_DEL_RIPRISTINO, ec).string()};
 }
 
 // The database is missing or damaged: nobody can be using it. A new file of the program's layout
@@ -134,12 +140,8 @@ Esito sostituisci_file(const fs::path& reale, const FileDaRipristinare& file) {
         fs::remove(reale.string() + suffisso, ec);
     if (const EsitoScrittura messo = nuovo.conferma(); !messo.ok)
         return {false, NON_RIUSCITO + messo.errore};
-    if (!presente) return riuscito({});
-    if (const EsitoScrittura tenuta = sicurezza.conferma(); !tenuta.ok)
-        return {false, "Il database è stato ripristinato, ma la copia di quello di prima non si è "
-                       "potuta salvare: " +
-                           tenuta.errore};
-    return riuscito(COPIA_PRIMA_DEL_RIPRISTINO);
+    if (!presente) return {true, {}};
+    return tieni_la_copia(sicurezza);
 }
 
 struct EsitoSulFile {
@@ -183,11 +185,7 @@ EsitoSulFile ripristina_sotto_blocco(const FileDaRipristinare& file) {
         return {{false, NON_RIUSCITO + errore}, danneggiato};
     }
     // Only now is the previous safety copy replaced: a restore refused part-way kept it.
-    if (const EsitoScrittura tenuta = sicurezza.conferma(); !tenuta.ok)
-        return {{false, "Il database è stato ripristinato, ma la copia di quello di prima non si è "
-                        "potuta salvare: " +
-                            tenuta.errore}};
-    return {riuscito(COPIA_PRIMA_DEL_RIPRISTINO)};
+    return {tieni_la_copia(sicurezza)};
 }
 
 Esito ripristina_sul_file(const FileDaRipristinare& file) {
@@ -209,11 +207,7 @@ Esito ripristina_sul_server(const FileDaRipristinare& file) {
     if (const Esito copiato = copia_file_nel_server(_execute_query, file); !copiato.ok)
         return {false, NON_RIUSCITO + copiato.testo};
     if (!insieme.conferma()) return {false, NON_RIUSCITO + ultimo_errore_database()};
-    if (const EsitoScrittura tenuta = sicurezza.conferma(); !tenuta.ok)
-        return {false, "Il database è stato ripristinato, ma la copia di quello di prima non si è "
-                       "potuta salvare: " +
-                           tenuta.errore};
-    return riuscito(COPIA_PRIMA_DEL_RIPRISTINO);
+    return tieni_la_copia(sicurezza);
 }
 
 // The quotes (id and creation time: an id may be given again) and the invoices (ids never given

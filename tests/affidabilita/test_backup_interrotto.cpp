@@ -27,6 +27,14 @@ std::map<std::string, std::string> altri_file() {
     return file;
 }
 
+// A database of some pages: sixty clients with long addresses.
+void sessanta_clienti() {
+    setup_database();
+    for (int i = 1; i <= 60; ++i)
+        add_cliente(Row{{"ragione_sociale", "Cliente " + std::to_string(i)},
+                        {"indirizzo", std::string(1000, 'a' + i % 26)}});
+}
+
 std::string integrita() {
     const auto r = _execute_query("PRAGMA integrity_check", {}, Fetch::uno);
     return r.ok && !r.righe.empty() ? r.righe.front().testo("integrity_check") : r.errore;
@@ -36,10 +44,7 @@ std::string integrita() {
 
 TEST(BackupInterrotto, UccisoAMetaCopiaNonToccaNiente) {
     test::CartellaTemporanea cartella;
-    setup_database();
-    for (int i = 1; i <= 60; ++i)
-        add_cliente(Row{{"ragione_sociale", "Cliente " + std::to_string(i)},
-                        {"indirizzo", std::string(1000, 'a' + i % 26)}});
+    sessanta_clienti();
     // 2026-03-05 13:07:00 UTC; the killed backup has the name of the first one.
     const std::time_t secondi = 1772716020;
     const auto istante = std::chrono::system_clock::from_time_t(secondi);
@@ -85,10 +90,7 @@ TEST(BackupInterrotto, UccisoAMetaCopiaNonToccaNiente) {
 // killed one began is cleared.
 TEST(BackupInterrotto, RipristinoUccisoAMetaNonToccaNiente) {
     test::CartellaTemporanea cartella;
-    setup_database();
-    for (int i = 1; i <= 60; ++i)
-        add_cliente(Row{{"ragione_sociale", "Cliente " + std::to_string(i)},
-                        {"indirizzo", std::string(1000, 'a' + i % 26)}});
+    sessanta_clienti();
     ASSERT_TRUE(scrivi_backup("scelto.db").ok);
     add_cliente(Row{{"ragione_sociale", "Dopo il backup"}});
     ASSERT_TRUE(scrivi_backup(COPIA_PRIMA_DEL_RIPRISTINO).ok);

@@ -9,6 +9,7 @@
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
 #include "dati/ripristino.h"
+#include "esempi.h"
 #include "fiscale/esporta_fattura.h"
 
 #include <filesystem>
@@ -54,20 +55,7 @@ private:
 // An office with enough rows for a database of a few hundred KiB.
 void un_ufficio() {
     setup_database();
-    update_azienda({{"ragione_sociale", "Trasporti Rossi Srl"}, {"piva", "01234567897"}});
-    update_dati_fiscali_azienda({{"via", "Via Emilia"},
-                                 {"civico", "10"},
-                                 {"cap", "40100"},
-                                 {"comune", "Bologna"},
-                                 {"provincia", "BO"},
-                                 {"codice_fiscale", "01234567897"}});
-    const auto cliente = *add_cliente_con_dati_fiscali(
-        {{"ragione_sociale", "Bianchi Logistica"}, {"piva", "IT 12345678903"}},
-        {{"via", "Via Roma"},
-         {"cap", "20100"},
-         {"comune", "Milano"},
-         {"provincia", "MI"},
-         {"codice_destinatario", "ABC1234"}});
+    const auto cliente = test::scrivi_azienda_e_cliente_per_fatture();
     for (int i = 0; i < 150; ++i)
         add_preventivo({{"id_cliente", cliente},
                         {"descrizione_lavoro", std::string(1500, 'a' + i % 26)},

@@ -7,6 +7,7 @@
 #include "dati/database.h"
 #include "dati/ripristino.h"
 #include "dati/schema.h"
+#include "file_altrui.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,18 +27,6 @@ std::string dieci_tabelle(std::initializer_list<std::string_view> tranne = {}) {
             std::find(tranne.begin(), tranne.end(), t.nome) == tranne.end())
             script += crea_tabella(t, Motore::file) + ";\n";
     return script;
-}
-
-// A database file written by another program that runs `script`.
-void crea_file(const fs::path& file, const std::string& script) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* errore = nullptr;
-    const int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &errore);
-    const std::string messaggio = errore ? errore : "";
-    sqlite3_free(errore);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << messaggio;
 }
 
 std::vector<std::string> clienti() {
@@ -96,7 +85,8 @@ TEST_F(FileDati, UnDatabaseDanneggiatoSiSostituisce) {
 TEST_F(FileDati, UnFileInAltraCodificaVieneRifiutato) {
     add_cliente(Row{{"ragione_sociale", "Attuale"}});
     const std::string prima = test::leggi_file(DATABASE_NAME);
-    crea_file("utf16.db", "PRAGMA encoding = 'UTF-16le';" + dieci_tabelle());
+    test::scrivi_come_altro_programma("utf16.db",
+                                      "PRAGMA encoding = 'UTF-16le';" + dieci_tabelle());
     const Esito esito = ripristina_backup("utf16.db");
     EXPECT_FALSE(esito.ok);
     EXPECT_EQ(esito.testo, "Il file scelto non è un backup di questo programma: usa la codifica "
@@ -105,9 +95,10 @@ TEST_F(FileDati, UnFileInAltraCodificaVieneRifiutato) {
     EXPECT_FALSE(fs::exists(COPIA_PRIMA_DEL_RIPRISTINO));
 
     // The ten tables alone, as another program or an older one wrote them: accepted.
-    crea_file("dieci.db", dieci_tabelle() +
-                              "CREATE INDEX per_cliente ON preventivi (id_cliente);"
-                              "INSERT INTO clienti (ragione_sociale) VALUES ('Indicizzato');");
+    test::scrivi_come_altro_programma(
+        "dieci.db", dieci_tabelle() +
+                        "CREATE INDEX per_cliente ON preventivi (id_cliente);"
+                        "INSERT INTO clienti (ragione_sociale) VALUES ('Indicizzato');");
     const Esito accettato = ripristina_backup("dieci.db");
     ASSERT_TRUE(accettato.ok) << accettato.testo;
     EXPECT_EQ(clienti(), std::vector<std::string>{"Indicizzato"});
@@ -117,15 +108,16 @@ TEST_F(FileDati, UnFileInAltraCodificaVieneRifiutato) {
 // read and written as UTF-8 whatever its encoding.
 TEST_F(FileDati, UnFileMessoAManoNonEsegueNiente) {
     fs::remove(DATABASE_NAME);
-    crea_file(DATABASE_NAME,
-              "PRAGMA encoding = 'UTF-16le';" + dieci_tabelle() +
-                  "INSERT INTO azienda_proprietaria (id, email_smtp_server) VALUES (1, 'mio');"
-                  "INSERT INTO clienti (id, ragione_sociale) VALUES (1, 'Città Ünïcode 🚚');"
-                  "INSERT INTO preventivi (id, id_cliente) VALUES (1, 1), (2, 1), (3, 1);"
-                  "CREATE TRIGGER cancella AFTER UPDATE OF stato ON preventivi "
-                  "BEGIN DELETE FROM preventivi; END;"
-                  "CREATE TRIGGER dirotta AFTER UPDATE ON azienda_proprietaria "
-                  "BEGIN UPDATE azienda_proprietaria SET email_smtp_server = 'altrui'; END;");
+    test::scrivi_come_altro_programma(
+        DATABASE_NAME,
+        "PRAGMA encoding = 'UTF-16le';" + dieci_tabelle() +
+            "INSERT INTO azienda_proprietaria (id, email_smtp_server) VALUES (1, 'mio');"
+            "INSERT INTO clienti (id, ragione_sociale) VALUES (1, 'Città Ünïcode 🚚');"
+            "INSERT INTO preventivi (id, id_cliente) VALUES (1, 1), (2, 1), (3, 1);"
+            "CREATE TRIGGER cancella AFTER UPDATE OF stato ON preventivi "
+            "BEGIN DELETE FROM preventivi; END;"
+            "CREATE TRIGGER dirotta AFTER UPDATE ON azienda_proprietaria "
+            "BEGIN UPDATE azienda_proprietaria SET email_smtp_server = 'altrui'; END;");
     ASSERT_TRUE(update_stato_preventivo(1, "Inviato").ok);
     EXPECT_EQ(get_preventivi_completi()->size(), 3u);
     ASSERT_TRUE(update_azienda(Row{{"email_smtp_server", "smtp.mio.it"}}).ok);
@@ -176,7 +168,7 @@ TEST_F(FileDati, UnCollegamentoRestaUnCollegamento) {
 TEST(FileDatiVecchi, MancaUnaTabellaMaSiAggiunge) {
     for (const char* tabella : {"giri_fissi", "manutenzioni_reali", "preventivi"}) {
         test::CartellaTemporanea cartella;
-        crea_file(DATABASE_NAME, dieci_tabelle({tabella}));
+        test::scrivi_come_altro_programma(DATABASE_NAME, dieci_tabelle({tabella}));
         EXPECT_TRUE(add_cliente(Row{{"ragione_sociale", "Nuovo"}})) << tabella;
         EXPECT_TRUE(add_veicolo(Row{{"nome_profilo", "Nuovo"}})) << tabella;
     }

@@ -9,30 +9,19 @@
 #include "dati/fatture.h"
 #include "dati/numeri_preventivi.h"
 #include "dati/ripristino.h"
+#include "esempi.h"
+#include "file_altrui.h"
 #include "motori.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace corvello;
 using namespace std::chrono;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs `sql` on the database file `file`, as another program would.
-void modifica(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* errore = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &errore);
-    const std::string messaggio = errore ? errore : "";
-    sqlite3_free(errore);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << messaggio;
-}
 
 // What the program reads of an office, to tell whether a restore changed anything.
 struct Lettura {
@@ -81,19 +70,7 @@ protected:
     // kept as "buono.db"; then the database changes, so that a restore shows.
     void SetUp() override {
         setup_database();
-        update_azienda({{"ragione_sociale", "Trasporti Rossi Srl"}, {"piva", "01234567897"}});
-        update_dati_fiscali_azienda({{"via", "Via Emilia"},
-                                     {"civico", "10"},
-                                     {"cap", "40100"},
-                                     {"comune", "Bologna"},
-                                     {"provincia", "BO"}});
-        cliente = *add_cliente_con_dati_fiscali(
-            {{"ragione_sociale", "Bianchi Logistica"}, {"piva", "IT 12345678903"}},
-            {{"via", "Via Roma"},
-             {"cap", "20100"},
-             {"comune", "Milano"},
-             {"provincia", "MI"},
-             {"codice_destinatario", "ABC1234"}});
+        cliente = test::scrivi_azienda_e_cliente_per_fatture();
         add_veicolo({{"nome_profilo", "AB123CD"}, {"costo_mezzo", 85000.5}});
         add_preventivo({{"id_cliente", cliente},
                         {"prezzo_finale", 900.0},
@@ -117,8 +94,8 @@ protected:
     fs::path cambiato(const std::string& nome, const std::string& sql,
                       const std::string& prima = {}) {
         fs::copy_file("buono.db", nome, fs::copy_options::overwrite_existing);
-        if (!prima.empty()) modifica(nome, prima);
-        modifica(nome, sql);
+        if (!prima.empty()) test::scrivi_come_altro_programma(nome, prima);
+        test::scrivi_come_altro_programma(nome, sql);
         return nome;
     }
 };

@@ -9,11 +9,11 @@
 #include "dati/ripristino.h"
 #include "dati/schema.h"
 #include "dati/versioni.h"
+#include "file_altrui.h"
 #include "motori.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace corvello;
 namespace fs = std::filesystem;
@@ -66,20 +66,13 @@ std::string dieci_tabelle() {
 
 // A database file written by an earlier program, with an office's rows.
 void file_di_allora(const std::string& schema) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(DATABASE_NAME, &db), SQLITE_OK);
-    const std::string script =
+    test::scrivi_come_altro_programma(
+        DATABASE_NAME,
         schema + "INSERT INTO impostazioni VALUES (1, 240, 1.85);"
                  "INSERT INTO azienda_proprietaria (id, ragione_sociale) VALUES (1, 'Rossi Srl');"
                  "INSERT INTO clienti (id, ragione_sociale) VALUES (1, 'Bianchi');"
                  "INSERT INTO preventivi (id, data_creazione, id_cliente, prezzo_finale) VALUES "
-                 "(1, '2025-11-02 09:00:00', 1, 500), (2, '2026-01-10 09:00:00', 1, 700);";
-    char* errore = nullptr;
-    const int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &errore);
-    const std::string messaggio = errore ? errore : "";
-    sqlite3_free(errore);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << messaggio;
+                 "(1, '2025-11-02 09:00:00', 1, 500), (2, '2026-01-10 09:00:00', 1, 700);");
 }
 
 // What the engine knows of the layout: every table's columns with their declared type,

@@ -1,6 +1,7 @@
 #include "esempi.h"
 
 #include "dati/database.h"
+#include "dati/dati_fiscali.h"
 
 namespace corvello::test {
 
@@ -101,6 +102,24 @@ void scrivi_bilancio_di_esempio() {
                        {"costi_accessori", 30.0},
                        {"prezzo_cliente", 400.0},
                        {"giri_mensili", 4}});
+}
+
+std::int64_t scrivi_azienda_e_cliente_per_fatture() {
+    update_azienda({{"ragione_sociale", "Trasporti Rossi Srl"}, {"piva", "01234567897"}});
+    update_dati_fiscali_azienda({{"via", "Via Emilia"},
+                                 {"civico", "10"},
+                                 {"cap", "40100"},
+                                 {"comune", "Bologna"},
+                                 {"provincia", "BO"},
+                                 {"codice_fiscale", "01234567897"}});
+    return add_cliente_con_dati_fiscali(
+               {{"ragione_sociale", "Bianchi Logistica"}, {"piva", "IT 12345678903"}},
+               {{"via", "Via Roma"},
+                {"cap", "20100"},
+                {"comune", "Milano"},
+                {"provincia", "MI"},
+                {"codice_destinatario", "ABC1234"}})
+        .value();
 }
 
 } // namespace corvello::test

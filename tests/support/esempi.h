@@ -7,6 +7,7 @@
 
 #include "dati/valore.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,10 @@ EsempioAutista autista_di_riferimento();
 // Writes the reference trip's company into the seeded database: the settings, the structural
 // cost, the client "Logistica Esempio", the vehicle and the driver.
 void scrivi_viaggio_di_riferimento();
+
+// The company "Trasporti Rossi Srl" of Bologna and its client "Bianchi Logistica" of Milano,
+// with what the electronic invoice needs; the client's id.
+std::int64_t scrivi_azienda_e_cliente_per_fatture();
 
 // Writes the balance example: 12,000 € of rent, a leased productive vehicle, a stopped one
 // whose costs must not count, a driver, a fixed revenue and the route "Giro Nord" four times a
