@@ -26,6 +26,7 @@ ImpostazioniDatabase leggi_impostazioni_database() {
     letto.database = impostazioni.value(QStringLiteral("database")).toString();
     letto.utente = impostazioni.value(QStringLiteral("utente")).toString();
     letto.certificato_ca = impostazioni.value(QStringLiteral("certificato_ca")).toString();
+    letto.rete_fidata = impostazioni.value(QStringLiteral("rete_fidata"), false).toBool();
     return letto;
 }
 
@@ -38,6 +39,7 @@ void salva_impostazioni_database(const ImpostazioniDatabase& scelte) {
     impostazioni.setValue(QStringLiteral("database"), scelte.database);
     impostazioni.setValue(QStringLiteral("utente"), scelte.utente);
     impostazioni.setValue(QStringLiteral("certificato_ca"), scelte.certificato_ca);
+    impostazioni.setValue(QStringLiteral("rete_fidata"), scelte.rete_fidata);
 }
 
 void disattiva_database_condiviso() {
@@ -51,7 +53,8 @@ ServerCondiviso server_impostato(const ImpostazioniDatabase& impostazioni, std::
             impostazioni.database.toStdString(),
             impostazioni.utente.toStdString(),
             std::move(password),
-            impostazioni.certificato_ca.toStdString()};
+            impostazioni.certificato_ca.toStdString(),
+            impostazioni.rete_fidata};
 }
 
 QString nome_server(const ImpostazioniDatabase& impostazioni) {

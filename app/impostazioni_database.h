@@ -22,6 +22,8 @@ struct ImpostazioniDatabase {
     QString database;
     QString utente;
     QString certificato_ca;
+    // The user's own choice for a server that offers no encryption in a trusted local network.
+    bool rete_fidata = false;
 };
 
 ImpostazioniDatabase leggi_impostazioni_database();

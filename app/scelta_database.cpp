@@ -8,10 +8,17 @@ namespace corvello {
 
 SceltaDatabase scelta_database() {
     const char* ambiente = std::getenv("CORVELLO_DATABASE");
-    if (ambiente && *ambiente) return {SceltaDatabase::Origine::ambiente, ambiente, {}};
+    if (ambiente && *ambiente) {
+        const char* password = std::getenv("PGPASSWORD");
+        SceltaDatabase scelta{
+            SceltaDatabase::Origine::ambiente, ambiente, password ? password : "", {}};
+        ::unsetenv("CORVELLO_DATABASE");
+        ::unsetenv("PGPASSWORD");
+        return scelta;
+    }
     ImpostazioniDatabase impostazioni = leggi_impostazioni_database();
     if (impostazioni.attivo)
-        return {SceltaDatabase::Origine::impostazioni, {}, std::move(impostazioni)};
+        return {SceltaDatabase::Origine::impostazioni, {}, {}, std::move(impostazioni)};
     return {};
 }
 
@@ -23,7 +30,7 @@ std::optional<DatabaseInUso> verifica_database(const SceltaDatabase& scelta,
     DatabaseInUso server;
     Esito esito{true, {}};
     if (scelta.origine == SceltaDatabase::Origine::ambiente) {
-        server = {scelta.connessione,
+        server = {con_password(scelta.connessione, scelta.password_ambiente),
                   QStringLiteral("Database condiviso (impostato da CORVELLO_DATABASE)")};
     } else {
         server.descrizione =

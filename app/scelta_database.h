@@ -19,13 +19,15 @@ class Interazione;
 struct SceltaDatabase {
     enum class Origine { file, ambiente, impostazioni };
     Origine origine = Origine::file;
-    // The environment's connection string or URI.
+    // The environment's connection string or URI, and PGPASSWORD: both are taken out of the
+    // process's environment once read, so that no program it starts inherits them.
     std::string connessione;
+    std::string password_ambiente;
     ImpostazioniDatabase impostazioni;
 };
 
-// Read without Qt's event loop, before the QApplication exists: the file's start stays as fast
-// as it was.
+// Read without Qt's event loop, before the QApplication exists (and any thread): the file's start
+// stays as fast as it was.
 SceltaDatabase scelta_database();
 
 struct DatabaseInUso {

@@ -75,6 +75,19 @@ RiquadroDatabaseCondiviso::RiquadroDatabaseCondiviso(Interazione& interazione,
     connect(sfoglia, &QPushButton::clicked, this, &RiquadroDatabaseCondiviso::sfoglia_certificato);
     griglia->addWidget(sfoglia, r - 1, 2, Qt::AlignLeft);
 
+    // Never in clear unless the user says so, knowing what it means.
+    rete_fidata_ =
+        new QCheckBox(QStringLiteral("Rete locale fidata: connessione non cifrata"), this);
+    rete_fidata_->setChecked(salvate.rete_fidata);
+    griglia->addWidget(rete_fidata_, r++, 1, 1, 2);
+    auto* avviso = new QLabel(QStringLiteral("Solo per un server che non offre la cifratura, in "
+                                             "una rete di cui ti fidi: la password e i dati "
+                                             "viaggerebbero leggibili da chiunque sia sulla rete."),
+                              this);
+    avviso->setObjectName(QStringLiteral("notaImpostazioni"));
+    avviso->setWordWrap(true);
+    griglia->addWidget(avviso, r++, 1, 1, 2);
+
     attivo_ = new QCheckBox(QStringLiteral("Usa il database condiviso su questa postazione"), this);
     attivo_->setChecked(salvate.attivo);
     griglia->addWidget(attivo_, r++, 1, 1, 2);
@@ -105,10 +118,12 @@ RiquadroDatabaseCondiviso::RiquadroDatabaseCondiviso(Interazione& interazione,
 void RiquadroDatabaseCondiviso::ricorda() {
     iniziali_.ricorda({host_, porta_, database_, utente_, password_, certificato_});
     attivo_salvato_ = attivo_->isChecked();
+    rete_fidata_salvata_ = rete_fidata_->isChecked();
 }
 
 bool RiquadroDatabaseCondiviso::ha_modifiche() const {
-    return iniziali_.cambiati() || attivo_->isChecked() != attivo_salvato_;
+    return iniziali_.cambiati() || attivo_->isChecked() != attivo_salvato_ ||
+           rete_fidata_->isChecked() != rete_fidata_salvata_;
 }
 
 void RiquadroDatabaseCondiviso::sfoglia_certificato() {
@@ -145,7 +160,8 @@ RiquadroDatabaseCondiviso::server_digitato(bool completo, const QString& consegu
                            database.toStdString(),
                            utente_->text().trimmed().toStdString(),
                            password_->text().toStdString(),
-                           certificato_->text().trimmed().toStdString()};
+                           certificato_->text().trimmed().toStdString(),
+                           rete_fidata_->isChecked()};
 }
 
 bool RiquadroDatabaseCondiviso::salva() {
@@ -178,7 +194,7 @@ bool RiquadroDatabaseCondiviso::salva() {
     }
     salva_impostazioni_database({attivo_->isChecked(), testo(server->host), server->porta,
                                  testo(server->database), testo(server->utente),
-                                 testo(server->certificato_ca)});
+                                 testo(server->certificato_ca), server->rete_fidata});
     ricorda();
     interazione_.informa(window(), QStringLiteral("Database condiviso"),
                          QStringLiteral("Connessione salvata. Le modifiche hanno effetto al "

@@ -59,10 +59,12 @@ private:
     QLineEdit* password_ = nullptr;
     QLineEdit* certificato_ = nullptr;
     QCheckBox* attivo_ = nullptr;
+    QCheckBox* rete_fidata_ = nullptr;
     QPushButton* prova_ = nullptr;
     QPushButton* trasferisci_ = nullptr;
     TestiIniziali iniziali_;
     bool attivo_salvato_ = false;
+    bool rete_fidata_salvata_ = false;
     // What the password entry showed when filled or last saved; nothing when the store could
     // not be read, and then an entry left empty keeps the stored password.
     std::optional<std::string> password_mostrata_;

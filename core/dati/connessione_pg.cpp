@@ -1,6 +1,6 @@
 #include "dati/connessione_pg.h"
 
-#include "dati/database_condiviso.h"
+#include "dati/diagnosi_connessione.h"
 #include "dati/libreria_pg.h"
 #include "testo/formato.h"
 
@@ -150,37 +150,34 @@ std::string segnaposti_pg(std::string_view sql) {
     return uscita;
 }
 
-std::unique_ptr<ConnessionePg> ConnessionePg::apri(const std::string& uri, std::string& errore) {
-    const LibreriaPg& libreria = libreria_pg();
-    if (!libreria.funzioni) {
-        errore = libreria.errore;
-        return nullptr;
+std::unique_ptr<ConnessionePg> ConnessionePg::apri(const std::string& connessione,
+                                                   std::string& errore) {
+    const auto parametri = parametri_connessione(connessione, errore);
+    if (!parametri) return nullptr;
+    const FunzioniPg& f = *libreria_pg().funzioni;
+    std::vector<const char*> chiavi, valori;
+    for (const auto& [chiave, valore] : *parametri) {
+        chiavi.push_back(chiave.c_str());
+        valori.push_back(valore.c_str());
     }
-    const FunzioniPg& f = *libreria.funzioni;
-    PGconn* connessione = f.PQconnectdb(uri.c_str());
-    const auto riuscita = [&] { return connessione && f.PQstatus(connessione) == CONNECTION_OK; };
-    // A server that offers no encryption, where it was to be verified only if offered: reached
-    // without (the last sslmode of a connection string is the one that counts).
-    if (!riuscita() && connessione && uri.find(VERIFICA_SE_OFFERTA) != std::string::npos &&
-        std::string_view(f.PQerrorMessage(connessione)).find("server does not support SSL") !=
-            std::string_view::npos) {
-        f.PQfinish(connessione);
-        connessione = f.PQconnectdb((uri + " sslmode='disable'").c_str());
-    }
-    if (!riuscita()) {
-        std::string motivo =
-            senza_a_capo(connessione ? f.PQerrorMessage(connessione) : "memoria esaurita");
-        if (motivo.find("certificate") != std::string::npos)
-            motivo += " — il certificato del server non è stato verificato: indica in "
-                      "«Certificato CA» il certificato dell'autorità che lo ha firmato";
-        errore = "Impossibile collegarsi al database condiviso: " + motivo;
-        if (connessione) f.PQfinish(connessione);
+    chiavi.push_back(nullptr);
+    valori.push_back(nullptr);
+    // Exactly what the parameters say: never a second try with less security.
+    PGconn* db = f.PQconnectdbParams(chiavi.data(), valori.data(), 0);
+    if (!db || f.PQstatus(db) != CONNECTION_OK) {
+        const std::string dettaglio = senza_a_capo(db ? f.PQerrorMessage(db) : "memoria esaurita");
+        // Closed before the program's own look, which may meet a server that serves one at a
+        // time.
+        if (db) f.PQfinish(db);
+        errore =
+            "Impossibile collegarsi al database condiviso: " + diagnosi_connessione(*parametri) +
+            ".\nDettaglio tecnico: " + dettaglio;
         return nullptr;
     }
     // The server's notices ("table already exists, skipping") are not the user's business.
     f.PQsetNoticeProcessor(
-        connessione, [](void*, const char*) {}, nullptr);
-    return std::unique_ptr<ConnessionePg>(new ConnessionePg(connessione, f));
+        db, [](void*, const char*) {}, nullptr);
+    return std::unique_ptr<ConnessionePg>(new ConnessionePg(db, f));
 }
 
 ConnessionePg::ConnessionePg(pg_conn* connessione, const FunzioniPg& funzioni)

@@ -19,9 +19,11 @@ struct FunzioniPg;
 
 class ConnessionePg {
 public:
-    // Opens the server named by `uri` (a libpq connection URI); nothing, with `errore` saying why
-    // in Italian, when the library or the server is not there.
-    static std::unique_ptr<ConnessionePg> apri(const std::string& uri, std::string& errore);
+    // Opens the server named by `connessione` (a libpq connection string or URI) with the
+    // program's defaults where it sets none (parametri_connessione.h); nothing, with `errore`
+    // saying why in Italian and the library's own words after it, when the library or the server
+    // is not there.
+    static std::unique_ptr<ConnessionePg> apri(const std::string& connessione, std::string& errore);
     ~ConnessionePg();
     ConnessionePg(const ConnessionePg&) = delete;
     ConnessionePg& operator=(const ConnessionePg&) = delete;

@@ -6,6 +6,7 @@
 #include "dati/file_da_ripristinare.h"
 #include "dati/motore.h"
 #include "dati/motore_server.h"
+#include "dati/parametri_connessione.h"
 #include "dati/server.h"
 #include "dati/versioni.h"
 #include "testo/formato.h"
@@ -41,12 +42,24 @@ std::string stringa_connessione(const ServerCondiviso& server) {
                     " port=" + tra_apici(formatta_intero(server.porta)) +
                     " dbname=" + tra_apici(server.database) + " user=" + tra_apici(server.utente);
     if (!server.password.empty()) s += " password=" + tra_apici(server.password);
-    if (server.certificato_ca.empty())
-        s += std::string(" ") + VERIFICA_SE_OFFERTA;
-    else
+    if (!server.certificato_ca.empty())
         s += " sslmode='verify-full' sslrootcert=" + tra_apici(server.certificato_ca);
-    // A server that does not answer is told within seconds, not after the system's minutes.
-    return s + " connect_timeout='10' application_name='Corvello'";
+    else if (server.rete_fidata)
+        s += " sslmode='prefer'";
+    else
+        s += " sslmode='verify-full' sslrootcert=" + tra_apici(AUTORITA_DI_SISTEMA);
+    return s;
+}
+
+std::string con_password(const std::string& connessione, const std::string& password) {
+    std::string errore;
+    const auto parametri = parametri_connessione(connessione, errore);
+    if (!parametri || password.empty() || !valore_parametro(*parametri, "password").empty())
+        return connessione;
+    std::string s;
+    for (const auto& [chiave, valore] : *parametri)
+        s += chiave + "=" + tra_apici(valore) + " ";
+    return s + "password=" + tra_apici(password);
 }
 
 void usa_database_condiviso(std::string connessione) {

@@ -19,20 +19,23 @@ struct ServerCondiviso {
     std::string utente;
     std::string password;
     // The certificate of the authority that signed the server's: with it the connection is
-    // encrypted and the server's name and certificate verified against it. Without it a server
-    // that offers encryption is verified against the system's authorities, and one that offers
-    // none is reached without.
+    // encrypted and the server's name and certificate verified against it. Without it the
+    // server is verified against the system's authorities.
     std::string certificato_ca;
+    // The user's own choice, for a server in a trusted local network that offers no encryption:
+    // the connection is encrypted when the server offers it, in clear otherwise.
+    bool rete_fidata = false;
 };
 
 // The connection string of `server` for the client library, every value quoted: nothing typed
-// into a field can add a parameter of its own.
+// into a field can add a parameter of its own. The connection is encrypted and the server
+// verified (against the authority given, else the system's), unless the user chose a trusted
+// local network; the waits and the rest are ConnessionePg's defaults.
 std::string stringa_connessione(const ServerCondiviso& server);
 
-// The part of a connection string that verifies the server against the system's authorities
-// when it offers encryption: the one a connection may drop, for a server that offers none.
-inline constexpr const char* VERIFICA_SE_OFFERTA =
-    "sslmode='verify-full' sslrootcert='/etc/ssl/certs/ca-certificates.crt'";
+// `connessione` with `password` added when it names none, as a connection string: the password
+// an administrator gave in the environment, which the program then removes from it.
+std::string con_password(const std::string& connessione, const std::string& password);
 
 // From now on this process's statements go to the server named by `connessione` (a connection
 // string or URI). Called before the first statement.

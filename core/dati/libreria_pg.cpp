@@ -8,7 +8,8 @@ const LibreriaPg& libreria_pg() {
         [](LibreriaDinamica& l, FunzioniPg& f) {
     // One name gives both the member and the symbol looked up, so they cannot drift apart.
 #define CORVELLO_RISOLVI(nome) l.risolvi(#nome, f.nome)
-            return CORVELLO_RISOLVI(PQconnectdb) && CORVELLO_RISOLVI(PQstatus) &&
+            return CORVELLO_RISOLVI(PQconnectdbParams) && CORVELLO_RISOLVI(PQconninfoParse) &&
+                   CORVELLO_RISOLVI(PQconninfoFree) && CORVELLO_RISOLVI(PQstatus) &&
                    CORVELLO_RISOLVI(PQerrorMessage) && CORVELLO_RISOLVI(PQtransactionStatus) &&
                    CORVELLO_RISOLVI(PQfinish) && CORVELLO_RISOLVI(PQsetNoticeProcessor) &&
                    CORVELLO_RISOLVI(PQexecParams) && CORVELLO_RISOLVI(PQresultStatus) &&

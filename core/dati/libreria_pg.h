@@ -11,7 +11,9 @@ namespace corvello {
 
 // The library's functions the data store calls, each typed from the library's own declaration.
 struct FunzioniPg {
-    decltype(&::PQconnectdb) PQconnectdb;
+    decltype(&::PQconnectdbParams) PQconnectdbParams;
+    decltype(&::PQconninfoParse) PQconninfoParse;
+    decltype(&::PQconninfoFree) PQconninfoFree;
     decltype(&::PQstatus) PQstatus;
     decltype(&::PQerrorMessage) PQerrorMessage;
     decltype(&::PQtransactionStatus) PQtransactionStatus;

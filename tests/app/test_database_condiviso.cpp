@@ -64,7 +64,14 @@ struct Impostazioni : test::Programma {
     void compila(const char* etichetta, const QString& testo) const {
         test::scrivi(campo(etichetta), testo);
     }
-    QCheckBox* usa() const { return riquadro->findChild<QCheckBox*>(); }
+    QCheckBox* casella(const QString& testo) const {
+        for (auto* c : riquadro->findChildren<QCheckBox*>())
+            if (c->text() == testo) return c;
+        qFatal("nessuna casella «%s»", qPrintable(testo));
+    }
+    QCheckBox* usa() const {
+        return casella(QStringLiteral("Usa il database condiviso su questa postazione"));
+    }
     // A click on the box itself, where the user aims.
     void spunta() const {
         QTest::mouseClick(usa(), Qt::LeftButton, {}, QPoint(6, usa()->height() / 2));
@@ -130,7 +137,8 @@ private slots:
         QCOMPARE(s.value(QStringLiteral("database")).toString(), QStringLiteral("trasporti"));
         QCOMPARE(s.value(QStringLiteral("utente")).toString(), QStringLiteral("ufficio"));
         QCOMPARE(s.value(QStringLiteral("certificato_ca")).toString(), ca);
-        QCOMPARE(s.childKeys().size(), 6);
+        QCOMPARE(s.value(QStringLiteral("rete_fidata")).toBool(), false);
+        QCOMPARE(s.childKeys().size(), 7);
         QCOMPARE(p.portachiavi->voci.at(VOCE_PASSWORD_DATABASE), std::string(PASSWORD));
         QCOMPARE(p.portachiavi->voci.size(), std::size_t(1));
         // Nowhere on disk: neither the settings file nor the database.
@@ -156,6 +164,34 @@ private slots:
         p.compila("Password", QString());
         p.premi("Salva connessione");
         QVERIFY(p.portachiavi->voci.empty());
+    }
+
+    // Unencrypted only by the user's own tick, remembered per PC and undone by the same box.
+    void rete_fidata_solo_se_spuntata() {
+        Impostazioni p;
+        p.compila("Server", QStringLiteral("db.ufficio.lan"));
+        p.compila("Nome database", QStringLiteral("corvello"));
+        p.spunta();
+        auto* fidata = p.casella(QStringLiteral("Rete locale fidata: connessione non cifrata"));
+        QVERIFY(!fidata->isChecked());
+        p.premi("Salva connessione");
+        auto connessione = [] {
+            return QString::fromStdString(
+                stringa_connessione(server_impostato(leggi_impostazioni_database(), {})));
+        };
+        QVERIFY2(connessione().contains(QStringLiteral("sslmode='verify-full'")),
+                 qPrintable(connessione()));
+        QTest::mouseClick(fidata, Qt::LeftButton, {}, QPoint(6, fidata->height() / 2));
+        QVERIFY(fidata->isChecked());
+        QVERIFY(p.riquadro->ha_modifiche());
+        p.premi("Salva connessione");
+        QCOMPARE(impostazioni().value(QStringLiteral("database_condiviso/rete_fidata")).toBool(),
+                 true);
+        QVERIFY2(connessione().contains(QStringLiteral("sslmode='prefer'")),
+                 qPrintable(connessione()));
+        QTest::mouseClick(fidata, Qt::LeftButton, {}, QPoint(6, fidata->height() / 2));
+        p.premi("Salva connessione");
+        QVERIFY(!connessione().contains(QStringLiteral("prefer")));
     }
 
     void rifiuta_quel_che_manca_data() {

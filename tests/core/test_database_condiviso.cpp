@@ -10,14 +10,20 @@
 #include "dati/database_condiviso.h"
 #include "dati/fatture.h"
 #include "dati/invii_preventivi.h"
+#include "dati/parametri_connessione.h"
 #include "dati/ripristino.h"
 #include "dati/versioni.h"
 #include "motori.h"
 #include "server_postgres.h"
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace corvello;
 namespace fs = std::filesystem;
@@ -225,7 +231,9 @@ TEST_F(DatabaseCondiviso, LaProvaDiConnessioneDiceComeStaIlServer) {
         << assente.testo;
 }
 
-// Whatever a field holds, the connection string has the fields the form has and no other.
+// Whatever a field holds, the connection string has the fields the form has and no other, and
+// asks for encryption verified against the authority given, else the system's, unless the user
+// chose a trusted local network.
 TEST(StringaConnessione, OgniValoreTraApici) {
     ServerCondiviso s;
     s.host = "server.ditta.it";
@@ -233,30 +241,167 @@ TEST(StringaConnessione, OgniValoreTraApici) {
     s.database = "trasporti";
     s.utente = "ufficio";
     s.password = "pa' ss\\ word sslmode=disable";
+    const std::string inizio = "host='server.ditta.it' port='5433' dbname='trasporti' "
+                               "user='ufficio' password='pa\\' ss\\\\ word sslmode=disable' ";
     EXPECT_EQ(stringa_connessione(s),
-              "host='server.ditta.it' port='5433' dbname='trasporti' user='ufficio' "
-              "password='pa\\' ss\\\\ word sslmode=disable' " +
-                  std::string(VERIFICA_SE_OFFERTA) +
-                  " connect_timeout='10' application_name='Corvello'");
+              inizio + "sslmode='verify-full' sslrootcert='" + AUTORITA_DI_SISTEMA + "'");
+    s.rete_fidata = true;
+    EXPECT_EQ(stringa_connessione(s), inizio + "sslmode='prefer'");
     s.password.clear();
     s.certificato_ca = "/etc/ditta/ca.pem";
     EXPECT_EQ(stringa_connessione(s),
               "host='server.ditta.it' port='5433' dbname='trasporti' user='ufficio' "
-              "sslmode='verify-full' sslrootcert='/etc/ditta/ca.pem' connect_timeout='10' "
-              "application_name='Corvello'");
+              "sslmode='verify-full' sslrootcert='/etc/ditta/ca.pem'");
 }
 
-// Encryption: the server verified against the authority given, else the system's; one that
-// offers no encryption is reached without, unless an authority was given.
-TEST(ServerConTls, VerificatoQuandoOffreLaCifratura) {
+// Any connection, from the frame or from the environment, gets what its string does not say:
+// encryption verified, bounded waits, the program's name; what the string says stays.
+TEST(StringaConnessione, IPredefinitiDoveLaStringaTace) {
+    std::string errore;
+    const auto uri =
+        parametri_connessione("postgresql://ufficio@server.ditta.it/trasporti", errore);
+    ASSERT_TRUE(uri) << errore;
+    EXPECT_EQ(valore_parametro(*uri, "sslmode"), "verify-full");
+    EXPECT_EQ(valore_parametro(*uri, "sslrootcert"), AUTORITA_DI_SISTEMA);
+    EXPECT_EQ(valore_parametro(*uri, "connect_timeout"), "5");
+    EXPECT_EQ(valore_parametro(*uri, "keepalives"), "1");
+    EXPECT_EQ(valore_parametro(*uri, "tcp_user_timeout"), "20000");
+    EXPECT_EQ(valore_parametro(*uri, "options"), "-c statement_timeout=30000");
+    const auto scelti = parametri_connessione(
+        "host=server sslmode=disable connect_timeout=2 application_name=Altro", errore);
+    ASSERT_TRUE(scelti) << errore;
+    EXPECT_EQ(valore_parametro(*scelti, "sslmode"), "disable");
+    EXPECT_EQ(valore_parametro(*scelti, "sslrootcert"), "");
+    EXPECT_EQ(valore_parametro(*scelti, "connect_timeout"), "2");
+    EXPECT_EQ(valore_parametro(*scelti, "application_name"), "Altro");
+    const auto autorita =
+        parametri_connessione("host=server sslrootcert=/etc/ditta/ca.pem", errore);
+    EXPECT_EQ(valore_parametro(*autorita, "sslmode"), "verify-full");
+    EXPECT_FALSE(parametri_connessione("host='non chiusa", errore));
+    EXPECT_TRUE(errore.starts_with("La stringa di connessione al database condiviso non si può "
+                                   "leggere"))
+        << errore;
+    // The environment's password joins the string, which then needs it no more.
+    EXPECT_NE(con_password("postgresql://ufficio@server/trasporti", "se'greta")
+                  .find("password='se\\'greta'"),
+              std::string::npos);
+    EXPECT_EQ(con_password("host=server password=mia", "altra"), "host=server password=mia");
+}
+
+namespace {
+
+// A server of the tests' own that offers no encryption and asks for the password in clear: what
+// it records is whether a password ever reached it.
+class ServerFinto {
+public:
+    ServerFinto() {
+        ascolto_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in indirizzo{};
+        indirizzo.sin_family = AF_INET;
+        indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(ascolto_, reinterpret_cast<sockaddr*>(&indirizzo), sizeof indirizzo);
+        socklen_t lunghezza = sizeof indirizzo;
+        ::getsockname(ascolto_, reinterpret_cast<sockaddr*>(&indirizzo), &lunghezza);
+        porta_ = ntohs(indirizzo.sin_port);
+        ::listen(ascolto_, 4);
+        filo_ = std::thread([this] { servi(); });
+    }
+    ~ServerFinto() {
+        ::shutdown(ascolto_, SHUT_RDWR);
+        ::close(ascolto_);
+        filo_.join();
+    }
+    int porta() const { return porta_; }
+    bool password_ricevuta() const { return password_ricevuta_; }
+
+private:
+    // Reads one message of the client's: a length first, or a type byte and then the length.
+    static std::optional<std::string> messaggio(int fd, bool con_tipo) {
+        std::string intestazione(con_tipo ? 5 : 4, '\0');
+        if (::recv(fd, intestazione.data(), intestazione.size(), MSG_WAITALL) !=
+            static_cast<ssize_t>(intestazione.size()))
+            return std::nullopt;
+        const auto* n =
+            reinterpret_cast<const unsigned char*>(intestazione.data() + (con_tipo ? 1 : 0));
+        const std::size_t lunghezza = (std::size_t(n[0]) << 24) | (n[1] << 16) | (n[2] << 8) | n[3];
+        std::string corpo(lunghezza - 4, '\0');
+        if (!corpo.empty() && ::recv(fd, corpo.data(), corpo.size(), MSG_WAITALL) !=
+                                  static_cast<ssize_t>(corpo.size()))
+            return std::nullopt;
+        return intestazione.substr(0, con_tipo ? 1 : 0) + corpo;
+    }
+
+    void servi() {
+        for (;;) {
+            const int fd = ::accept(ascolto_, nullptr, nullptr);
+            if (fd < 0) return;
+            auto inizio = messaggio(fd, false);
+            // Requests for GSS or TLS encryption: refused, then the client's startup packet, if
+            // it goes on.
+            while (inizio && inizio->size() == 4 &&
+                   static_cast<unsigned char>((*inizio)[0]) == 0x04) {
+                ::send(fd, "N", 1, MSG_NOSIGNAL);
+                inizio = messaggio(fd, false);
+            }
+            if (inizio) {
+                // AuthenticationCleartextPassword.
+                const char chiedi[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+                ::send(fd, chiedi, sizeof chiedi, MSG_NOSIGNAL);
+                if (const auto risposta = messaggio(fd, true); risposta && (*risposta)[0] == 'p')
+                    password_ricevuta_ = true;
+            }
+            ::close(fd);
+        }
+    }
+
+    int ascolto_ = -1;
+    int porta_ = 0;
+    std::atomic<bool> password_ricevuta_{false};
+    std::thread filo_;
+};
+
+} // namespace
+
+// A server that offers no encryption and asks for the password in clear never gets it, from the
+// frame or from the environment, and the user is told why in Italian; only the user's choice of a
+// trusted local network sends it.
+TEST(ServerFinto, LaPasswordNonVaMaiInChiaro) {
+    const ServerFinto finto;
+    ServerCondiviso s;
+    s.host = "127.0.0.1";
+    s.porta = finto.porta();
+    s.database = "corvello";
+    s.utente = "corvello";
+    s.password = "segreta";
+    std::string errore;
+    EXPECT_FALSE(ConnessionePg::apri(stringa_connessione(s), errore));
+    EXPECT_TRUE(errore.starts_with("Impossibile collegarsi al database condiviso: il server non "
+                                   "offre una connessione cifrata, e la password non gli è stata "
+                                   "mandata"))
+        << errore;
+    EXPECT_NE(errore.find("«Rete locale fidata: connessione non cifrata»"), std::string::npos);
+    EXPECT_FALSE(ConnessionePg::apri("host=127.0.0.1 port=" + std::to_string(finto.porta()) +
+                                         " user=corvello password=segreta",
+                                     errore));
+    EXPECT_FALSE(finto.password_ricevuta());
+    s.rete_fidata = true;
+    EXPECT_FALSE(ConnessionePg::apri(stringa_connessione(s), errore));
+    EXPECT_TRUE(finto.password_ricevuta()) << "the user's own choice";
+}
+
+// Encryption: the server verified against the authority given, else the system's; a server that
+// offers none is reached only on the user's word; every refusal told in Italian from what the
+// program finds out itself, the library's words after it.
+TEST(ServerConTls, VerificatoSempre) {
     auto& server = test::ServerPostgres::con_tls();
-    const auto collega = [&](const std::string& host, const std::string& ca) {
+    const auto collega = [&](const std::string& host, const std::string& ca, bool fidata = false) {
         ServerCondiviso s;
         s.host = host;
         s.porta = server.porta();
         s.database = "corvello";
         s.utente = "corvello";
         s.certificato_ca = ca;
+        s.rete_fidata = fidata;
         std::string errore;
         auto db = ConnessionePg::apri(stringa_connessione(s), errore);
         return std::make_pair(std::move(db), errore);
@@ -274,21 +419,36 @@ TEST(ServerConTls, VerificatoQuandoOffreLaCifratura) {
     struct Rifiuto {
         const char* caso;
         std::string host, ca;
+        const char* motivo;
     };
     const Rifiuto rifiuti[] = {
-        {"the system's authorities do not know it", "localhost", ""},
-        {"another authority", "localhost", server.certificato("ca_ignota.pem").string()},
-        {"another name than the certificate's", "127.0.0.1", ca},
+        {"the system's authorities do not know it", "localhost", "",
+         "il certificato del server non è firmato da un'autorità che questo PC conosce: indica in "
+         "«Certificato CA»"},
+        {"another authority", "localhost", server.certificato("ca_ignota.pem").string(),
+         "il certificato del server non è firmato da un'autorità che questo PC conosce"},
+        {"another name than the certificate's", "127.0.0.1", ca,
+         "il certificato del server non è per il nome «127.0.0.1»"},
+        {"nobody listening", "localhost", ca, "non risponde sulla porta"},
     };
     for (const Rifiuto& r : rifiuti) {
-        auto [db, errore] = collega(r.host, r.ca);
+        auto [db, errore] = [&] {
+            if (std::string_view(r.caso) != "nobody listening") return collega(r.host, r.ca);
+            ServerCondiviso s;
+            s.host = r.host;
+            s.porta = 1;
+            s.certificato_ca = r.ca;
+            std::string e;
+            auto nessuno = ConnessionePg::apri(stringa_connessione(s), e);
+            return std::make_pair(std::move(nessuno), e);
+        }();
         EXPECT_FALSE(db) << r.caso;
         EXPECT_TRUE(errore.starts_with("Impossibile collegarsi al database condiviso: ")) << errore;
+        EXPECT_NE(errore.find(r.motivo), std::string::npos) << r.caso << ": " << errore;
+        EXPECT_NE(errore.find("\nDettaglio tecnico: "), std::string::npos) << errore;
     }
-    EXPECT_NE(collega("localhost", "").second.find("indica in «Certificato CA»"),
-              std::string::npos);
 
-    // The server stops offering encryption.
+    // The server stops offering encryption: reached only on the user's word.
     {
         auto [db, errore] = collega("localhost", ca);
         ASSERT_TRUE(db) << errore;
@@ -297,14 +457,17 @@ TEST(ServerConTls, VerificatoQuandoOffreLaCifratura) {
     }
     std::unique_ptr<ConnessionePg> senza;
     for (int i = 0; i < 50 && !senza; ++i) {
-        senza = collega("localhost", "").first;
+        senza = collega("localhost", "", true).first;
         if (!senza) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(senza);
     EXPECT_FALSE(cifrata(*senza));
-    const auto [con_autorita, errore] = collega("localhost", ca);
-    EXPECT_FALSE(con_autorita) << "an authority given asks for encryption";
-    EXPECT_NE(errore.find("does not support SSL"), std::string::npos) << errore;
+    for (const std::string& autorita : {std::string(), ca}) {
+        const auto [rifiutata, errore] = collega("localhost", autorita);
+        EXPECT_FALSE(rifiutata);
+        EXPECT_NE(errore.find("il server non offre una connessione cifrata"), std::string::npos)
+            << errore;
+    }
     ASSERT_TRUE(senza->esegui("ALTER SYSTEM RESET ssl").ok);
     senza->esegui("SELECT pg_reload_conf()");
 }
