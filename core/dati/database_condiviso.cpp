@@ -108,8 +108,9 @@ EsitoTrasferimento trasferisci_sul_server(const std::string& connessione,
     const Esecutore esegui = [&](std::string_view sql, const std::vector<Value>& valori,
                                  Fetch fetch) { return server->esegui(sql, valori, fetch); };
     // One transaction under the lock of every PC's writes: the server has the file's rows
-    // whole, or keeps its own. Closing the connection without COMMIT rolls it back.
-    for (const char* inizio : {"BEGIN", PRENDI_BLOCCO})
+    // whole, or keeps its own. Closing the connection without COMMIT rolls it back. A large file
+    // may take longer than the limit an ordinary statement has.
+    for (const char* inizio : {"BEGIN", "SET LOCAL statement_timeout = 0", PRENDI_BLOCCO})
         if (const auto r = esegui(inizio, {}, Fetch::nessuno); !r.ok)
             return {{false, r.errore}, {}};
     if (auto motivo = schema_del_server(esegui))

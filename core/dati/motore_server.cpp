@@ -4,7 +4,10 @@
 #include "dati/server.h"
 
 #include <cctype>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <utility>
 
 namespace corvello {
 
@@ -16,7 +19,22 @@ struct Sessione {
     std::unique_ptr<ConnessionePg> connessione;
     Stato stato = Stato::libera;
     bool bloccata = false;
+    // The server's id of the write transaction under way, asked with the lock: after a COMMIT
+    // lost with its connection, the server tells from it whether the transaction was saved.
+    std::optional<std::int64_t> transazione;
 };
+
+// The lock and the transaction's id in one round trip.
+constexpr const char* BLOCCO_E_TRANSAZIONE =
+    "SELECT pg_advisory_xact_lock(4859639316062546031)::text AS blocco, txid_current() AS "
+    "transazione";
+
+constexpr const char* NON_SALVATO =
+    "la connessione al database condiviso si è interrotta durante il salvataggio e il server "
+    "non l'ha registrato: nulla è stato salvato";
+constexpr const char* ESITO_IGNOTO =
+    "la connessione al database condiviso si è interrotta durante il salvataggio e non è stato "
+    "possibile sapere se il server l'ha registrato: controlla i dati prima di inserirli di nuovo";
 
 Sessione& sessione() {
     static Sessione s;
@@ -38,6 +56,47 @@ ConnessionePg* connessione(std::string& errore) {
     return s.connessione.get();
 }
 
+std::optional<std::string> prendi_blocco(ConnessionePg& db, Sessione& s) {
+    const auto r = db.esegui(BLOCCO_E_TRANSAZIONE, {}, Fetch::uno);
+    if (!r.ok) return r.errore;
+    s.bloccata = true;
+    const Value& id = r.righe.front()["transazione"];
+    if (id.e_intero()) s.transazione = id.intero();
+    return std::nullopt;
+}
+
+// Whether the transaction `id`, whose COMMIT got no answer, was saved, asked on a new
+// connection; the reason when it was not or could not be known. A transaction still open there
+// is one whose connection the server has not yet seen fall: it is ended, and asked again.
+std::optional<std::string> esito_del_commit_perso(Sessione& s, std::int64_t id) {
+    s.connessione.reset();
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limite) {
+        std::string errore;
+        auto db = ConnessionePg::apri(server_condiviso(), errore);
+        if (!db) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            continue;
+        }
+        const auto r = db->esegui("SELECT txid_status(?) AS stato", {Value(id)}, Fetch::uno);
+        if (!r.ok) return ESITO_IGNOTO;
+        const Value& stato = r.righe.front()["stato"];
+        if (stato == Value("committed")) {
+            s.connessione = std::move(db);
+            return std::nullopt;
+        }
+        if (stato != Value("in progress")) {
+            s.connessione = std::move(db);
+            return NON_SALVATO;
+        }
+        db->esegui("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                   "backend_xid::text = (?::bigint % 4294967296)::text",
+                   {Value(id)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return ESITO_IGNOTO;
+}
+
 bool lettura(std::string_view sql) {
     std::size_t i = 0;
     while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
@@ -57,11 +116,8 @@ RisultatoQuery esegui_sul_server(std::string_view sql, const std::vector<Value>&
     if (!db) return fallita(errore);
     Sessione& s = sessione();
     if (s.stato != Stato::libera) {
-        if (!lettura(sql) && !s.bloccata) {
-            const auto blocco = db->esegui(PRENDI_BLOCCO);
-            if (!blocco.ok) return blocco;
-            s.bloccata = true;
-        }
+        if (!lettura(sql) && !s.bloccata)
+            if (auto motivo = prendi_blocco(*db, s)) return fallita(*motivo);
         return db->esegui(sql, parametri, fetch);
     }
     if (lettura(sql)) return db->esegui(sql, parametri, fetch);
@@ -83,14 +139,12 @@ std::optional<std::string> inizia_sul_server(bool scrittura) {
     if (!inizio.ok) return inizio.errore;
     s.stato = scrittura ? Stato::scrittura : Stato::lettura;
     s.bloccata = false;
-    if (scrittura) {
-        const auto blocco = db->esegui(PRENDI_BLOCCO);
-        if (!blocco.ok) {
+    s.transazione.reset();
+    if (scrittura)
+        if (auto motivo = prendi_blocco(*db, s)) {
             termina_sul_server(false);
-            return blocco.errore;
+            return motivo;
         }
-        s.bloccata = true;
-    }
     return std::nullopt;
 }
 
@@ -98,11 +152,15 @@ std::optional<std::string> termina_sul_server(bool conferma) {
     Sessione& s = sessione();
     s.stato = Stato::libera;
     s.bloccata = false;
+    const auto transazione = std::exchange(s.transazione, std::nullopt);
     if (!s.connessione) return "la connessione al database condiviso non è aperta";
     // After a failed statement the server refuses the rest of the transaction: a COMMIT
     // would only roll it back.
     const bool fallita = s.connessione->transazione_fallita();
-    const auto fine = s.connessione->esegui(conferma && !fallita ? "COMMIT" : "ROLLBACK");
+    const bool commit = conferma && !fallita;
+    const auto fine = s.connessione->esegui(commit ? "COMMIT" : "ROLLBACK");
+    if (!fine.ok && commit && transazione && !s.connessione->viva())
+        return esito_del_commit_perso(s, *transazione);
     if (!fine.ok) return fine.errore;
     if (conferma && fallita) return "la transazione è stata annullata dopo un errore";
     return std::nullopt;

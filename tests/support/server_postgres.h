@@ -22,6 +22,10 @@ public:
     const std::string& uri() const { return uri_; }
     // With TLS: its port on 127.0.0.1, and the certificates made for it (certificati.sh).
     int porta() const { return porta_; }
+    // The Unix socket it listens on.
+    std::filesystem::path presa() const {
+        return cartella_ / (".s.PGSQL." + std::to_string(porta_));
+    }
     std::filesystem::path certificato(const char* nome) const { return cartella_ / "cert" / nome; }
 
 private:
