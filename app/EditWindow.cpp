@@ -104,6 +104,7 @@ void EditWindow::create_fields(QWidget* area) {
             input = scelta;
         } else {
             auto* riga = new QLineEdit(area);
+            if (campo.lunghezza_massima > 0) riga->setMaxLength(campo.lunghezza_massima);
             if (const Value* valore = data_.find(campo.chiave))
                 riga->setText(testo_iniziale(*valore));
             input = riga;

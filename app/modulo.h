@@ -25,6 +25,8 @@ struct FieldSpec {
     QStringList opzioni;
     // An empty text is allowed (the electronic invoice's fields of a client never invoiced).
     bool facoltativo = false;
+    // The characters the field takes; none means no limit of its own.
+    int lunghezza_massima = 0;
 };
 
 inline constexpr std::string_view CAMPO_ACQUISIZIONE = "tipo_acquisizione";

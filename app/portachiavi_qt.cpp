@@ -68,13 +68,12 @@ Risposta risposta_di(const QKeychain::Job& job) {
         return {Stato::voce_assente, {}, errore};
     case QKeychain::AccessDeniedByUser:
         return {Stato::annullato, {}, errore};
-    // What a desktop without a Secret Service yields; with one, a dismissed prompt.
+    // What a desktop without a Secret Service yields; with one, a dismissed prompt, which leaves
+    // the collection locked (the service's words are not read: they are translated).
     case QKeychain::NoBackendAvailable:
     case QKeychain::OtherError:
         if (!servizio_presente()) return {Stato::non_disponibile, {}, errore};
-        if (job.errorString().contains(QStringLiteral("cancel"), Qt::CaseInsensitive) ||
-            job.errorString().contains(QStringLiteral("dismiss"), Qt::CaseInsensitive))
-            return {Stato::annullato, {}, errore};
+        if (collezione_bloccata()) return {Stato::annullato, {}, errore};
         return {Stato::errore, {}, errore};
     default:
         return {Stato::errore, {}, errore};

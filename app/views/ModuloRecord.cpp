@@ -1,6 +1,7 @@
 #include "views/ModuloRecord.h"
 
 #include "EditWindow.h"
+#include "dati/valori_salvabili.h"
 #include "views/record_aperto.h"
 
 #include <memory>
@@ -81,8 +82,14 @@ void apri_modulo_record(QWidget* owner, Interazione& interazione, const ModuloRe
         conferma = [aperto, &interazione](QWidget* finestra) {
             return aperto->puo_salvare(finestra, interazione);
         };
+    // A unique name only as long as both engines index.
+    std::vector<FieldSpec> campi = modulo.campi;
+    for (FieldSpec& campo : campi)
+        if (const Colonna* c = descrizione(modulo.tabella).colonna(campo.chiave))
+            if (const auto massima = lunghezza_massima(*c))
+                campo.lunghezza_massima = static_cast<int>(*massima);
     new EditWindow(owner, interazione, memorizzato ? modulo.titolo_modifica : modulo.titolo_nuovo,
-                   riga ? *riga : Row{}, modulo.campi, std::move(salva), std::move(elimina),
+                   riga ? *riga : Row{}, std::move(campi), std::move(salva), std::move(elimina),
                    std::move(conferma));
 }
 

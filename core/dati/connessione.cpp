@@ -79,8 +79,14 @@ RisultatoQuery esegui_su(sqlite3* db, std::string_view query, const std::vector<
         for (std::size_t j = i + 1; j < nomi->size() && distinti; ++j)
             distinti = (*nomi)[i] != (*nomi)[j];
     int passo;
+    // A statement that returns its row (INSERT … RETURNING id) gives the id it returned, or none
+    // when a trigger dropped the row: the connection's last id would be another row's.
+    std::optional<Value> restituito;
     while ((passo = sqlite3_step(st.get())) == SQLITE_ROW) {
-        if (fetch == Fetch::nessuno) continue;
+        if (fetch == Fetch::nessuno) {
+            if (!restituito) restituito = valore_colonna(st.get(), 0);
+            continue;
+        }
         Row riga;
         if (distinti) {
             std::vector<Value> valori;
@@ -102,7 +108,10 @@ RisultatoQuery esegui_su(sqlite3* db, std::string_view query, const std::vector<
         return risultato;
     }
     if (fetch == Fetch::nessuno) {
-        risultato.ultimo_id = sqlite3_last_insert_rowid(db);
+        if (colonne == 0)
+            risultato.ultimo_id = sqlite3_last_insert_rowid(db);
+        else if (restituito && restituito->e_intero())
+            risultato.ultimo_id = restituito->intero();
         risultato.modificate = sqlite3_changes64(db);
     }
     risultato.ok = true;

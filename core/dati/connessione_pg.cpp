@@ -2,6 +2,7 @@
 
 #include "dati/diagnosi_connessione.h"
 #include "dati/libreria_pg.h"
+#include "dati/rifiuto_server.h"
 #include "testo/formato.h"
 
 #include <charconv>
@@ -169,9 +170,9 @@ std::unique_ptr<ConnessionePg> ConnessionePg::apri(const std::string& connession
         // Closed before the program's own look, which may meet a server that serves one at a
         // time.
         if (db) f.PQfinish(db);
-        errore =
-            "Impossibile collegarsi al database condiviso: " + diagnosi_connessione(*parametri) +
-            ".\nDettaglio tecnico: " + dettaglio;
+        errore = con_dettaglio("Impossibile collegarsi al database condiviso: " +
+                                   diagnosi_connessione(*parametri) + ".",
+                               dettaglio);
         return nullptr;
     }
     // The server's notices ("table already exists, skipping") are not the user's business.
@@ -216,13 +217,19 @@ RisultatoQuery ConnessionePg::esegui(std::string_view sql, const std::vector<Val
     RisultatoQuery esito;
     const ExecStatusType stato = risultato ? f_.PQresultStatus(risultato) : PGRES_FATAL_ERROR;
     if (stato != PGRES_COMMAND_OK && stato != PGRES_TUPLES_OK) {
-        // The server's sentence alone, as the file's engine gives one: without "ERROR:" and the
-        // detail lines that repeat the values.
-        const char* primario =
-            risultato ? f_.PQresultErrorField(risultato, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        esito.errore = senza_a_capo(primario    ? primario
-                                    : risultato ? f_.PQresultErrorMessage(risultato)
-                                                : f_.PQerrorMessage(connessione_));
+        // The server's sentence alone as the detail: without "ERROR:" and the detail lines that
+        // repeat the values.
+        auto campo = [&](int codice) {
+            const char* c = risultato ? f_.PQresultErrorField(risultato, codice) : nullptr;
+            return std::string(c ? c : "");
+        };
+        std::string primario = campo(PG_DIAG_MESSAGE_PRIMARY);
+        if (primario.empty())
+            primario =
+                risultato ? f_.PQresultErrorMessage(risultato) : f_.PQerrorMessage(connessione_);
+        esito.errore = spiega_rifiuto_server({campo(PG_DIAG_SQLSTATE), senza_a_capo(primario),
+                                              campo(PG_DIAG_TABLE_NAME), campo(PG_DIAG_COLUMN_NAME),
+                                              campo(PG_DIAG_CONSTRAINT_NAME)});
         if (risultato) f_.PQclear(risultato);
         return esito;
     }

@@ -10,6 +10,7 @@
 #include "dati/motore_server.h"
 #include "dati/numeri_preventivi.h"
 #include "dati/schema.h"
+#include "dati/valori_salvabili.h"
 #include "dati/versioni.h"
 
 #include <algorithm>
@@ -94,6 +95,9 @@ std::optional<std::string> colonna_estranea(Tabella tabella, const Row& dati) {
     for (const auto& [colonna, valore] : dati)
         if (!colonna_di(tabella, colonna))
             return "no such column: " + colonna + " (" + std::string(nome_tabella(tabella)) + ")";
+    for (const auto& [colonna, valore] : dati)
+        if (auto motivo = valore_non_salvabile(*descrizione(tabella).colonna(colonna), valore))
+            return motivo;
     return std::nullopt;
 }
 
@@ -153,6 +157,8 @@ Inserimento inserisci(Tabella tabella, const Row& digitati, std::string_view esp
                               ") VALUES (" + segnaposto + ") RETURNING id";
     auto r = _execute_query(query, valori);
     if (!r.ok) return {std::nullopt, r.errore};
+    // A trigger or rule of someone else's may drop the row without an error.
+    if (!r.ultimo_id) return {std::nullopt, fallita(RIGA_SCARTATA).errore};
     return {r.ultimo_id, {}};
 }
 

@@ -93,6 +93,11 @@ void segnala_errore_database(std::string_view messaggio);
 // columns of the table; any other key refuses the statement.
 std::optional<Rows> _get_all(Tabella tabella);
 Inserimento _add(Tabella tabella, const Row& dati);
+
+// An insert the engine answered without its row: a trigger or rule of someone else's dropped it.
+inline constexpr const char* RIGA_SCARTATA =
+    "Il database non ha registrato la riga: una regola o un trigger aggiunti al database "
+    "l'hanno scartata senza errore. Nulla è stato salvato.";
 Esito _update(Tabella tabella, std::int64_t id, const Row& dati);
 Esito _delete(Tabella tabella, std::int64_t id);
 

@@ -34,10 +34,14 @@ struct Inserimento {
 };
 
 // A refused write told one way everywhere: what did not happen, then the engine's own reason in
-// brackets on a line of its own (left out when the engine gave none).
+// brackets on a line of its own (left out when the engine gave none); a reason the program
+// already explained, on lines of its own, follows as it is.
 inline std::string spiega_rifiuto(std::string_view cosa, std::string_view motivo) {
     std::string testo(cosa);
-    if (!motivo.empty()) testo.append("\n(").append(motivo).append(")");
+    if (motivo.find('\n') != std::string_view::npos)
+        testo.append("\n").append(motivo);
+    else if (!motivo.empty())
+        testo.append("\n(").append(motivo).append(")");
     return testo;
 }
 

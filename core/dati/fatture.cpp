@@ -247,7 +247,8 @@ Inserimento add_fattura(const DatiFattura& d) {
         "data_creazione_preventivo, id_fattura_origine, stato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
         "?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
         valori);
-    if (!inserita.ok || !inserita.ultimo_id) return rifiutato(inserita.errore);
+    if (!inserita.ok) return rifiutato(inserita.errore);
+    if (!inserita.ultimo_id) return rifiutato(RIGA_SCARTATA);
     if (!scrivi_righe(*inserita.ultimo_id, d.righe) ||
         !_execute_query("INSERT INTO contatori_fatture (anno, ultimo) VALUES (?, ?) ON CONFLICT "
                         "(anno) DO UPDATE SET ultimo = "

@@ -6,6 +6,7 @@
 #include "FinestraManutenzioni.h"
 #include "aiuti.h"
 #include "dati/database.h"
+#include "dati/valori_salvabili.h"
 #include "esempi.h"
 #include "invio_email.h"
 #include "pdf_letto.h"
@@ -25,6 +26,7 @@
 #include "views/VistaRegistro.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <filesystem>
@@ -382,8 +384,9 @@ private slots:
             QCOMPARE(entry->text(), valore_per(colonna));
     }
 
-    // A 10,000-character client name with an emoji and a combining accent: typed into the
-    // client form, quoted, printed both ways and mailed to the local SMTP server.
+    // A 10,000-character client name with an emoji and a combining accent typed into the client
+    // form, which keeps as much as both engines index: saved, quoted, printed both ways and
+    // mailed to the local SMTP server.
     void unNomeLunghissimoConEmoji() {
         test::ServerPosta& server = test::ServerPosta::avviato();
         server.azzera();
@@ -406,6 +409,8 @@ private slots:
         p.app->popup_cliente(nullptr);
         auto* form = test::finestra_aperta<EditWindow>();
         test::digita(form->entry("ragione_sociale"), nome);
+        nome.truncate(static_cast<qsizetype>(LUNGHEZZA_MASSIMA_NOME));
+        QCOMPARE(qobject_cast<QLineEdit*>(form->entry("ragione_sociale"))->text(), nome);
         test::digita(form->entry("indirizzo"), QStringLiteral("Via Roma 1"));
         test::digita(form->entry("piva"), QStringLiteral("IT123"));
         test::digita(form->entry("email"), QStringLiteral("ufficio@rossi.test"));
@@ -439,7 +444,8 @@ private slots:
              {"preventivo_" + test::numero_per_file(1) + "_cliente.pdf",
               "preventivo_" + test::numero_per_file(1) + "_interno.pdf"}) {
             const test::PdfLetto pdf(file);
-            QVERIFY2(pdf.pagine() > 1 && pdf.pagine() <= 10, file.c_str());
+            // The longest name a client can have, wrapped on the page(s) without overlapping.
+            QVERIFY2(pdf.pagine() >= 1 && pdf.pagine() <= 10, file.c_str());
             QVERIFY(!pdf.trova(0, "Trasporti ? Rossi Società").empty());
             for (int pagina = 0; pagina < pdf.pagine(); ++pagina)
                 QVERIFY(test::sovrapposizioni(pdf, pagina).empty());

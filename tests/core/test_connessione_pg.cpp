@@ -92,6 +92,62 @@ TEST_F(ConnessionePgTest, UnRifiutoPortaIlMessaggioDelServer) {
     EXPECT_EQ(nessuna.modificate, 0);
 }
 
+// Each kind of refusal told in Italian from the server's error code, naming the field where the
+// server names it, the server's own words after it as the technical detail; a server speaking
+// another language changes only the detail.
+TEST_F(ConnessionePgTest, IRifiutiDelServerInItaliano) {
+    ASSERT_TRUE(db->esegui("INSERT INTO prova (nome) VALUES (?)", {Value("Alfa")}).ok);
+    ASSERT_TRUE(db->esegui("CREATE TEMPORARY TABLE obbligo (nome_giro TEXT NOT NULL)").ok);
+    // Past what one index row takes, even compressed.
+    std::string casuale;
+    for (unsigned x = 1; casuale.size() < 12000; x = x * 1103515245u + 12345u)
+        casuale += static_cast<char>('a' + (x >> 16) % 26);
+    struct Caso {
+        const char* sql;
+        std::vector<Value> valori;
+        const char* frase;
+    };
+    const Caso casi[] = {
+        {"INSERT INTO prova (nome) VALUES (?)",
+         {Value("Alfa")},
+         "Il valore del campo «nome» è già usato da un altro record."},
+        {"INSERT INTO obbligo (nome_giro) VALUES (?)",
+         {Value()},
+         "Il campo «nome giro» è obbligatorio."},
+        // Whatever the database's own encoding, a text read as UTF-8.
+        {"SELECT convert_from(CAST(? AS BYTEA), 'UTF8')",
+         {Value("\\x43e0")},
+         "Un testo contiene caratteri non validi (non è testo UTF-8)."},
+        {"INSERT INTO prova (nome) VALUES (?)",
+         {Value(casuale)},
+         "Un testo è troppo lungo perché il database lo possa indicizzare."},
+        {"SELECT CAST(? AS BIGINT)",
+         {Value("99999999999999999999")},
+         "Un numero è fuori dai limiti che il database ammette."},
+        {"SELECT CAST(? AS INTEGER)",
+         {Value("dodici")},
+         "Un valore non è nel formato che il database si aspetta."},
+        {"SELECT nessuna FROM prova",
+         {},
+         "Il database condiviso non ha la struttura che il programma si aspetta."},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.frase);
+        const auto r = db->esegui(c.sql, c.valori);
+        ASSERT_FALSE(r.ok);
+        const auto a_capo = r.errore.find('\n');
+        EXPECT_EQ(r.errore.substr(0, a_capo), c.frase) << r.errore;
+        EXPECT_TRUE(r.errore.substr(a_capo).starts_with("\nDettaglio tecnico: ")) << r.errore;
+    }
+    ASSERT_TRUE(db->esegui("SET lc_messages = 'C'").ok);
+    ASSERT_TRUE(db->esegui("SET statement_timeout = 50").ok);
+    const auto lenta = db->esegui("SELECT pg_sleep(2)");
+    EXPECT_TRUE(lenta.errore.starts_with("Il server non ha risposto entro il tempo massimo: "
+                                         "l'operazione è stata annullata.\nDettaglio tecnico: "))
+        << lenta.errore;
+    EXPECT_TRUE(db->esegui("SET statement_timeout = 0").ok);
+}
+
 // A server that is not there is told in Italian, with the library's reason.
 TEST(ConnessionePgAssente, UnServerCheNonCeLoDice) {
     std::string errore;

@@ -1,8 +1,10 @@
 #include "cartella_temporanea.h"
 #include "dati/database.h"
 #include "dati/numeri_preventivi.h"
+#include "dati/valori_salvabili.h"
 #include "motori.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
 #include <thread>
@@ -22,11 +24,15 @@ protected:
     void SetUp() override { setup_database(); }
 
     bool sul_file() const { return GetParam() == Motore::file; }
-    // The engine's refusal of a name already used.
+    // The engine's refusal of a name already used: the server's told by the program.
     std::string nome_gia_usato(const std::string& tabella, const std::string& colonna) const {
-        return sul_file() ? "UNIQUE constraint failed: " + tabella + "." + colonna
-                          : "duplicate key value violates unique constraint \"" + tabella + "_" +
-                                colonna + "_key\"";
+        if (sul_file()) return "UNIQUE constraint failed: " + tabella + "." + colonna;
+        std::string campo = colonna;
+        std::replace(campo.begin(), campo.end(), '_', ' ');
+        return "Il valore del campo «" + campo +
+               "» è già usato da un altro record.\nDettaglio tecnico: duplicate key value "
+               "violates unique constraint \"" +
+               tabella + "_" + colonna + "_key\"";
     }
 };
 
@@ -394,7 +400,9 @@ TEST_P(Database, ImpostazioniEAzienda) {
     _execute_query("DROP TABLE impostazioni");
     EXPECT_EQ(cattura_stdout([&] { letta = get_impostazioni(); }),
               sul_file() ? "Errore Database: no such table: impostazioni\n"
-                         : "Errore Database: relation \"impostazioni\" does not exist\n");
+                         : "Errore Database: Il database condiviso non ha la struttura che il "
+                           "programma si aspetta.\nDettaglio tecnico: relation \"impostazioni\" "
+                           "does not exist\n");
     EXPECT_FALSE(letta);
 }
 
@@ -416,6 +424,75 @@ TEST_P(Database, UnaLetturaCondivisaVedeUnSoloMomento) {
     }
     scrittore.join();
     EXPECT_EQ(get_all_clienti()->size(), 1U);
+}
+
+// What neither engine could store the same is refused before the statement, on both, naming the
+// field: nothing is written; a unique name exactly at the limit goes through.
+TEST_P(Database, UnValoreNonSalvabileNominaIlCampo) {
+    const auto id = add_cliente({{"ragione_sociale", Value("Bianchi")}});
+    ASSERT_TRUE(id);
+    std::string lungo;
+    while (lungo.size() < 8 * LUNGHEZZA_MASSIMA_NOME)
+        lungo += "🚚";
+    const std::pair<Row, const char*> casi[] = {
+        {{{"ragione_sociale", Value(std::string("Citt\xe0 Srl"))}},
+         "Il campo «ragione sociale» contiene caratteri non validi (non è testo UTF-8): riscrivilo "
+         "e riprova."},
+        {{{"ragione_sociale", Value("Rossi")}, {"telefono", Value(std::string("035\0", 4))}},
+         "Il campo «telefono» contiene il carattere nullo (codice 0), che non si può salvare: "
+         "toglilo e riprova."},
+        {{{"ragione_sociale", Value(lungo.substr(0, 4 * (LUNGHEZZA_MASSIMA_NOME + 1)))}},
+         "Il campo «ragione sociale» è troppo lungo: al massimo 500 caratteri (ne ha 501)."},
+    };
+    for (const auto& [riga, motivo] : casi) {
+        SCOPED_TRACE(motivo);
+        EXPECT_EQ(add_cliente(riga).testo, motivo);
+        EXPECT_EQ(update_cliente(*id, riga).testo, motivo);
+    }
+    ASSERT_EQ(get_all_clienti()->size(), 1u);
+    EXPECT_EQ(get_all_clienti()->front().testo("ragione_sociale"), "Bianchi");
+    const std::string al_limite = lungo.substr(0, 4 * LUNGHEZZA_MASSIMA_NOME);
+    const auto lunghissimo = add_cliente({{"ragione_sociale", Value(al_limite)}});
+    ASSERT_TRUE(lunghissimo) << lunghissimo.testo;
+    EXPECT_FALSE(add_cliente({{"ragione_sociale", Value(al_limite)}}));
+}
+
+// A trigger of someone else's that drops the row without an error: on the server the insert is
+// refused with the reason, and a quote dropped so takes no number; the file runs no trigger.
+TEST_P(Database, UnaRigaScartataDaUnTriggerLoDice) {
+    const auto cliente = add_cliente({{"ragione_sociale", Value("Bianchi")}});
+    ASSERT_TRUE(cliente);
+    const auto primo = add_preventivo(
+        {{"id_cliente", Value(*cliente)}, {"data_creazione", Value("2026-12-01 09:00:00")}});
+    ASSERT_TRUE(primo);
+    if (!sul_file())
+        ASSERT_TRUE(_execute_query("CREATE OR REPLACE FUNCTION scarta() RETURNS trigger AS $$ "
+                                   "BEGIN RETURN NULL; END $$ LANGUAGE plpgsql")
+                        .ok);
+    for (const std::string t : {"clienti", "preventivi"})
+        ASSERT_TRUE(_execute_query("CREATE TRIGGER scarta_" + t + " BEFORE INSERT ON " + t +
+                                   (sul_file() ? " BEGIN SELECT RAISE(IGNORE); END"
+                                               : " FOR EACH ROW EXECUTE FUNCTION scarta()"))
+                        .ok);
+    const auto c = add_cliente({{"ragione_sociale", Value("Rossi")}});
+    if (sul_file()) {
+        EXPECT_TRUE(c);
+        EXPECT_EQ(get_all_clienti()->size(), 2u);
+        return;
+    }
+    EXPECT_FALSE(c);
+    EXPECT_EQ(c.testo, RIGA_SCARTATA);
+    const auto p = add_preventivo(
+        {{"id_cliente", Value(*cliente)}, {"data_creazione", Value("2026-12-02 09:00:00")}});
+    EXPECT_FALSE(p);
+    EXPECT_EQ(p.testo, RIGA_SCARTATA);
+    for (const char* tabella : {"clienti", "preventivi"})
+        _execute_query("DROP TRIGGER scarta_" + std::string(tabella) +
+                       (sul_file() ? "" : " ON " + std::string(tabella)));
+    const auto secondo = add_preventivo(
+        {{"id_cliente", Value(*cliente)}, {"data_creazione", Value("2026-12-03 09:00:00")}});
+    ASSERT_TRUE(secondo);
+    EXPECT_EQ(get_voce_elenco_preventivi(*secondo)->testo("numero"), "2026/0002");
 }
 
 INSTANTIATE_TEST_SUITE_P(DueMotori, Database, test::ENTRAMBI_I_MOTORI, test::nome_motore);
