@@ -99,7 +99,31 @@ std::optional<std::string> aggiorna_database(Revisione revisione) {
     return std::nullopt;
 }
 
+namespace {
+
+// Every table there, at this program's version, the newest quotes numbered, no client's fiscal
+// data left behind: a shared database that needs nothing at start, found in two reads without
+// the write lock, so that a PC across a slow link starts in few round trips.
+bool server_pronto() {
+    std::string errore;
+    if (tabelle_tutte_presenti(_execute_query, Motore::server, errore) != true) return false;
+    const auto r = _execute_query(
+        std::string("SELECT (SELECT versione FROM stato_database WHERE id = 1) AS versione, ") +
+            NUMERAZIONE_DA_RIVEDERE +
+            " AS diversi, EXISTS (SELECT 1 FROM dati_fiscali_clienti "
+            "WHERE " +
+            DATI_FISCALI_ORFANI + ") AS orfani",
+        {}, Fetch::uno);
+    if (!r.ok || r.righe.empty()) return false;
+    const Row& stato = r.righe.front();
+    return stato["versione"] == Value(VERSIONE_DATABASE) && stato["diversi"] == Value(0) &&
+           stato["orfani"] == Value(0);
+}
+
+} // namespace
+
 DatabaseTrovato prepara_database() {
+    if (sul_server() && server_pronto()) return {false, std::nullopt};
     // Two PCs started at once on a new server make its tables one after the other.
     std::optional<Transazione> insieme;
     if (sul_server()) insieme.emplace();

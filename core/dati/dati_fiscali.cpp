@@ -137,8 +137,8 @@ Esito update_cliente_con_dati_fiscali(std::int64_t id, const Row& cliente, const
 }
 
 bool scarta_dati_fiscali_orfani() {
-    return _execute_query("DELETE FROM dati_fiscali_clienti WHERE id_cliente NOT IN (SELECT id "
-                          "FROM clienti WHERE id IS NOT NULL)")
+    return _execute_query(std::string("DELETE FROM dati_fiscali_clienti WHERE ") +
+                          DATI_FISCALI_ORFANI)
         .ok;
 }
 

@@ -34,6 +34,9 @@ Esito update_cliente_con_dati_fiscali(std::int64_t id, const Row& cliente, const
 
 // Drops the fiscal rows of clients that are gone.
 bool scarta_dati_fiscali_orfani();
+// Which fiscal rows those are, as a condition on dati_fiscali_clienti.
+inline constexpr const char* DATI_FISCALI_ORFANI =
+    "id_cliente NOT IN (SELECT id FROM clienti WHERE id IS NOT NULL)";
 
 // The next transmission number (from 1), taken: the counter moves on in the same transaction.
 std::optional<std::int64_t> prendi_progressivo_invio();

@@ -116,10 +116,8 @@ Esito numera_preventivo(std::int64_t id, int anno_senza_data) {
 }
 
 bool numerazione_da_rivedere() {
-    const auto r =
-        _execute_query("SELECT (SELECT MAX(id) FROM preventivi) IS DISTINCT FROM (SELECT "
-                       "MAX(id_preventivo) FROM numeri_preventivi) AS diversi",
-                       {}, Fetch::uno);
+    const auto r = _execute_query(std::string("SELECT ") + NUMERAZIONE_DA_RIVEDERE + " AS diversi",
+                                  {}, Fetch::uno);
     return !r.ok || r.righe.empty() || r.righe.front()["diversi"] != Value(0);
 }
 

@@ -29,6 +29,10 @@ Esito numera_preventivo(std::int64_t id, int anno_senza_data);
 // one (an older file, or quotes another program added). Cheap at any size: what start-up and the
 // archive ask before they show anything.
 bool numerazione_da_rivedere();
+// The same as an expression, true when the newest quotes may lack their number.
+inline constexpr const char* NUMERAZIONE_DA_RIVEDERE =
+    "(SELECT MAX(id) FROM preventivi) IS DISTINCT FROM (SELECT MAX(id_preventivo) FROM "
+    "numeri_preventivi)";
 
 // Whether any quote lacks its number, wherever it is (another program removed a number, or
 // wrote a quote under a reused id): one query, a look-up in the numbers' key per quote, about

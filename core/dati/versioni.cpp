@@ -86,7 +86,8 @@ LetturaVersione leggi_versione(const Esecutore& esegui, Motore motore) {
     return {v.intero(), {}};
 }
 
-LetturaVersione versione_da_aggiornare(const Esecutore& esegui, Motore motore) {
+std::optional<bool> tabelle_tutte_presenti(const Esecutore& esegui, Motore motore,
+                                           std::string& errore) {
     std::string nomi;
     std::vector<Value> valori;
     for (const DescrizioneTabella& t : tabelle()) {
@@ -100,10 +101,19 @@ LetturaVersione versione_da_aggiornare(const Esecutore& esegui, Motore motore) {
                                   "table_schema = current_schema() AND table_name IN (") +
             nomi + ")",
         valori, Fetch::uno);
-    if (!presenti.ok) return {std::nullopt, presenti.errore};
+    if (!presenti.ok) {
+        errore = presenti.errore;
+        return std::nullopt;
+    }
+    return presenti.righe.front()["n"] == Value(std::int64_t(tabelle().size()));
+}
+
+LetturaVersione versione_da_aggiornare(const Esecutore& esegui, Motore motore) {
+    std::string errore;
+    const auto tutte = tabelle_tutte_presenti(esegui, motore, errore);
+    if (!tutte) return {std::nullopt, errore};
     LetturaVersione letta = leggi_versione(esegui, motore);
-    if (letta.versione && presenti.righe.front()["n"] != Value(std::int64_t(tabelle().size())))
-        letta.versione = std::min<std::int64_t>(*letta.versione, 0);
+    if (letta.versione && !*tutte) letta.versione = std::min<std::int64_t>(*letta.versione, 0);
     return letta;
 }
 

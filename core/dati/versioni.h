@@ -25,6 +25,11 @@ struct LetturaVersione {
 // The version of the database `esegui` reaches.
 LetturaVersione leggi_versione(const Esecutore& esegui, Motore motore);
 
+// Whether the database has every table of the program's; nothing, with `errore`, when it could
+// not be read.
+std::optional<bool> tabelle_tutte_presenti(const Esecutore& esegui, Motore motore,
+                                           std::string& errore);
+
 // The version to bring the database forward from: the recorded one, or 0 when a table of the
 // program's is missing (another program dropped it), since the steps make only what is missing.
 LetturaVersione versione_da_aggiornare(const Esecutore& esegui, Motore motore);

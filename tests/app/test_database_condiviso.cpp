@@ -7,6 +7,7 @@
 #include "portachiavi_finto.h"
 #include "principale.h"
 #include "programma.h"
+#include "proxy_pg.h"
 #include "scelta_database.h"
 #include "server_postgres.h"
 #include "views/RiquadroDatabaseCondiviso.h"
@@ -471,6 +472,27 @@ private slots:
         QVERIFY(!modulo->isVisible());
         QVERIFY(p.chiamate({"errore", "avvisa"}).empty());
         QCOMPARE(clienti_sul_server(), std::vector<std::string>{"Trasporti dal Server Srl"});
+    }
+
+    // A start on the server across a link that counts: the first frame's data comes in a few
+    // round trips, however far the server is.
+    void avvio_in_pochi_viaggi() {
+        const test::MotoreDiProva server(test::Motore::server);
+        test::ProxyPg proxy(test::ServerPostgres::avviato().presa());
+        test::Programma p(test::Avvio{.prepara = [&] {
+            usa_database_condiviso(proxy.connessione());
+            proxy.andate_e_ritorni();
+        }});
+        test::assesta();
+        const int viaggi = proxy.andate_e_ritorni();
+        qInfo("avvio: %d viaggi fino al primo quadro", viaggi);
+        QVERIFY2(viaggi <= 10, qPrintable(QString::number(viaggi)));
+        test::vai(*p.app, QStringLiteral("Archivio Preventivi"));
+        test::assesta();
+        const int archivio = proxy.andate_e_ritorni();
+        qInfo("archivio: %d viaggi fino alla prima pagina", archivio);
+        QVERIFY2(archivio <= 3, qPrintable(QString::number(archivio)));
+        usa_database_condiviso(test::ServerPostgres::avviato().uri());
     }
 
     // "Trasferisci" against a server that answers: this PC's clients are on it afterwards, and
