@@ -170,8 +170,13 @@ void EditWindow::update_data() {
             interazione_.errore(this, messaggio->titolo, messaggio->testo);
         return;
     }
-    if (id_ && conferma_ && !conferma_(this)) return;
-    const Esito scritto = update_callback_(id_, std::get<Row>(esito));
+    Row valori = std::get<Row>(std::move(esito));
+    if (id_ && conferma_) {
+        auto da_scrivere = conferma_(this, valori);
+        if (!da_scrivere) return;
+        valori = std::move(*da_scrivere);
+    }
+    const Esito scritto = update_callback_(id_, valori);
     if (!scritto.ok) {
         interazione_.errore(this, QStringLiteral("Errore"), QString::fromStdString(scritto.testo));
         return;

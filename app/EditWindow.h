@@ -31,9 +31,10 @@ public:
     // Called with the record's id (none for a new record) and the collected values.
     using UpdateCallback = std::function<Esito(std::optional<std::int64_t>, const Row&)>;
     using DeleteCallback = std::function<Esito(std::int64_t)>;
-    // Asked over the form before a stored record is written: whether the write may go ahead
-    // (false writes nothing and leaves the form as the user filled it).
-    using ConfermaScrittura = std::function<bool(QWidget* modulo)>;
+    // Asked over the form before a stored record is written, with the values collected: the
+    // values to write (another workstation's changes merged in), or nothing, which writes
+    // nothing and leaves the form as the user filled it.
+    using ConfermaScrittura = std::function<std::optional<Row>(QWidget* modulo, const Row& valori)>;
 
     // Builds and shows the form, modal and above `owner`, and returns at once. The form deletes
     // itself when closed.

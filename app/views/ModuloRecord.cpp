@@ -79,8 +79,13 @@ void apri_modulo_record(QWidget* owner, Interazione& interazione, const ModuloRe
     // ever compares with.
     EditWindow::ConfermaScrittura conferma;
     if (memorizzato)
-        conferma = [aperto, &interazione](QWidget* finestra) {
-            return aperto->puo_salvare(finestra, interazione);
+        conferma = [aperto, &interazione, campi = modulo.campi](QWidget* finestra,
+                                                                const Row& valori) {
+            return aperto->unisci(finestra, interazione, valori, [&](std::string_view colonna) {
+                for (const FieldSpec& campo : campi)
+                    if (campo.chiave == colonna) return campo.etichetta;
+                return QString::fromUtf8(colonna.data(), static_cast<qsizetype>(colonna.size()));
+            });
         };
     // A unique name only as long as both engines index.
     std::vector<FieldSpec> campi = modulo.campi;

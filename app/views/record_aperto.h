@@ -48,6 +48,13 @@ public:
     // overwrite another's change, asked over `padre`; the row as the question found it is then
     // what the write compares with.
     bool puo_salvare(QWidget* padre, Interazione& interazione);
+    // The values a form writes (column → value), merged with what another workstation changed
+    // since the form was filled: a column only it changed keeps its value, one only this form
+    // changed is written; where both changed one column to different values the user is asked
+    // over `padre`, each named by `etichetta` with both values, and a yes writes this form's.
+    // Nothing when the user said no. The row as found is what the write then compares with.
+    std::optional<Row> unisci(QWidget* padre, Interazione& interazione, const Row& valori,
+                              const std::function<QString(std::string_view)>& etichetta);
     // `scrittura`, after a last comparison in the same transaction; nothing, and nothing
     // written, when another workstation changed the record since `puo_salvare`.
     std::optional<Esito> scrivi(const std::function<Esito()>& scrittura) const;
@@ -71,6 +78,10 @@ private:
     LetturaCollegata collegata_;
     // Those linked columns as the form was filled (absent ones are null).
     Row letta_collegata_;
+    // The row and linked columns the form's fields were filled with: a field whose value is
+    // still that one is a field the user left alone.
+    Row riempita_;
+    Row riempita_collegata_;
 };
 
 } // namespace corvello

@@ -97,6 +97,20 @@ struct Tipo {
     Value valore_altrui;
     std::function<void(const Row&)> scrivi_altrove;
     std::function<void()> elimina_altrove;
+
+    // A register's form merges another workstation's changes field by field.
+    bool unisce() const { return std::string_view(nome) != "preventivo"; }
+    // What the other workstation writes in the user's own field.
+    Value altrui_nel_campo_utente() const {
+        return std::string_view(nome) == "veicolo" ? Value("05/05/2029") : Value("Scritto altrove");
+    }
+    // The other workstation writes it (the client's own column, beside its fiscal data).
+    void scrivi_nel_campo_utente(const Value& valore) const {
+        if (std::string_view(nome) == "dati fiscali")
+            update_cliente(1, Row{{colonna_utente, valore}});
+        else
+            scrivi_altrove(Row{{colonna_utente, valore}});
+    }
 };
 
 EditWindow* modulo_aperto() {
@@ -201,8 +215,9 @@ void aggiungi_tipi(const QStringList& modi) {
 class TestAltrePostazioni : public QObject {
     Q_OBJECT
 private slots:
-    // The user types a change while another workstation changes the same record: the save asks,
-    // and the answer decides whose change stays.
+    // The user types a change while another workstation changes another field of the same
+    // record: a register's form keeps both without a question; the quote's editor asks, and the
+    // answer decides whose change stays.
     void unSalvataggioSuUnRecordCambiatoAltroveChiede_data() {
         aggiungi_tipi({QStringLiteral("no"), QStringLiteral("sì")});
     }
@@ -222,6 +237,14 @@ private slots:
         test::assesta();
 
         const auto domande = p.domande();
+        if (t.unisce()) {
+            QVERIFY(domande.empty());
+            QCOMPARE(QString::fromStdString(t.letto().testo(t.colonna_utente)), digitato(t, 1));
+            QCOMPARE(t.letto()[t.colonna_altrui], t.valore_altrui);
+            QVERIFY(!aperto(modulo));
+            QVERIFY(p.chiamate({"errore", "avvisa"}).empty());
+            return;
+        }
         QCOMPARE(domande.size(), std::size_t{1});
         QVERIFY2(domande[0].testo.startsWith(
                      QStringLiteral("Il record è stato modificato da un'altra postazione")),
@@ -252,6 +275,8 @@ private slots:
         QPointer<QWidget> modulo = t.apri(p);
         QVERIFY(modulo);
         t.scrivi_altrove(Row{{t.colonna_altrui, t.valore_altrui}});
+        // A register's form asks only when the other workstation changed the user's own field.
+        if (t.unisce()) t.scrivi_nel_campo_utente(t.altrui_nel_campo_utente());
         test::digita(t.campo(modulo), digitato(t, 1));
         const Value ancora = t.valore_altrui.e_testo() ? Value("ancora@pec.it") : Value(777.0);
         p.interazione->mentre_chiede = [&] { t.scrivi_altrove(Row{{t.colonna_altrui, ancora}}); };
@@ -268,11 +293,62 @@ private slots:
         QVERIFY2(detto[0].testo.contains(QStringLiteral("proprio ora: nulla è stato salvato")),
                  qPrintable(detto[0].testo));
 
+        // Saved again: the newer change is in another field, which a register's form keeps
+        // without asking; the quote's editor asks again.
         p.interazione->risposte = {true};
         QTest::mouseClick(t.salva(modulo), Qt::LeftButton);
         test::assesta();
-        QCOMPARE(p.domande().size(), std::size_t{2});
+        QCOMPARE(p.domande().size(), std::size_t{t.unisce() ? 1u : 2u});
         QCOMPARE(QString::fromStdString(t.letto().testo(t.colonna_utente)), digitato(t, 1));
+        if (t.unisce()) QCOMPARE(t.letto()[t.colonna_altrui], ancora);
+    }
+
+    // Both workstations changed the same field of a register's record: the question names it
+    // with both values; yes writes the user's, no keeps the other's and the form; the other's
+    // change to another field stays either way.
+    void loStessoCampoCambiatoInDueChiede_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("si");
+        for (std::size_t i = 0; i < tipi().size(); ++i)
+            if (tipi()[i].unisce())
+                for (bool si : {false, true})
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1, %2").arg(tipi()[i].nome, si ? "sì" : "no")))
+                        << static_cast<int>(i) << si;
+    }
+    void loStessoCampoCambiatoInDueChiede() {
+        QFETCH(int, tipo);
+        QFETCH(bool, si);
+        const Tipo& t = tipi()[static_cast<std::size_t>(tipo)];
+        Programma p;
+        QPointer<QWidget> modulo = t.apri(p);
+        QVERIFY(modulo);
+        const Value altrui = t.altrui_nel_campo_utente();
+        t.scrivi_nel_campo_utente(altrui);
+        t.scrivi_altrove(Row{{t.colonna_altrui, t.valore_altrui}});
+        test::digita(t.campo(modulo), digitato(t, 1));
+        p.interazione->risposte = {si};
+        QTest::mouseClick(t.salva(modulo), Qt::LeftButton);
+        test::assesta();
+
+        const auto domande = p.domande();
+        QCOMPARE(domande.size(), std::size_t{1});
+        const QString& testo = domande[0].testo;
+        QVERIFY2(testo.startsWith(TESTO_MODIFICATO_ALTROVE), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("dell'altra postazione «%1»")
+                                    .arg(QString::fromStdString(altrui.testo()))),
+                 qPrintable(testo));
+        QCOMPARE(testo.count(QStringLiteral("dell'altra postazione «")), 1);
+        const Row ora = t.letto();
+        QCOMPARE(ora[t.colonna_altrui], t.valore_altrui);
+        if (si) {
+            QCOMPARE(QString::fromStdString(ora.testo(t.colonna_utente)), digitato(t, 1));
+            QVERIFY(!aperto(modulo));
+        } else {
+            QCOMPARE(ora[t.colonna_utente], altrui);
+            QVERIFY(aperto(modulo));
+            QCOMPARE(testo_di(t.campo(modulo)), digitato(t, 1));
+        }
     }
 
     // Without another writer nothing is asked; a record saved once and opened again is saved
