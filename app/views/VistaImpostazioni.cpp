@@ -6,6 +6,7 @@
 #include "contenitori.h"
 #include "dati/backup.h"
 #include "dati/backup_automatici.h"
+#include "dati/confronto_record.h"
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
 #include "dati/ripristino.h"
@@ -35,6 +36,7 @@
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
+#include <span>
 
 namespace corvello {
 
@@ -100,6 +102,19 @@ QLabel* intestazione(const QString& testo, const char* nome, QWidget* genitore) 
 
 QString testo(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// A column's label in the view, for the question about a field changed here and elsewhere.
+QString etichetta_azienda(std::string_view colonna) {
+    for (const std::span<const CampoAzienda> elenco :
+         {std::span<const CampoAzienda>(DATI), std::span<const CampoAzienda>(SMTP),
+          std::span<const CampoAzienda>(FISCALI)})
+        for (const CampoAzienda& campo : elenco)
+            if (campo.colonna == colonna) return QString::fromUtf8(campo.etichetta);
+    if (colonna == "regime_fiscale") return QStringLiteral("Regime fiscale");
+    if (colonna == "giorni_lavorativi_annui") return QStringLiteral("Giorni lavorativi annui");
+    if (colonna == "costo_carburante_l") return QStringLiteral("Costo carburante (€/L)");
+    return QString::fromUtf8(colonna.data(), static_cast<qsizetype>(colonna.size()));
 }
 
 // The company's fiscal row as the view shows it: its fields, the tax regime RF01 when none is
@@ -521,12 +536,11 @@ std::optional<double> VistaImpostazioni::leggi_parametro(const QLineEdit* campo,
 }
 
 bool VistaImpostazioni::salva_azienda() {
-    const auto giorni = leggi_parametro(giorni_, QStringLiteral("Giorni lavorativi annui"), true);
+    auto giorni = leggi_parametro(giorni_, QStringLiteral("Giorni lavorativi annui"), true);
     if (!giorni) return false;
-    const auto carburante =
-        leggi_parametro(carburante_, QStringLiteral("Costo carburante (€/L)"), false);
+    auto carburante = leggi_parametro(carburante_, QStringLiteral("Costo carburante (€/L)"), false);
     if (!carburante) return false;
-    const auto fiscali = dati_fiscali_digitati();
+    auto fiscali = dati_fiscali_digitati();
     if (!fiscali) return false;
     // This PC's own settings: nothing in the database can refuse them.
     salva_impostazioni_backup({cartella_backup_->text(), da_tenere_->value()});
@@ -536,7 +550,34 @@ bool VistaImpostazioni::salva_azienda() {
         dati.set(campo.colonna, entry(campo.colonna)->text().toStdString());
     for (const CampoAzienda& campo : SMTP)
         dati.set(campo.colonna, entry(campo.colonna)->text().toStdString());
-    if (!aperto_.puo_salvare(window(), interazione_)) return false;
+    // Another workstation's changes to fields left alone here are kept, shown here too.
+    Row valori = dati;
+    for (const auto& [colonna, valore] : fiscali->riga)
+        valori.set(colonna, valore);
+    valori.set("giorni_lavorativi_annui", Value(static_cast<std::int64_t>(*giorni)));
+    valori.set("costo_carburante_l", Value(*carburante));
+    const auto unite = aperto_.unisci(window(), interazione_, valori, etichetta_azienda);
+    if (!unite) return false;
+    for (const auto& [colonna, valore] : *unite) {
+        if (stesso_valore(valore, valori[colonna])) continue;
+        const QString mostrato = testo(testo_valore(valore));
+        if (dati.has(colonna)) {
+            dati.set(colonna, valore);
+            entry(colonna)->setText(mostrato);
+        } else if (fiscali->riga.has(colonna)) {
+            fiscali->riga.set(colonna, valore);
+            if (colonna == "regime_fiscale")
+                regime_->setCurrentIndex(std::max(0, regime_->findData(mostrato)));
+            else
+                entries_fiscali_.at(colonna)->setText(mostrato);
+        } else if (colonna == "giorni_lavorativi_annui" && valore.e_numero()) {
+            giorni = valore.numero();
+            giorni_->setText(mostrato);
+        } else if (colonna == "costo_carburante_l" && valore.e_numero()) {
+            carburante = valore.numero();
+            carburante_->setText(mostrato);
+        }
+    }
     QStringList problemi;
     const Esito password = applica_password_account(dati, *azioni_.portachiavi, password_mostrata_);
     if (password.ok)

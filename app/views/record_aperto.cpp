@@ -8,6 +8,16 @@
 
 namespace corvello {
 
+namespace {
+
+// The same for a form: an empty entry is what a value never given shows.
+bool stesso_nel_modulo(const Value& a, const Value& b) {
+    auto vuoto = [](const Value& v) { return v.e_nullo() || (v.e_testo() && v.testo().empty()); };
+    return stesso_valore(a, b) || (vuoto(a) && vuoto(b));
+}
+
+} // namespace
+
 RecordAperto::RecordAperto(const DescrizioneTabella& tabella, std::int64_t id, const Row& letta,
                            LetturaCollegata collegata)
     : tabella_(&tabella), id_(id), istantanea_(colonne_della_tabella(tabella, letta)),
@@ -60,10 +70,11 @@ std::optional<Row> RecordAperto::unisci(QWidget* padre, Interazione& interazione
         for (const auto& [colonna, mio] : valori) {
             if (!adesso.has(colonna) || !riempita.has(colonna)) continue;
             const Value& altrui = adesso[colonna];
-            if (stesso_valore(mio, riempita[colonna])) {
+            if (stesso_nel_modulo(mio, riempita[colonna])) {
                 // Left alone here: the other workstation's value, whatever it is.
                 if (!stesso_valore(altrui, riempita[colonna])) da_scrivere.set(colonna, altrui);
-            } else if (!stesso_valore(altrui, vista[colonna]) && !stesso_valore(mio, altrui))
+            } else if (!stesso_nel_modulo(altrui, vista[colonna]) &&
+                       !stesso_nel_modulo(mio, altrui))
                 stessi_campi << QStringLiteral("«%1»: tuo «%2», dell'altra postazione «%3»")
                                     .arg(etichetta(colonna), testo_iniziale(mio),
                                          testo_iniziale(altrui));

@@ -359,29 +359,46 @@ private slots:
         QVERIFY(get_all_veicoli()->front()["costo_mezzo"].e_nullo());
     }
 
-    // Another workstation saved the company's data while this view was open: "Salva Dati" asks
-    // before overwriting them; a no writes nothing, a yes writes the view whole; the next save
-    // asks no more.
-    void unaModificaAltroveChiedePrimaDiSovrascrivere() {
+    // Another workstation saved the company's data while this view was open: "Salva Dati" keeps
+    // its changes to fields left alone here (and shows them), writes this view's own, and asks
+    // only about a field both changed, naming it with both values: a no writes nothing, a yes
+    // writes this view's value; the next save asks no more.
+    void unaModificaAltroveSiUnisceCampoPerCampo() {
         Programma p;
-        update_azienda({{"telefono", "02 999"}});
+        update_azienda({{"telefono", "02 999"}, {"indirizzo", "Via Altrove 9"}});
         update_impostazioni(240, 2.10);
+        update_dati_fiscali_azienda({{"comune", "Bergamo"}});
+        p.scrivi("email", QStringLiteral("ufficio@nuova.it"));
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QVERIFY2(p.chiamate({"chiedi"}).empty(), qPrintable(p.scatole().join('\n')));
+        QCOMPARE(get_azienda()->testo("email"), std::string("ufficio@nuova.it"));
+        QCOMPARE(get_azienda()->testo("telefono"), std::string("02 999"));
+        QCOMPARE(get_azienda()->testo("indirizzo"), std::string("Via Altrove 9"));
+        QCOMPARE(get_impostazioni()->numero("costo_carburante_l"), 2.10);
+        QCOMPARE(get_dati_fiscali_azienda()->testo("comune"), std::string("Bergamo"));
+        QCOMPARE(p.vista()->entry("telefono")->text(), QStringLiteral("02 999"));
+        QCOMPARE(p.vista()->entry_fiscale("comune")->text(), QStringLiteral("Bergamo"));
+        QCOMPARE(p.vista()->costo_carburante()->text(), QStringLiteral("2.1"));
+
+        update_azienda({{"indirizzo", "Via Altrove 10"}});
         p.scrivi("indirizzo", QStringLiteral("Via Nuova 1"));
         p.interazione->risposte = {false};
         QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
         QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{1});
-        QVERIFY(p.chiamate({"chiedi"})[0].testo.startsWith(
-            QStringLiteral("Il record è stato modificato da un'altra postazione")));
-        QCOMPARE(get_azienda()->testo("telefono"), std::string("02 999"));
-        QCOMPARE(get_azienda()->testo("indirizzo"), std::string());
-        QCOMPARE(get_impostazioni()->numero("costo_carburante_l"), 2.10);
+        const QString domanda = p.chiamate({"chiedi"})[0].testo;
+        QVERIFY2(domanda.startsWith(
+                     QStringLiteral("Il record è stato modificato da un'altra postazione")),
+                 qPrintable(domanda));
+        QVERIFY2(domanda.contains(QStringLiteral("«Indirizzo»: tuo «Via Nuova 1», dell'altra "
+                                                 "postazione «Via Altrove 10»")),
+                 qPrintable(domanda));
+        QCOMPARE(get_azienda()->testo("indirizzo"), std::string("Via Altrove 10"));
 
         p.interazione->risposte = {true};
         QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
         QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{2});
         QCOMPARE(get_azienda()->testo("indirizzo"), std::string("Via Nuova 1"));
-        QCOMPARE(get_azienda()->testo("telefono"), std::string());
-        QCOMPARE(get_impostazioni()->numero("costo_carburante_l"), 1.85);
+        QCOMPARE(get_azienda()->testo("telefono"), std::string("02 999"));
         p.scrivi("indirizzo", QStringLiteral("Via Nuova 2"));
         QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
         QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{2});
