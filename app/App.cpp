@@ -115,6 +115,7 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio,
             interazione_->errore(this, titolo, testo);
         });
 
+    attesa_server_ = std::make_unique<AvvisoAttesaServer>(this);
     auto* centro = new QWidget(this);
     centro->setObjectName(QStringLiteral("finestra"));
     auto* griglia = new QGridLayout(centro);

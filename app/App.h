@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Interazione.h"
+#include "attesa_server.h"
 #include "avvio_anticipato.h"
 #include "calcolo/utils.h"
 #include "dati/valore.h"
@@ -153,6 +154,8 @@ private:
     QWidget* vista_ = nullptr;
     std::vector<std::pair<QString, QPushButton*>> btns_;
     std::unique_ptr<InvioEmail> invio_email_;
+    // A wait for the shared server shown over the window.
+    std::unique_ptr<AvvisoAttesaServer> attesa_server_;
     QString filtro_archivio_;
     bool database_utilizzabile_ = true;
     std::unique_ptr<BackupAllAvvio> backup_automatico_;

@@ -134,6 +134,9 @@ QLabel#erroreLettura, QLabel#notaPassword {
     padding: 10px 12px; font-weight: 600;
 }
 QLabel#notaImpostazioni { color: @TESTO_TENUE; font-size: 12px; }
+QLabel#attesaServer {
+    color: white; background: @ACCENTO; border-radius: 8px; padding: 10px 18px; font-weight: 600;
+}
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: @BORDO; border-radius: 3px; min-height: 30px; }
 QScrollBar::handle:vertical:hover { background: @ACCENTO; }

@@ -2,12 +2,16 @@
 
 #include "dati/diagnosi_connessione.h"
 #include "dati/libreria_pg.h"
+#include "dati/parametri_connessione.h"
 #include "dati/rifiuto_server.h"
 #include "testo/formato.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace corvello {
 
@@ -182,7 +186,62 @@ std::unique_ptr<ConnessionePg> ConnessionePg::apri(const std::string& connession
 }
 
 ConnessionePg::ConnessionePg(pg_conn* connessione, const FunzioniPg& funzioni)
-    : connessione_(connessione), f_(funzioni) {}
+    : connessione_(connessione), f_(funzioni),
+      attesa_(std::chrono::milliseconds(ATTESA_RISPOSTA_MS)) {}
+
+namespace {
+
+std::mutex attesa_mutex;
+AttesaServer& attesa_server() {
+    static AttesaServer attesa;
+    return attesa;
+}
+
+void segnala_attesa(std::chrono::milliseconds trascorso, bool finita) {
+    AttesaServer attesa;
+    {
+        std::lock_guard lock(attesa_mutex);
+        attesa = attesa_server();
+    }
+    if (attesa) attesa(trascorso, finita);
+}
+
+} // namespace
+
+void imposta_attesa_server(AttesaServer attesa) {
+    std::lock_guard lock(attesa_mutex);
+    attesa_server() = std::move(attesa);
+}
+
+std::optional<std::string> ConnessionePg::attendi_risposta() {
+    using namespace std::chrono;
+    const auto inizio = steady_clock::now();
+    bool segnalata = false;
+    std::optional<std::string> scaduta;
+    while (f_.PQconsumeInput(connessione_) && f_.PQisBusy(connessione_)) {
+        const auto trascorso = duration_cast<milliseconds>(steady_clock::now() - inizio);
+        if (attesa_ && trascorso >= *attesa_) {
+            // A server that never got the statement, or a network that went silent: the
+            // connection is closed, which the transaction's end and the next statement see.
+            ::shutdown(f_.PQsocket(connessione_), SHUT_RDWR);
+            f_.PQconsumeInput(connessione_);
+            const auto secondi =
+                std::max<std::int64_t>(1, duration_cast<seconds>(*attesa_).count());
+            scaduta = "Il database condiviso non ha risposto per " + formatta_intero(secondi) +
+                      (secondi == 1 ? " secondo" : " secondi") +
+                      ": la connessione è stata chiusa e l'operazione non è stata eseguita";
+            break;
+        }
+        if (trascorso.count() > 0) {
+            segnala_attesa(trascorso, false);
+            segnalata = true;
+        }
+        pollfd p{f_.PQsocket(connessione_), POLLIN, 0};
+        ::poll(&p, 1, 50);
+    }
+    if (segnalata) segnala_attesa(duration_cast<milliseconds>(steady_clock::now() - inizio), true);
+    return scaduta;
+}
 
 ConnessionePg::~ConnessionePg() {
     f_.PQfinish(connessione_);
@@ -211,10 +270,30 @@ RisultatoQuery ConnessionePg::esegui(std::string_view sql, const std::vector<Val
         formati.push_back(p.binario ? 1 : 0);
     }
     const std::string testo = segnaposti_pg(sql);
-    PGresult* risultato =
-        f_.PQexecParams(connessione_, testo.c_str(), static_cast<int>(valori.size()), nullptr,
-                        testi.data(), lunghezze.data(), formati.data(), 0);
     RisultatoQuery esito;
+    // Sent, then waited for while the caller's hook runs, with a limit of the program's own.
+    if (!f_.PQsendQueryParams(connessione_, testo.c_str(), static_cast<int>(valori.size()), nullptr,
+                              testi.data(), lunghezze.data(), formati.data(), 0)) {
+        esito.errore =
+            spiega_rifiuto_server({.codice = {},
+                                   .primario = senza_a_capo(f_.PQerrorMessage(connessione_)),
+                                   .tabella = {},
+                                   .colonna = {},
+                                   .vincolo = {}});
+        return esito;
+    }
+    const auto scaduta = attendi_risposta();
+    // The last result is the statement's; the ones before it, none for one statement.
+    PGresult* risultato = nullptr;
+    while (PGresult* r = f_.PQgetResult(connessione_)) {
+        if (risultato) f_.PQclear(risultato);
+        risultato = r;
+    }
+    if (scaduta) {
+        if (risultato) f_.PQclear(risultato);
+        esito.errore = con_dettaglio(*scaduta + ".", senza_a_capo(f_.PQerrorMessage(connessione_)));
+        return esito;
+    }
     const ExecStatusType stato = risultato ? f_.PQresultStatus(risultato) : PGRES_FATAL_ERROR;
     if (stato != PGRES_COMMAND_OK && stato != PGRES_TUPLES_OK) {
         // The server's sentence alone as the detail: without "ERROR:" and the detail lines that

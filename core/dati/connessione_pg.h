@@ -6,7 +6,10 @@
 
 #include "dati/database.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,15 +39,26 @@ public:
 
     // Whether the connection still works: a server restarted or a network lost breaks it.
     bool viva() const;
+    // How long a statement waits for the server's answer before the connection is closed as
+    // lost (ATTESA_RISPOSTA_MS unless set); nothing waits as long as the statement runs.
+    void limita_attesa(std::optional<std::chrono::milliseconds> attesa) { attesa_ = attesa; }
     // Whether a statement of the open transaction failed, so that it can only be rolled back.
     bool transazione_fallita() const;
 
 private:
     ConnessionePg(pg_conn* connessione, const FunzioniPg& funzioni);
+    // Waits for the answer to the statement sent; why it gave up, when it did.
+    std::optional<std::string> attendi_risposta();
 
     pg_conn* connessione_;
     const FunzioniPg& f_;
+    std::optional<std::chrono::milliseconds> attesa_;
 };
+
+// Called about every 50 ms while a statement waits for the server, with the time waited so far,
+// and once more when the answer came (`finita`): the window's thread shows the wait there.
+using AttesaServer = std::function<void(std::chrono::milliseconds trascorso, bool finita)>;
+void imposta_attesa_server(AttesaServer attesa);
 
 // The statement with "?" and "?NNN" turned into "$n" and "$NNN", outside quoted texts, quoted
 // names and comments.

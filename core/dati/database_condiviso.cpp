@@ -105,6 +105,8 @@ EsitoTrasferimento trasferisci_sul_server(const std::string& connessione,
     std::string errore;
     const auto server = ConnessionePg::apri(connessione, errore);
     if (!server) return {{false, errore}, {}};
+    // A large file's statements run as long as they need: the server's limit is lifted below.
+    server->limita_attesa(std::nullopt);
     const Esecutore esegui = [&](std::string_view sql, const std::vector<Value>& valori,
                                  Fetch fetch) { return server->esegui(sql, valori, fetch); };
     // One transaction under the lock of every PC's writes: the server has the file's rows

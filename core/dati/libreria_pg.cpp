@@ -12,7 +12,9 @@ const LibreriaPg& libreria_pg() {
                    CORVELLO_RISOLVI(PQconninfoFree) && CORVELLO_RISOLVI(PQstatus) &&
                    CORVELLO_RISOLVI(PQerrorMessage) && CORVELLO_RISOLVI(PQtransactionStatus) &&
                    CORVELLO_RISOLVI(PQfinish) && CORVELLO_RISOLVI(PQsetNoticeProcessor) &&
-                   CORVELLO_RISOLVI(PQexecParams) && CORVELLO_RISOLVI(PQresultStatus) &&
+                   CORVELLO_RISOLVI(PQsendQueryParams) &&
+                   CORVELLO_RISOLVI(PQconsumeInput) && CORVELLO_RISOLVI(PQisBusy) &&
+                   CORVELLO_RISOLVI(PQgetResult) && CORVELLO_RISOLVI(PQsocket) && CORVELLO_RISOLVI(PQresultStatus) &&
                    CORVELLO_RISOLVI(PQresultErrorMessage) && CORVELLO_RISOLVI(PQresultErrorField) &&
                    CORVELLO_RISOLVI(PQclear) && CORVELLO_RISOLVI(PQntuples) &&
                    CORVELLO_RISOLVI(PQnfields) && CORVELLO_RISOLVI(PQfname) &&

@@ -19,7 +19,11 @@ struct FunzioniPg {
     decltype(&::PQtransactionStatus) PQtransactionStatus;
     decltype(&::PQfinish) PQfinish;
     decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor;
-    decltype(&::PQexecParams) PQexecParams;
+    decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQconsumeInput) PQconsumeInput;
+    decltype(&::PQisBusy) PQisBusy;
+    decltype(&::PQgetResult) PQgetResult;
+    decltype(&::PQsocket) PQsocket;
     decltype(&::PQresultStatus) PQresultStatus;
     decltype(&::PQresultErrorMessage) PQresultErrorMessage;
     decltype(&::PQresultErrorField) PQresultErrorField;

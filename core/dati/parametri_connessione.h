@@ -20,9 +20,12 @@ inline constexpr const char* AUTORITA_DI_SISTEMA = "/etc/ssl/certs/ca-certificat
 
 // How long a connection waits for the server to answer, in seconds.
 inline constexpr int ATTESA_CONNESSIONE_S = 5;
-// How long a statement may run before the server stops it, in milliseconds; a backup, a restore
-// and a move onto the server lift it for their own transaction.
+// How long a statement may run before the server stops it, in milliseconds; a move onto the
+// server lifts it for its own transaction.
 inline constexpr int ATTESA_ISTRUZIONE_MS = 30000;
+// How long the program waits for an answer before it takes the server for lost: the server's own
+// limit and a margin, for a server that never got the statement.
+inline constexpr int ATTESA_RISPOSTA_MS = ATTESA_ISTRUZIONE_MS + 10000;
 
 // The parameters of `connessione` with the program's defaults added; nothing, with `errore`
 // saying why in Italian, when the string cannot be read (or libpq cannot be loaded).

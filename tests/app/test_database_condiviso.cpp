@@ -12,8 +12,10 @@
 #include "server_postgres.h"
 #include "views/RiquadroDatabaseCondiviso.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <cstdlib>
@@ -492,6 +494,37 @@ private slots:
         const int archivio = proxy.andate_e_ritorni();
         qInfo("archivio: %d viaggi fino alla prima pagina", archivio);
         QVERIFY2(archivio <= 3, qPrintable(QString::number(archivio)));
+        usa_database_condiviso(test::ServerPostgres::avviato().uri());
+    }
+
+    // A save across a slow link: the window shows that it waits for the server, repainted while
+    // it waits, and takes the note and the wait cursor away once the answer came.
+    void un_attesa_lunga_si_vede() {
+        const test::MotoreDiProva server(test::Motore::server);
+        test::Programma p;
+        test::ProxyPg proxy(test::ServerPostgres::avviato().presa());
+        usa_database_condiviso(proxy.connessione());
+        test::vai(*p.app, QStringLiteral("Clienti"));
+        test::clicca(test::pulsante(p.app->vista(), QStringLiteral("+ Nuovo Cliente")));
+        auto* modulo = test::finestra_aperta<EditWindow>();
+        QVERIFY(modulo);
+        const char* valori[] = {"Trasporti Lenti Srl", "Via Po 3", "IT0987", "d@e.it", "02 555"};
+        int i = 0;
+        for (const char* chiave : {"ragione_sociale", "indirizzo", "piva", "email", "telefono"})
+            test::scrivi(modulo->entry(chiave), QString::fromUtf8(valori[i++]));
+        auto* nota = p.app->findChild<QLabel*>(QStringLiteral("attesaServer"));
+        QVERIFY(nota);
+        QVERIFY(nota->text().isEmpty());
+        proxy.ritardo(std::chrono::milliseconds(400));
+        test::clicca(modulo->pulsante_salva());
+        proxy.ritardo(std::chrono::milliseconds(0));
+        QVERIFY2(
+            nota->text().startsWith(QStringLiteral("Attendo la risposta del database condiviso")),
+            qPrintable(nota->text()));
+        QVERIFY(!nota->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(p.chiamate({"errore", "avvisa"}).empty());
+        QCOMPARE(clienti_sul_server(), std::vector<std::string>{"Trasporti Lenti Srl"});
         usa_database_condiviso(test::ServerPostgres::avviato().uri());
     }
 

@@ -2,8 +2,10 @@
 // as for the file, values bound and never spliced into the text, results in the file's storage
 // classes.
 #include "dati/connessione_pg.h"
+#include "proxy_pg.h"
 #include "server_postgres.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace corvello;
@@ -146,6 +148,40 @@ TEST_F(ConnessionePgTest, IRifiutiDelServerInItaliano) {
                                          "l'operazione è stata annullata.\nDettaglio tecnico: "))
         << lenta.errore;
     EXPECT_TRUE(db->esegui("SET statement_timeout = 0").ok);
+}
+
+// A server that stops answering without closing the connection: the statement gives up after the
+// connection's limit, says so in Italian, and leaves the connection closed; meanwhile the hook
+// of the waiting thread is called again and again, and once at the end.
+TEST(ConnessionePgMuta, UnServerCheTaceNonBloccaPerSempre) {
+    test::ProxyPg proxy(test::ServerPostgres::avviato().presa());
+    std::string errore;
+    const auto db = ConnessionePg::apri(proxy.connessione(), errore);
+    ASSERT_TRUE(db) << errore;
+    ASSERT_TRUE(db->esegui("SELECT 1").ok);
+    std::vector<std::chrono::milliseconds> attese;
+    int finite = 0;
+    imposta_attesa_server([&](std::chrono::milliseconds trascorso, bool finita) {
+        attese.push_back(trascorso);
+        finite += finita;
+    });
+    db->limita_attesa(std::chrono::milliseconds(1000));
+    proxy.muto(true);
+    const auto inizio = std::chrono::steady_clock::now();
+    const auto r = db->esegui("SELECT 1");
+    const auto durata = std::chrono::steady_clock::now() - inizio;
+    imposta_attesa_server({});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.errore.starts_with("Il database condiviso non ha risposto per 1 secondo: la "
+                                     "connessione è stata chiusa e l'operazione non è stata "
+                                     "eseguita."))
+        << r.errore;
+    EXPECT_GE(durata, std::chrono::milliseconds(1000));
+    EXPECT_LT(durata, std::chrono::seconds(5));
+    EXPECT_FALSE(db->viva());
+    EXPECT_GT(attese.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(attese.begin(), attese.end()));
+    EXPECT_EQ(finite, 1);
 }
 
 // A server that is not there is told in Italian, with the library's reason.
