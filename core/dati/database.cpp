@@ -90,8 +90,8 @@ Row come_si_salva(Tabella tabella, const Row& dati) {
 }
 
 // Checks that every key of `dati` is a column of the table, so that no text from outside the
-// program's fixed names can reach the statement.
-std::optional<std::string> colonna_estranea(Tabella tabella, const Row& dati) {
+// program's fixed names can reach the statement, and that each value can be stored as it is.
+std::optional<std::string> dati_non_salvabili(Tabella tabella, const Row& dati) {
     for (const auto& [colonna, valore] : dati)
         if (!colonna_di(tabella, colonna))
             return "no such column: " + colonna + " (" + std::string(nome_tabella(tabella)) + ")";
@@ -134,7 +134,7 @@ std::string id_come_sul_file(Tabella tabella, const Row& dati) {
 
 Inserimento inserisci(Tabella tabella, const Row& digitati, std::string_view espressione_id = {}) {
     const Row dati = come_si_salva(tabella, digitati);
-    if (auto errore = colonna_estranea(tabella, dati))
+    if (auto errore = dati_non_salvabili(tabella, dati))
         return {std::nullopt, fallita(*errore).errore};
     std::string colonne, segnaposto;
     std::vector<Value> valori;
@@ -324,7 +324,7 @@ Inserimento _add(Tabella tabella, const Row& dati) {
 
 Esito _update(Tabella tabella, std::int64_t id, const Row& digitati) {
     const Row dati = come_si_salva(tabella, digitati);
-    if (auto errore = colonna_estranea(tabella, dati)) return esito_di(fallita(*errore));
+    if (auto errore = dati_non_salvabili(tabella, dati)) return esito_di(fallita(*errore));
     std::string assegnazioni;
     std::vector<Value> valori;
     for (const auto& [colonna, valore] : dati) {

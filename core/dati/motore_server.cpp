@@ -24,11 +24,6 @@ struct Sessione {
     std::optional<std::int64_t> transazione;
 };
 
-// The lock and the transaction's id in one round trip.
-constexpr const char* BLOCCO_E_TRANSAZIONE =
-    "SELECT pg_advisory_xact_lock(4859639316062546031)::text AS blocco, txid_current() AS "
-    "transazione";
-
 constexpr const char* NON_SALVATO =
     "la connessione al database condiviso si è interrotta durante il salvataggio e il server "
     "non l'ha registrato: nulla è stato salvato";
@@ -57,7 +52,7 @@ ConnessionePg* connessione(std::string& errore) {
 }
 
 std::optional<std::string> prendi_blocco(ConnessionePg& db, Sessione& s) {
-    const auto r = db.esegui(BLOCCO_E_TRANSAZIONE, {}, Fetch::uno);
+    const auto r = db.esegui(PRENDI_BLOCCO, {}, Fetch::uno);
     if (!r.ok) return r.errore;
     s.bloccata = true;
     const Value& id = r.righe.front()["transazione"];

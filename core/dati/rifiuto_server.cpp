@@ -1,5 +1,7 @@
 #include "dati/rifiuto_server.h"
 
+#include "dati/schema.h"
+
 #include <algorithm>
 
 namespace corvello {
@@ -7,9 +9,8 @@ namespace corvello {
 namespace {
 
 // A column's name as the user reads it.
-std::string campo(std::string colonna) {
-    std::replace(colonna.begin(), colonna.end(), '_', ' ');
-    return "«" + colonna + "»";
+std::string campo(std::string_view colonna) {
+    return "«" + nome_leggibile(colonna) + "»";
 }
 
 // The column of a unique constraint the program made: the server names it "{table}_{column}_key".

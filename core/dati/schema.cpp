@@ -317,6 +317,12 @@ bool colonna_di(Tabella tabella, std::string_view colonna) {
     return descrizione(tabella).colonna(colonna) != nullptr;
 }
 
+std::string nome_leggibile(std::string_view colonna) {
+    std::string nome(colonna);
+    std::replace(nome.begin(), nome.end(), '_', ' ');
+    return nome;
+}
+
 std::span<const Indice> indici() {
     return INDICI;
 }

@@ -80,6 +80,8 @@ const DescrizioneTabella& descrizione(Tabella tabella);
 // The table of that name; nullptr when the program has none.
 const DescrizioneTabella* descrizione(std::string_view nome);
 bool colonna_di(Tabella tabella, std::string_view colonna);
+// A column's name as a message to the user writes it: "ragione_sociale" as "ragione sociale".
+std::string nome_leggibile(std::string_view colonna);
 std::span<const Indice> indici();
 
 // "a, b, c": the table's columns as a statement lists them.

@@ -10,9 +10,7 @@ namespace corvello {
 namespace {
 
 std::string campo(std::string_view colonna) {
-    std::string nome(colonna);
-    std::replace(nome.begin(), nome.end(), '_', ' ');
-    return "Il campo «" + nome + "»";
+    return "Il campo «" + nome_leggibile(colonna) + "»";
 }
 
 } // namespace
