@@ -1,19 +1,22 @@
-// What the window shows while a statement waits for the shared server on its thread: after
-// 300 ms the wait cursor and a note over the window, repainted as the seconds pass, so that a slow
-// or silent network never looks like a frozen program.
+// How the window waits for the shared server: the wait runs on a worker while the window's thread
+// keeps painting, its input held back until the answer came; after 300 ms the wait cursor and a
+// note over the window say what it waits for, so that a slow or silent network never looks like a
+// frozen program.
 #pragma once
 
 #include <QPointer>
 #include <chrono>
+#include <functional>
 
 class QLabel;
+class QObject;
 class QWidget;
 
 namespace corvello {
 
 class AvvisoAttesaServer {
 public:
-    // Shown over `finestra`, while this lives.
+    // The store's waits run so for `finestra`, while this lives.
     explicit AvvisoAttesaServer(QWidget* finestra);
     ~AvvisoAttesaServer();
     AvvisoAttesaServer(const AvvisoAttesaServer&) = delete;
@@ -23,7 +26,9 @@ public:
     bool mostrato() const { return mostrato_; }
 
 private:
-    void attesa(std::chrono::milliseconds trascorso, bool finita);
+    void esegui(const std::function<void()>& attesa);
+    void mostra(std::chrono::milliseconds trascorso);
+    void nascondi();
 
     QPointer<QWidget> finestra_;
     QPointer<QLabel> nota_;
@@ -32,5 +37,10 @@ private:
 
 // How long a wait goes unremarked.
 inline constexpr std::chrono::milliseconds ATTESA_DA_MOSTRARE{300};
+
+// Runs `azione` now, or, when the window's thread is waiting for the server (a timer or a
+// queued call handled meanwhile), once the wait is over: what uses the store never interleaves
+// with the statement awaited.
+void quando_libero(QObject* contesto, std::function<void()> azione);
 
 } // namespace corvello

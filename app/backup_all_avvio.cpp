@@ -1,6 +1,7 @@
 #include "backup_all_avvio.h"
 
 #include "Interazione.h"
+#include "attesa_server.h"
 #include "dati/backup_automatici.h"
 #include "dati/numeri_preventivi.h"
 #include "dati/verifica_database.h"
@@ -42,7 +43,7 @@ bool BackupAllAvvio::eventFilter(QObject* oggetto, QEvent* evento) {
         static_cast<QWidget*>(oggetto)->window() == &finestra_) {
         QCoreApplication::instance()->removeEventFilter(this);
         // After the frame being painted is complete.
-        QTimer::singleShot(0, this, &BackupAllAvvio::comincia);
+        QTimer::singleShot(0, this, [this] { quando_libero(this, [this] { comincia(); }); });
     }
     return false;
 }

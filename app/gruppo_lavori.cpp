@@ -1,5 +1,7 @@
 #include "gruppo_lavori.h"
 
+#include "attesa_server.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -37,8 +39,11 @@ int GruppoLavori::in_corso() const {
 void GruppoLavori::consegna(std::function<void()> azione) {
     QMetaObject::invokeMethod(
         this,
-        [this, azione = std::move(azione)] {
-            if (!chiuso_) azione();
+        [this, azione = std::move(azione)]() mutable {
+            // A result that reaches the window while it waits for the server comes after it.
+            quando_libero(this, [this, azione = std::move(azione)] {
+                if (!chiuso_) azione();
+            });
         },
         Qt::QueuedConnection);
 }

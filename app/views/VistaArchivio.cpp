@@ -2,6 +2,7 @@
 
 #include "Interazione.h"
 #include "SceltaProtetta.h"
+#include "attesa_server.h"
 #include "contenitori.h"
 #include "dati/database.h"
 #include "dati/numeri_preventivi.h"
@@ -282,9 +283,12 @@ void VistaArchivio::avvia_lettura() {
 }
 
 void VistaArchivio::continua_lettura() {
-    // One page a turn of the event loop: what the user does in between is served at once.
-    if (in_lettura_ && !leggi_pagina())
-        QTimer::singleShot(0, this, &VistaArchivio::continua_lettura);
+    // One page a turn of the event loop: what the user does in between is served at once. None
+    // while the window waits for the server.
+    quando_libero(this, [this] {
+        if (in_lettura_ && !leggi_pagina())
+            QTimer::singleShot(0, this, &VistaArchivio::continua_lettura);
+    });
 }
 
 void VistaArchivio::completa_lettura() {

@@ -3,6 +3,7 @@
 #include "ContatoreProtetto.h"
 #include "Interazione.h"
 #include "SceltaProtetta.h"
+#include "attesa_server.h"
 #include "contenitori.h"
 #include "dati/backup.h"
 #include "dati/backup_automatici.h"
@@ -629,12 +630,14 @@ void VistaImpostazioni::testa_email() {
         pulsante->setText(QStringLiteral("Testa Invio Email"));
     };
     QTimer::singleShot(100, this, [this, ripristina] {
-        if (!salva_azienda()) {
-            ripristina();
-            return;
-        }
-        avvia_prova_email(&azioni_.contesto_prove, azioni_.portachiavi, azioni_.opzioni_invio,
-                          azioni_.esito_prova, ripristina);
+        quando_libero(this, [this, ripristina] {
+            if (!salva_azienda()) {
+                ripristina();
+                return;
+            }
+            avvia_prova_email(&azioni_.contesto_prove, azioni_.portachiavi, azioni_.opzioni_invio,
+                              azioni_.esito_prova, ripristina);
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "dati/connessione_pg.h"
 
+#include "dati/attesa_del_server.h"
 #include "dati/diagnosi_connessione.h"
 #include "dati/libreria_pg.h"
 #include "dati/parametri_connessione.h"
@@ -9,7 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -168,17 +168,20 @@ std::unique_ptr<ConnessionePg> ConnessionePg::apri(const std::string& connession
     chiavi.push_back(nullptr);
     valori.push_back(nullptr);
     // Exactly what the parameters say: never a second try with less security.
-    PGconn* db = f.PQconnectdbParams(chiavi.data(), valori.data(), 0);
-    if (!db || f.PQstatus(db) != CONNECTION_OK) {
+    PGconn* db = nullptr;
+    attendi_server([&] {
+        db = f.PQconnectdbParams(chiavi.data(), valori.data(), 0);
+        if (db && f.PQstatus(db) == CONNECTION_OK) return;
         const std::string dettaglio = senza_a_capo(db ? f.PQerrorMessage(db) : "memoria esaurita");
         // Closed before the program's own look, which may meet a server that serves one at a
         // time.
         if (db) f.PQfinish(db);
+        db = nullptr;
         errore = con_dettaglio("Impossibile collegarsi al database condiviso: " +
                                    diagnosi_connessione(*parametri) + ".",
                                dettaglio);
-        return nullptr;
-    }
+    });
+    if (!db) return nullptr;
     // The server's notices ("table already exists, skipping") are not the user's business.
     f.PQsetNoticeProcessor(
         db, [](void*, const char*) {}, nullptr);
@@ -189,34 +192,15 @@ ConnessionePg::ConnessionePg(pg_conn* connessione, const FunzioniPg& funzioni)
     : connessione_(connessione), f_(funzioni),
       attesa_(std::chrono::milliseconds(ATTESA_RISPOSTA_MS)) {}
 
-namespace {
-
-std::mutex attesa_mutex;
-AttesaServer& attesa_server() {
-    static AttesaServer attesa;
-    return attesa;
-}
-
-void segnala_attesa(std::chrono::milliseconds trascorso, bool finita) {
-    AttesaServer attesa;
-    {
-        std::lock_guard lock(attesa_mutex);
-        attesa = attesa_server();
-    }
-    if (attesa) attesa(trascorso, finita);
-}
-
-} // namespace
-
-void imposta_attesa_server(AttesaServer attesa) {
-    std::lock_guard lock(attesa_mutex);
-    attesa_server() = std::move(attesa);
-}
-
 std::optional<std::string> ConnessionePg::attendi_risposta() {
+    std::optional<std::string> scaduta;
+    attendi_server([&] { scaduta = attendi_fino_al_limite(); });
+    return scaduta;
+}
+
+std::optional<std::string> ConnessionePg::attendi_fino_al_limite() {
     using namespace std::chrono;
     const auto inizio = steady_clock::now();
-    bool segnalata = false;
     std::optional<std::string> scaduta;
     while (f_.PQconsumeInput(connessione_) && f_.PQisBusy(connessione_)) {
         const auto trascorso = duration_cast<milliseconds>(steady_clock::now() - inizio);
@@ -232,14 +216,9 @@ std::optional<std::string> ConnessionePg::attendi_risposta() {
                       ": la connessione è stata chiusa e l'operazione non è stata eseguita";
             break;
         }
-        if (trascorso.count() > 0) {
-            segnala_attesa(trascorso, false);
-            segnalata = true;
-        }
         pollfd p{f_.PQsocket(connessione_), POLLIN, 0};
         ::poll(&p, 1, 50);
     }
-    if (segnalata) segnala_attesa(duration_cast<milliseconds>(steady_clock::now() - inizio), true);
     return scaduta;
 }
 

@@ -7,7 +7,6 @@
 #include "dati/database.h"
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,18 +46,15 @@ public:
 
 private:
     ConnessionePg(pg_conn* connessione, const FunzioniPg& funzioni);
-    // Waits for the answer to the statement sent; why it gave up, when it did.
+    // Waits for the answer to the statement sent, through the program's hook for waits; why it
+    // gave up, when it did.
     std::optional<std::string> attendi_risposta();
+    std::optional<std::string> attendi_fino_al_limite();
 
     pg_conn* connessione_;
     const FunzioniPg& f_;
     std::optional<std::chrono::milliseconds> attesa_;
 };
-
-// Called about every 50 ms while a statement waits for the server, with the time waited so far,
-// and once more when the answer came (`finita`): the window's thread shows the wait there.
-using AttesaServer = std::function<void(std::chrono::milliseconds trascorso, bool finita)>;
-void imposta_attesa_server(AttesaServer attesa);
 
 // The statement with "?" and "?NNN" turned into "$n" and "$NNN", outside quoted texts, quoted
 // names and comments.

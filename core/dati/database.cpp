@@ -1,6 +1,7 @@
 #include "dati/database.h"
 
 #include "calcolo/utils.h"
+#include "dati/attesa_del_server.h"
 #include "dati/connessione.h"
 #include "dati/controllo_valori.h"
 #include "dati/creazione_tabelle.h"
@@ -46,6 +47,10 @@ RisultatoQuery fallita(std::string messaggio) {
     r.errore = std::move(messaggio);
     return r;
 }
+
+// A statement asked for by something the window handled while it waited for the server.
+constexpr const char* SERVER_OCCUPATO =
+    "il database condiviso sta ancora rispondendo a un'altra operazione: riprova tra poco";
 
 constexpr const char* TESTO_CON_NUL =
     "un testo contiene il carattere nullo (codice 0), che non si può salvare: toglilo e riprova";
@@ -198,6 +203,7 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
     // no view can show. Refused on both, whatever the statement.
     for (const Value& v : params)
         if (v.e_testo() && v.testo().find('\0') != std::string::npos) return fallita(TESTO_CON_NUL);
+    if (in_attesa_del_server()) return fallita(SERVER_OCCUPATO);
     std::unique_lock<std::mutex> in_turno;
     if (!condivisa) in_turno = std::unique_lock(turno);
     if (sul_server()) {
@@ -229,6 +235,13 @@ namespace {
 
 // The shared connection of this thread, its transaction begun with `inizio`.
 void apri_condivisa(const char* inizio, bool scrittura) {
+    if (in_attesa_del_server()) {
+        // Neither begun nor holding the turn, which the wait's own statement holds: each
+        // statement of it then says why.
+        stampa_errore(SERVER_OCCUPATO);
+        condivisa = Condivisa{{}, {}, scrittura};
+        return;
+    }
     Condivisa c{std::unique_lock(turno), {}, scrittura};
     if (sul_server()) {
         const auto errore = inizia_sul_server(scrittura);

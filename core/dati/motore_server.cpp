@@ -1,5 +1,6 @@
 #include "dati/motore_server.h"
 
+#include "dati/attesa_del_server.h"
 #include "dati/connessione_pg.h"
 #include "dati/server.h"
 
@@ -154,8 +155,12 @@ std::optional<std::string> termina_sul_server(bool conferma) {
     const bool fallita = s.connessione->transazione_fallita();
     const bool commit = conferma && !fallita;
     const auto fine = s.connessione->esegui(commit ? "COMMIT" : "ROLLBACK");
-    if (!fine.ok && commit && transazione && !s.connessione->viva())
-        return esito_del_commit_perso(s, *transazione);
+    if (!fine.ok && commit && transazione && !s.connessione->viva()) {
+        // Up to ten seconds of new connections and pauses, all of it one wait.
+        std::optional<std::string> esito;
+        attendi_server([&] { esito = esito_del_commit_perso(s, *transazione); });
+        return esito;
+    }
     if (!fine.ok) return fine.errore;
     if (conferma && fallita) return "la transazione è stata annullata dopo un errore";
     return std::nullopt;

@@ -1,7 +1,9 @@
 #include "App.h"
 #include "EditWindow.h"
+#include "attesa_server.h"
 #include "come_utente.h"
 #include "dati/connessione_pg.h"
+#include "dati/database.h"
 #include "impostazioni_database.h"
 #include "motori.h"
 #include "portachiavi_finto.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
@@ -497,8 +500,9 @@ private slots:
         usa_database_condiviso(test::ServerPostgres::avviato().uri());
     }
 
-    // A save across a slow link: the window shows that it waits for the server, repainted while
-    // it waits, and takes the note and the wait cursor away once the answer came.
+    // A save across a slow link: the window's thread keeps serving its timers while the server is
+    // awaited on a worker, shows that it waits, refuses the store to what runs meanwhile and
+    // serves it after, and takes the note and the wait cursor away once the answer came.
     void un_attesa_lunga_si_vede() {
         const test::MotoreDiProva server(test::Motore::server);
         test::Programma p;
@@ -515,9 +519,29 @@ private slots:
         auto* nota = p.app->findChild<QLabel*>(QStringLiteral("attesaServer"));
         QVERIFY(nota);
         QVERIFY(nota->text().isEmpty());
-        proxy.ritardo(std::chrono::milliseconds(400));
+        struct {
+            bool nota = false;
+            bool cursore = false;
+            std::string rifiuto;
+            bool servito_subito = false;
+            bool servito = false;
+        } durante;
+        QTimer::singleShot(500, p.app.get(), [&] {
+            durante.nota = nota->isVisible();
+            durante.cursore = QApplication::overrideCursor() != nullptr;
+            durante.rifiuto = _execute_query("SELECT COUNT(*) FROM clienti").errore;
+            quando_libero(p.app.get(), [&] { durante.servito = true; });
+            durante.servito_subito = durante.servito;
+        });
+        proxy.ritardo(std::chrono::milliseconds(700));
         test::clicca(modulo->pulsante_salva());
         proxy.ritardo(std::chrono::milliseconds(0));
+        QVERIFY(durante.nota);
+        QVERIFY(durante.cursore);
+        QVERIFY2(durante.rifiuto.find("sta ancora rispondendo") != std::string::npos,
+                 durante.rifiuto.c_str());
+        QVERIFY(!durante.servito_subito);
+        QTRY_VERIFY(durante.servito);
         QVERIFY2(
             nota->text().startsWith(QStringLiteral("Attendo la risposta del database condiviso")),
             qPrintable(nota->text()));

@@ -1,12 +1,13 @@
 // The shared database's connection against the tests' own PostgreSQL server: statements written
 // as for the file, values bound and never spliced into the text, results in the file's storage
 // classes.
+#include "dati/attesa_del_server.h"
 #include "dati/connessione_pg.h"
 #include "proxy_pg.h"
 #include "server_postgres.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace corvello;
 
@@ -151,19 +152,25 @@ TEST_F(ConnessionePgTest, IRifiutiDelServerInItaliano) {
 }
 
 // A server that stops answering without closing the connection: the statement gives up after the
-// connection's limit, says so in Italian, and leaves the connection closed; meanwhile the hook
-// of the waiting thread is called again and again, and once at the end.
+// connection's limit, says so in Italian, and leaves the connection closed. The wait goes through
+// the program's hook, which runs it on a worker here, the asking thread counted as waiting.
 TEST(ConnessionePgMuta, UnServerCheTaceNonBloccaPerSempre) {
     test::ProxyPg proxy(test::ServerPostgres::avviato().presa());
     std::string errore;
     const auto db = ConnessionePg::apri(proxy.connessione(), errore);
     ASSERT_TRUE(db) << errore;
     ASSERT_TRUE(db->esegui("SELECT 1").ok);
-    std::vector<std::chrono::milliseconds> attese;
-    int finite = 0;
-    imposta_attesa_server([&](std::chrono::milliseconds trascorso, bool finita) {
-        attese.push_back(trascorso);
-        finite += finita;
+    int attese = 0;
+    bool in_attesa = false;
+    std::thread::id dove;
+    imposta_attesa_server([&](const std::function<void()>& attesa) {
+        ++attese;
+        in_attesa = in_attesa_del_server();
+        std::thread lavoratore([&] {
+            dove = std::this_thread::get_id();
+            attesa();
+        });
+        lavoratore.join();
     });
     db->limita_attesa(std::chrono::milliseconds(1000));
     proxy.muto(true);
@@ -179,9 +186,10 @@ TEST(ConnessionePgMuta, UnServerCheTaceNonBloccaPerSempre) {
     EXPECT_GE(durata, std::chrono::milliseconds(1000));
     EXPECT_LT(durata, std::chrono::seconds(5));
     EXPECT_FALSE(db->viva());
-    EXPECT_GT(attese.size(), 5u);
-    EXPECT_TRUE(std::is_sorted(attese.begin(), attese.end()));
-    EXPECT_EQ(finite, 1);
+    EXPECT_EQ(attese, 1);
+    EXPECT_TRUE(in_attesa);
+    EXPECT_FALSE(in_attesa_del_server());
+    EXPECT_NE(dove, std::this_thread::get_id());
 }
 
 // A server that is not there is told in Italian, with the library's reason.
