@@ -85,7 +85,8 @@ QString etichetta(Voce voce) {
 
 // After a save the archive shows the quote written.
 VistaPreventivatore::Azioni azioni_preventivatore(App& app) {
-    return {[&app](std::int64_t salvato) { app.mostra_archivio_di_nuovo(salvato); }};
+    return {[&app](std::int64_t salvato) { app.mostra_archivio_di_nuovo(salvato); },
+            [&app](std::int64_t id) { app.riapri_preventivo(id); }};
 }
 
 } // namespace
@@ -303,6 +304,18 @@ void App::mostra_preventivatore(const Row& preventivo) {
                                          content_frame_));
 }
 
+void App::riapri_preventivo(std::int64_t id) {
+    const auto preventivo = get_preventivo_completo(id);
+    if (!preventivo) {
+        interazione_->errore(this, QStringLiteral("Errore"),
+                             QStringLiteral("Impossibile leggere il preventivo #%1: %2")
+                                 .arg(id)
+                                 .arg(QString::fromStdString(ultimo_errore_database())));
+        return;
+    }
+    mostra_preventivatore(*preventivo);
+}
+
 void App::duplica_preventivo(const Row& preventivo) {
     // What the job was, without what made it that quote: its key, number, date and state.
     Row copia;
@@ -345,9 +358,11 @@ void App::mostra_fatture_di_nuovo(std::int64_t scritto) {
 void App::mostra_editor_fattura(const DatiFattura& dati, std::optional<std::int64_t> id) {
     pulisci_contenuto();
     evidenzia_bottone(etichetta(Voce::fatture));
-    mostra_vista(new VistaFattura(
-        *interazione_, {[this](std::int64_t scritto) { mostra_fatture_di_nuovo(scritto); }}, dati,
-        id, content_frame_));
+    mostra_vista(
+        new VistaFattura(*interazione_,
+                         {[this](std::int64_t scritto) { mostra_fatture_di_nuovo(scritto); },
+                          [this](std::int64_t rileggere) { apri_fattura(rileggere); }},
+                         dati, id, content_frame_));
 }
 
 void App::apri_fattura(std::int64_t id) {

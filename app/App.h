@@ -59,6 +59,8 @@ public:
     void mostra_preventivatore();
     // The editor filled with an archive row.
     void mostra_preventivatore(const Row& preventivo);
+    // The stored quote `id` read again into the editor, in place of the one on screen.
+    void riapri_preventivo(std::int64_t id);
     // The editor filled with the fields of `preventivo` (an archive row), as a new quote.
     void duplica_preventivo(const Row& preventivo);
     void mostra_archivio();

@@ -2,6 +2,7 @@
 
 #include "Interazione.h"
 #include "SceltaProtetta.h"
+#include "dati/confronto_record.h"
 #include "parole.h"
 #include "schermo.h"
 
@@ -172,9 +173,10 @@ void EditWindow::update_data() {
     }
     Row valori = std::get<Row>(std::move(esito));
     if (id_ && conferma_) {
-        auto da_scrivere = conferma_(this, valori);
-        if (!da_scrivere) return;
-        valori = std::move(*da_scrivere);
+        Unione unione = conferma_(this, valori);
+        if (unione.scelta == SceltaUnione::ricarica) mostra_valori(unione.valori, valori);
+        if (unione.scelta != SceltaUnione::sovrascrivi) return;
+        valori = std::move(unione.valori);
     }
     const Esito scritto = update_callback_(id_, valori);
     if (!scritto.ok) {
@@ -182,6 +184,19 @@ void EditWindow::update_data() {
         return;
     }
     accept();
+}
+
+void EditWindow::mostra_valori(const Row& mostrare, const Row& raccolti) {
+    for (const FieldSpec& campo : fields_) {
+        const Value* valore = mostrare.find(campo.chiave);
+        if (!valore || stesso_valore(*valore, raccolti[campo.chiave])) continue;
+        QWidget* input = entry(campo.chiave);
+        if (auto* scelta = qobject_cast<SceltaProtetta*>(input))
+            scelta->mostra_valore(testo_iniziale(*valore));
+        else if (auto* riga = qobject_cast<QLineEdit*>(input))
+            riga->setText(testo_iniziale(*valore));
+        iniziali_.ricorda_campo(input);
+    }
 }
 
 void EditWindow::delete_data() {

@@ -7,6 +7,7 @@
 #include "dati/valore.h"
 #include "modifiche.h"
 #include "modulo.h"
+#include "views/record_aperto.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,9 +33,9 @@ public:
     using UpdateCallback = std::function<Esito(std::optional<std::int64_t>, const Row&)>;
     using DeleteCallback = std::function<Esito(std::int64_t)>;
     // Asked over the form before a stored record is written, with the values collected: the
-    // values to write (another workstation's changes merged in), or nothing, which writes
-    // nothing and leaves the form as the user filled it.
-    using ConfermaScrittura = std::function<std::optional<Row>(QWidget* modulo, const Row& valori)>;
+    // values to write (another workstation's changes merged in), or the values to show instead,
+    // or nothing to do, which leaves the form as the user filled it.
+    using ConfermaScrittura = std::function<Unione(QWidget* modulo, const Row& valori)>;
 
     // Builds and shows the form, modal and above `owner`, and returns at once. The form deletes
     // itself when closed.
@@ -59,6 +60,9 @@ private:
     void create_fields(QWidget* area);
     QString testo_di(const FieldSpec& campo) const;
     std::optional<QString> testo_acquisizione() const;
+    // Fills the fields whose value in `mostrare` differs from `raccolti` with it, as stored
+    // values, not as changes of the user's.
+    void mostra_valori(const Row& mostrare, const Row& raccolti);
 
     Interazione& interazione_;
     Row data_;

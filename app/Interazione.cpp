@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 namespace corvello {
 
@@ -42,6 +44,23 @@ bool InterazioneQt::chiedi(QWidget* padre, const QString& titolo, const QString&
     // Every question guards data: a stray Enter keeps things as they are.
     domanda.setDefaultButton(QMessageBox::No);
     return domanda.exec() == QMessageBox::Yes;
+}
+
+int InterazioneQt::scegli_tra(QWidget* padre, const QString& titolo, const QString& testo,
+                              const QStringList& scelte) {
+    QMessageBox domanda(QMessageBox::Question, titolo, testo, QMessageBox::NoButton, padre);
+    domanda.setTextFormat(Qt::PlainText);
+    std::vector<QAbstractButton*> pulsanti;
+    for (qsizetype i = 0; i < scelte.size(); ++i)
+        pulsanti.push_back(domanda.addButton(
+            scelte[i], i + 1 == scelte.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    // As every question guarding data: a stray Enter, or Esc, keeps things as they are.
+    domanda.setDefaultButton(static_cast<QPushButton*>(pulsanti.back()));
+    domanda.setEscapeButton(pulsanti.back());
+    domanda.exec();
+    const auto scelto = std::find(pulsanti.begin(), pulsanti.end(), domanda.clickedButton());
+    return scelto == pulsanti.end() ? static_cast<int>(scelte.size()) - 1
+                                    : static_cast<int>(scelto - pulsanti.begin());
 }
 
 QString InterazioneQt::scegli_file(QWidget* padre, const QString& titolo, const QString& filtro) {

@@ -6,6 +6,7 @@
 #include "dati/esito.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,10 @@ public:
     virtual void errore(QWidget* padre, const QString& titolo, const QString& testo) = 0;
     // true for yes.
     virtual bool chiedi(QWidget* padre, const QString& titolo, const QString& testo) = 0;
+    // A question answered by one of `scelte` (the buttons' texts, in order): the index chosen.
+    // The last one keeps things as they are: it is the default, and closing the box chooses it.
+    virtual int scegli_tra(QWidget* padre, const QString& titolo, const QString& testo,
+                           const QStringList& scelte) = 0;
     // The chosen file's path, or an empty text when the user cancels. `filtro` names the file
     // type, e.g. "Database SQLite (*.db)".
     virtual QString scegli_file(QWidget* padre, const QString& titolo, const QString& filtro) = 0;
@@ -50,6 +55,8 @@ public:
     void avvisa(QWidget* padre, const QString& titolo, const QString& testo) override;
     void errore(QWidget* padre, const QString& titolo, const QString& testo) override;
     bool chiedi(QWidget* padre, const QString& titolo, const QString& testo) override;
+    int scegli_tra(QWidget* padre, const QString& titolo, const QString& testo,
+                   const QStringList& scelte) override;
     QString scegli_file(QWidget* padre, const QString& titolo, const QString& filtro) override;
     QString scegli_file_da_salvare(QWidget* padre, const QString& titolo, const QString& proposto,
                                    const QString& filtro) override;

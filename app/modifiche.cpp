@@ -32,6 +32,15 @@ void TestiIniziali::ricorda(const std::vector<QWidget*>& campi) {
         testi_.emplace_back(campo, testo_campo(campo));
 }
 
+void TestiIniziali::ricorda_campo(QWidget* campo) {
+    for (auto& [w, testo] : testi_)
+        if (w == campo) {
+            testo = testo_campo(campo);
+            return;
+        }
+    testi_.emplace_back(campo, testo_campo(campo));
+}
+
 bool TestiIniziali::cambiati() const {
     return std::any_of(testi_.begin(), testi_.end(), [](const auto& coppia) {
         return coppia.first && testo_campo(coppia.first) != coppia.second;

@@ -31,6 +31,8 @@ class TestiIniziali {
 public:
     // Takes the inputs' texts as they are now.
     void ricorda(const std::vector<QWidget*>& campi);
+    // Takes `campo`'s text as it is now, the others' kept.
+    void ricorda_campo(QWidget* campo);
     bool cambiati() const;
     // What `campo` showed when remembered; empty for an input not remembered.
     QString iniziale(const QWidget* campo) const;

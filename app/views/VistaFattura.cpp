@@ -382,7 +382,15 @@ void VistaFattura::salva() {
     const auto dati = raccogli();
     if (!dati) return;
     if (id_) {
-        if (!aperto_.puo_salvare(this, interazione_)) return;
+        switch (aperto_.puo_salvare(this, interazione_)) {
+        case SceltaUnione::sovrascrivi:
+            break;
+        case SceltaUnione::ricarica:
+            azioni_.ricarica(*id_);
+            return;
+        case SceltaUnione::annulla:
+            return;
+        }
         const auto esito = aperto_.scrivi([&] { return update_fattura(*id_, *dati); });
         if (!esito) {
             interazione_.avvisa(this, TITOLO_MODIFICATO_ALTROVE, MODIFICATO_ADESSO);

@@ -33,6 +33,8 @@ public:
     struct Azioni {
         // After a save: the document written, by its id.
         std::function<void(std::int64_t)> salvata;
+        // After "Ricarica": the document as stored now shown in place of this editor.
+        std::function<void(std::int64_t)> ricarica;
     };
     // `dati` fills the editor: a new document prefilled by the caller, or the stored one whose
     // id is `id_esistente`.

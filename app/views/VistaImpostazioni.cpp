@@ -557,28 +557,36 @@ bool VistaImpostazioni::salva_azienda() {
         valori.set(colonna, valore);
     valori.set("giorni_lavorativi_annui", Value(static_cast<std::int64_t>(*giorni)));
     valori.set("costo_carburante_l", Value(*carburante));
-    const auto unite = aperto_.unisci(window(), interazione_, valori, etichetta_azienda);
-    if (!unite) return false;
-    for (const auto& [colonna, valore] : *unite) {
+    const Unione unione = aperto_.unisci(window(), interazione_, valori, etichetta_azienda);
+    if (unione.scelta == SceltaUnione::annulla) return false;
+    const bool ricarica = unione.scelta == SceltaUnione::ricarica;
+    for (const auto& [colonna, valore] : unione.valori) {
         if (stesso_valore(valore, valori[colonna])) continue;
         const QString mostrato = testo(testo_valore(valore));
+        QWidget* campo = nullptr;
         if (dati.has(colonna)) {
             dati.set(colonna, valore);
-            entry(colonna)->setText(mostrato);
+            campo = entry(colonna);
         } else if (fiscali->riga.has(colonna)) {
             fiscali->riga.set(colonna, valore);
-            if (colonna == "regime_fiscale")
+            if (colonna == "regime_fiscale") {
                 regime_->setCurrentIndex(std::max(0, regime_->findData(mostrato)));
-            else
-                entries_fiscali_.at(colonna)->setText(mostrato);
+                campo = regime_;
+            } else {
+                campo = entries_fiscali_.at(colonna);
+            }
         } else if (colonna == "giorni_lavorativi_annui" && valore.e_numero()) {
             giorni = valore.numero();
-            giorni_->setText(mostrato);
+            campo = giorni_;
         } else if (colonna == "costo_carburante_l" && valore.e_numero()) {
             carburante = valore.numero();
-            carburante_->setText(mostrato);
+            campo = carburante_;
         }
+        if (auto* riga = qobject_cast<QLineEdit*>(campo)) riga->setText(mostrato);
+        // What "Ricarica" shows is stored, not a change of the user's.
+        if (campo && ricarica) iniziali_.ricorda_campo(campo);
     }
+    if (ricarica) return false;
     QStringList problemi;
     const Esito password = applica_password_account(dati, *azioni_.portachiavi, password_mostrata_);
     if (password.ok)

@@ -341,7 +341,15 @@ void VistaPreventivatore::salva_preventivo() {
 void VistaPreventivatore::aggiorna_preventivo(std::int64_t id) {
     const auto dati = _raccogli_dati_preventivo();
     if (!dati) return;
-    if (!aperto_.puo_salvare(this, interazione_)) return;
+    switch (aperto_.puo_salvare(this, interazione_)) {
+    case SceltaUnione::sovrascrivi:
+        break;
+    case SceltaUnione::ricarica:
+        azioni_.ricarica(id);
+        return;
+    case SceltaUnione::annulla:
+        return;
+    }
     const auto esito = aperto_.scrivi([&] { return update_preventivo(id, *dati); });
     if (!esito) {
         interazione_.avvisa(this, TITOLO_MODIFICATO_ALTROVE, MODIFICATO_ADESSO);

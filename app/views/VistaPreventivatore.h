@@ -33,6 +33,8 @@ public:
     struct Azioni {
         // After a save: the quote written, by its id.
         std::function<void(std::int64_t)> salvato;
+        // After "Ricarica": the quote as stored now shown in place of this editor.
+        std::function<void(std::int64_t)> ricarica;
     };
     // `preventivo` is an archive row to edit, a row without an id whose fields fill a new quote
     // (a copy), or nothing for an empty new quote.

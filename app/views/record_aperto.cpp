@@ -10,6 +10,13 @@ namespace corvello {
 
 namespace {
 
+// A value as the question names it: a decimal with the comma, as the user reads it.
+QString testo_per_domanda(const Value& valore) {
+    QString testo = testo_iniziale(valore);
+    if (valore.e_reale()) testo.replace(QLatin1Char('.'), QLatin1Char(','));
+    return testo;
+}
+
 // The same for a form: an empty entry is what a value never given shows.
 bool stesso_nel_modulo(const Value& a, const Value& b) {
     auto vuoto = [](const Value& v) { return v.e_nullo() || (v.e_testo() && v.testo().empty()); };
@@ -44,26 +51,30 @@ void RecordAperto::prendi(const Stato& stato) {
         letta_collegata_.set(colonna, valore);
 }
 
-bool RecordAperto::puo_salvare(QWidget* padre, Interazione& interazione) {
-    if (!tabella_) return true;
+SceltaUnione RecordAperto::puo_salvare(QWidget* padre, Interazione& interazione) {
+    if (!tabella_) return SceltaUnione::sovrascrivi;
     const auto ora = modificato_altrove();
-    if (!ora) return true;
-    if (!interazione.chiedi(padre, TITOLO_MODIFICATO_ALTROVE,
-                            TESTO_MODIFICATO_ALTROVE +
-                                QStringLiteral(" dopo che l'hai aperto.\nSovrascrivere le sue "
-                                               "modifiche con le tue?")))
-        return false;
+    if (!ora) return SceltaUnione::sovrascrivi;
+    const auto scelta = static_cast<SceltaUnione>(interazione.scegli_tra(
+        padre, TITOLO_MODIFICATO_ALTROVE,
+        TESTO_MODIFICATO_ALTROVE +
+            QStringLiteral(" dopo che l'hai aperto.\nSovrascrivi: salva il tuo, al posto del suo."
+                           "\nRicarica: mostra il suo, lasciando perdere le tue modifiche."
+                           "\nAnnulla: torna alle tue modifiche, senza salvare."),
+        SCELTE_MODIFICATO_ALTROVE));
     // The user overwrites the record as the question found it, not a change made meanwhile.
-    prendi(*ora);
-    return true;
+    if (scelta == SceltaUnione::sovrascrivi) prendi(*ora);
+    return scelta;
 }
 
-std::optional<Row> RecordAperto::unisci(QWidget* padre, Interazione& interazione, const Row& valori,
-                                        const std::function<QString(std::string_view)>& etichetta) {
-    if (!tabella_) return valori;
+Unione RecordAperto::unisci(QWidget* padre, Interazione& interazione, const Row& valori,
+                            const std::function<QString(std::string_view)>& etichetta) {
+    if (!tabella_) return {SceltaUnione::sovrascrivi, valori};
     const auto ora = modificato_altrove();
-    if (!ora) return valori;
+    if (!ora) return {SceltaUnione::sovrascrivi, valori};
     Row da_scrivere = valori;
+    // The same, with the other workstation's value in each field both changed.
+    Row suoi = valori;
     QStringList stessi_campi;
     // `vista` is the record as the user last knew it: as filled, or as a question showed it.
     auto confronta = [&](const Row& riempita, const Row& vista, const Row& adesso) {
@@ -73,26 +84,48 @@ std::optional<Row> RecordAperto::unisci(QWidget* padre, Interazione& interazione
             if (stesso_nel_modulo(mio, riempita[colonna])) {
                 // Left alone here: the other workstation's value, whatever it is.
                 if (!stesso_valore(altrui, riempita[colonna])) da_scrivere.set(colonna, altrui);
+                if (!stesso_valore(altrui, riempita[colonna])) suoi.set(colonna, altrui);
             } else if (!stesso_nel_modulo(altrui, vista[colonna]) &&
-                       !stesso_nel_modulo(mio, altrui))
+                       !stesso_nel_modulo(mio, altrui)) {
                 stessi_campi << QStringLiteral("«%1»: tuo «%2», dell'altra postazione «%3»")
-                                    .arg(etichetta(colonna), testo_iniziale(mio),
-                                         testo_iniziale(altrui));
+                                    .arg(etichetta(colonna), testo_per_domanda(mio),
+                                         testo_per_domanda(altrui));
+                suoi.set(colonna, altrui);
+            }
         }
     };
     confronta(riempita_, istantanea_, ora->riga);
     confronta(riempita_collegata_, letta_collegata_, ora->collegata);
-    if (!stessi_campi.isEmpty() &&
-        !interazione.chiedi(padre, TITOLO_MODIFICATO_ALTROVE,
-                            TESTO_MODIFICATO_ALTROVE +
-                                QStringLiteral(" dopo che l'hai aperto, negli stessi campi che "
-                                               "hai cambiato tu:\n") +
-                                stessi_campi.join(QLatin1Char('\n')) +
-                                QStringLiteral("\nSovrascrivere quei campi con i tuoi valori? "
-                                               "Gli altri suoi cambiamenti restano.")))
-        return std::nullopt;
-    prendi(*ora);
-    return da_scrivere;
+    const SceltaUnione scelta =
+        stessi_campi.isEmpty()
+            ? SceltaUnione::sovrascrivi
+            : static_cast<SceltaUnione>(interazione.scegli_tra(
+                  padre, TITOLO_MODIFICATO_ALTROVE,
+                  TESTO_MODIFICATO_ALTROVE +
+                      QStringLiteral(" dopo che l'hai aperto, negli stessi campi che hai "
+                                     "cambiato tu:\n") +
+                      stessi_campi.join(QLatin1Char('\n')) +
+                      QStringLiteral("\nSovrascrivi: salva i tuoi valori in quei campi."
+                                     "\nRicarica: mostra i suoi, senza salvare."
+                                     "\nAnnulla: torna al modulo, senza salvare."
+                                     "\nGli altri suoi cambiamenti restano in ogni caso."),
+                  SCELTE_MODIFICATO_ALTROVE));
+    switch (scelta) {
+    case SceltaUnione::sovrascrivi:
+        prendi(*ora);
+        return {scelta, std::move(da_scrivere)};
+    case SceltaUnione::ricarica:
+        // The form shows the record as stored now, but for the fields only the user changed:
+        // those are the user's changes still to save.
+        prendi(*ora);
+        riempita_ = ora->riga;
+        for (const auto& [colonna, valore] : ora->collegata)
+            riempita_collegata_.set(colonna, valore);
+        return {scelta, std::move(suoi)};
+    case SceltaUnione::annulla:
+        break;
+    }
+    return {SceltaUnione::annulla, {}};
 }
 
 std::optional<Esito> RecordAperto::scrivi(const std::function<Esito()>& scrittura) const {

@@ -6,6 +6,7 @@
 #include "dati/schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +21,19 @@ class Interazione;
 inline const QString TITOLO_MODIFICATO_ALTROVE = QStringLiteral("Record modificato");
 inline const QString TESTO_MODIFICATO_ALTROVE =
     QStringLiteral("Il record è stato modificato da un'altra postazione");
+// The question's answers, in the order of its buttons; the last keeps the form as it is.
+enum class SceltaUnione { sovrascrivi, ricarica, annulla };
+inline const QStringList SCELTE_MODIFICATO_ALTROVE = {
+    QStringLiteral("Sovrascrivi"), QStringLiteral("Ricarica"), QStringLiteral("Annulla")};
+
+// What a save does after comparing with the record as stored now.
+struct Unione {
+    SceltaUnione scelta = SceltaUnione::sovrascrivi;
+    // To write, with another workstation's changes merged in; for `ricarica`, what the form
+    // shows now: the other workstation's values where both changed a field, nothing written.
+    Row valori;
+};
+
 // The write refused because another workstation changed the record after the question.
 inline const QString MODIFICATO_ADESSO =
     QStringLiteral("Il record è stato modificato da un'altra postazione proprio ora: nulla è "
@@ -43,18 +57,20 @@ public:
                  LetturaCollegata collegata = {})
         : RecordAperto(descrizione(tabella), id, letta, std::move(collegata)) {}
 
-    // Whether the save may go on: nobody changed the row, or it is gone (the write then says
-    // so), or the read failed (the write tells the same failure), or the user agreed to
-    // overwrite another's change, asked over `padre`; the row as the question found it is then
-    // what the write compares with.
-    bool puo_salvare(QWidget* padre, Interazione& interazione);
+    // Whether the save may go on (`sovrascrivi`): nobody changed the row, or it is gone (the
+    // write then says so), or the read failed (the write tells the same failure), or the user
+    // chose to overwrite another's change, asked over `padre`; the row as the question found it
+    // is then what the write compares with. With `ricarica` the caller shows the record as
+    // stored now, read again.
+    SceltaUnione puo_salvare(QWidget* padre, Interazione& interazione);
     // The values a form writes (column → value), merged with what another workstation changed
     // since the form was filled: a column only it changed keeps its value, one only this form
     // changed is written; where both changed one column to different values the user is asked
-    // over `padre`, each named by `etichetta` with both values, and a yes writes this form's.
-    // Nothing when the user said no. The row as found is what the write then compares with.
-    std::optional<Row> unisci(QWidget* padre, Interazione& interazione, const Row& valori,
-                              const std::function<QString(std::string_view)>& etichetta);
+    // over `padre`, each named by `etichetta` with both values: "Sovrascrivi" writes this
+    // form's, "Ricarica" shows the other's in those fields and writes nothing. The row as found
+    // is what the next write compares with.
+    Unione unisci(QWidget* padre, Interazione& interazione, const Row& valori,
+                  const std::function<QString(std::string_view)>& etichetta);
     // `scrittura`, after a last comparison in the same transaction; nothing, and nothing
     // written, when another workstation changed the record since `puo_salvare`.
     std::optional<Esito> scrivi(const std::function<Esito()>& scrittura) const;

@@ -14,8 +14,8 @@
 namespace corvello::test {
 
 struct Chiamata {
-    // "informa", "avvisa", "errore", "chiedi", "scegli_file", "scegli_file_da_salvare",
-    // "scegli_cartella", "apri_file"
+    // "informa", "avvisa", "errore", "chiedi", "scegli_tra", "scegli_file",
+    // "scegli_file_da_salvare", "scegli_cartella", "apri_file"
     QString tipo;
     QString titolo;
     QString testo;
@@ -39,6 +39,13 @@ public:
         if (mentre_chiede) std::exchange(mentre_chiede, {})();
         return prendi(risposte, false);
     }
+    // Answers from `scelte`, the last choice (the one that keeps things) when none is left.
+    int scegli_tra(QWidget*, const QString& titolo, const QString& testo,
+                   const QStringList& possibili) override {
+        chiamate.push_back({QStringLiteral("scegli_tra"), titolo, testo});
+        if (mentre_chiede) std::exchange(mentre_chiede, {})();
+        return prendi(scelte, static_cast<int>(possibili.size()) - 1);
+    }
     QString scegli_file(QWidget*, const QString& titolo, const QString& filtro) override {
         chiamate.push_back({QStringLiteral("scegli_file"), titolo, filtro});
         return prendi(file_scelti, QString());
@@ -60,6 +67,7 @@ public:
 
     std::vector<Chiamata> chiamate;
     std::deque<bool> risposte;
+    std::deque<int> scelte;
     std::function<void()> mentre_chiede;
     std::deque<QString> file_scelti;
     Esito esito_apertura{true, {}};

@@ -66,7 +66,7 @@ struct Programma : test::Programma {
                            .orologio = test::oggi_fisso,
                            .finestra = test::Avvio::Finestra::attiva}) {}
 
-    std::vector<test::Chiamata> domande() const { return chiamate({"chiedi"}); }
+    std::vector<test::Chiamata> domande() const { return chiamate({"scegli_tra"}); }
 };
 
 // Opens card `riga` of the register or archive on screen from the keyboard, as Enter does.
@@ -217,22 +217,23 @@ class TestAltrePostazioni : public QObject {
 private slots:
     // The user types a change while another workstation changes another field of the same
     // record: a register's form keeps both without a question; the quote's editor asks, and the
-    // answer decides whose change stays.
+    // answer decides whose change stays, or shows the quote as stored now.
     void unSalvataggioSuUnRecordCambiatoAltroveChiede_data() {
-        aggiungi_tipi({QStringLiteral("no"), QStringLiteral("sì")});
+        aggiungi_tipi(SCELTE_MODIFICATO_ALTROVE);
     }
     void unSalvataggioSuUnRecordCambiatoAltroveChiede() {
         QFETCH(int, tipo);
         QFETCH(QString, modo);
         const Tipo& t = tipi()[static_cast<std::size_t>(tipo)];
-        const bool si = modo == QStringLiteral("sì");
+        const auto scelta = static_cast<SceltaUnione>(SCELTE_MODIFICATO_ALTROVE.indexOf(modo));
+        const bool si = scelta == SceltaUnione::sovrascrivi;
         Programma p;
         const Value prima = t.letto()[t.colonna_altrui];
         QPointer<QWidget> modulo = t.apri(p);
         QVERIFY(modulo);
         t.scrivi_altrove(Row{{t.colonna_altrui, t.valore_altrui}});
         test::digita(t.campo(modulo), digitato(t, 1));
-        p.interazione->risposte = {si};
+        p.interazione->scelte = {static_cast<int>(scelta)};
         QTest::mouseClick(t.salva(modulo), Qt::LeftButton);
         test::assesta();
 
@@ -250,7 +251,16 @@ private slots:
                      QStringLiteral("Il record è stato modificato da un'altra postazione")),
                  qPrintable(domande[0].testo));
         const Row ora = t.letto();
-        if (si) {
+        if (scelta == SceltaUnione::ricarica) {
+            // Nothing written; the editor shows the quote as stored, nothing left to save.
+            QCOMPARE(ora[t.colonna_altrui], t.valore_altrui);
+            QVERIFY(QString::fromStdString(ora.testo(t.colonna_utente)) != digitato(t, 1));
+            auto* nuovo = qobject_cast<VistaPreventivatore*>(p.app->vista());
+            QVERIFY(nuovo && nuovo != modulo);
+            QCOMPARE(testo_di(t.campo(nuovo)), QString::fromStdString(ora.testo(t.colonna_utente)));
+            QVERIFY(!nuovo->ha_modifiche());
+            QVERIFY(p.chiamate({"errore", "avvisa"}).empty());
+        } else if (si) {
             // The user's form, whole, is what the store holds now.
             QCOMPARE(QString::fromStdString(ora.testo(t.colonna_utente)), digitato(t, 1));
             QCOMPARE(ora[t.colonna_altrui], prima);
@@ -280,7 +290,7 @@ private slots:
         test::digita(t.campo(modulo), digitato(t, 1));
         const Value ancora = t.valore_altrui.e_testo() ? Value("ancora@pec.it") : Value(777.0);
         p.interazione->mentre_chiede = [&] { t.scrivi_altrove(Row{{t.colonna_altrui, ancora}}); };
-        p.interazione->risposte = {true};
+        p.interazione->scelte = {0};
         QTest::mouseClick(t.salva(modulo), Qt::LeftButton);
         test::assesta();
 
@@ -295,7 +305,7 @@ private slots:
 
         // Saved again: the newer change is in another field, which a register's form keeps
         // without asking; the quote's editor asks again.
-        p.interazione->risposte = {true};
+        p.interazione->scelte = {0};
         QTest::mouseClick(t.salva(modulo), Qt::LeftButton);
         test::assesta();
         QCOMPARE(p.domande().size(), std::size_t{t.unisce() ? 1u : 2u});
@@ -304,21 +314,22 @@ private slots:
     }
 
     // Both workstations changed the same field of a register's record: the question names it
-    // with both values; yes writes the user's, no keeps the other's and the form; the other's
-    // change to another field stays either way.
+    // with both values; "Sovrascrivi" writes the user's, "Annulla" keeps the other's and the
+    // form, "Ricarica" shows the other's in that field and writes nothing, and the next save
+    // writes without a question; the other's change to another field stays in every case.
     void loStessoCampoCambiatoInDueChiede_data() {
         QTest::addColumn<int>("tipo");
-        QTest::addColumn<bool>("si");
+        QTest::addColumn<int>("scelta");
         for (std::size_t i = 0; i < tipi().size(); ++i)
             if (tipi()[i].unisce())
-                for (bool si : {false, true})
-                    QTest::newRow(
-                        qPrintable(QStringLiteral("%1, %2").arg(tipi()[i].nome, si ? "sì" : "no")))
-                        << static_cast<int>(i) << si;
+                for (int scelta = 0; scelta < 3; ++scelta)
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                        tipi()[i].nome, SCELTE_MODIFICATO_ALTROVE[scelta])))
+                        << static_cast<int>(i) << scelta;
     }
     void loStessoCampoCambiatoInDueChiede() {
         QFETCH(int, tipo);
-        QFETCH(bool, si);
+        QFETCH(int, scelta);
         const Tipo& t = tipi()[static_cast<std::size_t>(tipo)];
         Programma p;
         QPointer<QWidget> modulo = t.apri(p);
@@ -327,7 +338,7 @@ private slots:
         t.scrivi_nel_campo_utente(altrui);
         t.scrivi_altrove(Row{{t.colonna_altrui, t.valore_altrui}});
         test::digita(t.campo(modulo), digitato(t, 1));
-        p.interazione->risposte = {si};
+        p.interazione->scelte = {scelta};
         QTest::mouseClick(t.salva(modulo), Qt::LeftButton);
         test::assesta();
 
@@ -341,13 +352,30 @@ private slots:
         QCOMPARE(testo.count(QStringLiteral("dell'altra postazione «")), 1);
         const Row ora = t.letto();
         QCOMPARE(ora[t.colonna_altrui], t.valore_altrui);
-        if (si) {
+        switch (static_cast<SceltaUnione>(scelta)) {
+        case SceltaUnione::sovrascrivi:
             QCOMPARE(QString::fromStdString(ora.testo(t.colonna_utente)), digitato(t, 1));
             QVERIFY(!aperto(modulo));
-        } else {
+            break;
+        case SceltaUnione::annulla:
             QCOMPARE(ora[t.colonna_utente], altrui);
             QVERIFY(aperto(modulo));
             QCOMPARE(testo_di(t.campo(modulo)), digitato(t, 1));
+            break;
+        case SceltaUnione::ricarica:
+            QCOMPARE(ora[t.colonna_utente], altrui);
+            QVERIFY(aperto(modulo));
+            QCOMPARE(testo_di(t.campo(modulo)), QString::fromStdString(altrui.testo()));
+            // Nothing of the user's left to save: the form closes on a save without a
+            // question, the record as the other workstation left it.
+            QTest::mouseClick(t.salva(modulo), Qt::LeftButton);
+            test::assesta();
+            QCOMPARE(p.domande().size(), std::size_t{1});
+            QVERIFY(!aperto(modulo));
+            QCOMPARE(t.letto()[t.colonna_utente], altrui);
+            QCOMPARE(t.letto()[t.colonna_altrui], t.valore_altrui);
+            QVERIFY(p.chiamate({"errore", "avvisa"}).empty());
+            break;
         }
     }
 

@@ -196,30 +196,30 @@ private slots:
         altrove.righe[0].prezzo_centesimi = 55500;
         QVERIFY(update_fattura(id, altrove).ok);
         test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Trasporto urgente"));
-        p.interazione->risposte = {false};
+        p.interazione->scelte = {2};
         QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
-        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{1});
-        QVERIFY(p.chiamate({"chiedi"})[0].testo.startsWith(
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{1});
+        QVERIFY(p.chiamate({"scegli_tra"})[0].testo.startsWith(
             QStringLiteral("Il record è stato modificato da un'altra postazione")));
         QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto"));
         QCOMPARE(get_fattura(id)->dati.righe[0].prezzo_centesimi, 55500);
 
-        p.interazione->risposte = {true};
+        p.interazione->scelte = {0};
         QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
         QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto urgente"));
         QCOMPARE(get_fattura(id)->dati.righe[0].prezzo_centesimi, 100000);
         // Saved again without another writer: no question.
         test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Trasporto espresso"));
         QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
-        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{2});
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{2});
         QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto espresso"));
 
         // Sent from another workstation: the yes cannot change it any more.
         QVERIFY(update_stato_fattura(id, INVIATA).ok);
         test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Troppo tardi"));
-        p.interazione->risposte = {true};
+        p.interazione->scelte = {0};
         QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
-        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{3});
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{3});
         QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto espresso"));
         QVERIFY(p.errori().back().contains(QStringLiteral("è già stato inviato")));
     }

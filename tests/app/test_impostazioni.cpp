@@ -370,7 +370,7 @@ private slots:
         update_dati_fiscali_azienda({{"comune", "Bergamo"}});
         p.scrivi("email", QStringLiteral("ufficio@nuova.it"));
         QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
-        QVERIFY2(p.chiamate({"chiedi"}).empty(), qPrintable(p.scatole().join('\n')));
+        QVERIFY2(p.chiamate({"scegli_tra"}).empty(), qPrintable(p.scatole().join('\n')));
         QCOMPARE(get_azienda()->testo("email"), std::string("ufficio@nuova.it"));
         QCOMPARE(get_azienda()->testo("telefono"), std::string("02 999"));
         QCOMPARE(get_azienda()->testo("indirizzo"), std::string("Via Altrove 9"));
@@ -382,10 +382,10 @@ private slots:
 
         update_azienda({{"indirizzo", "Via Altrove 10"}});
         p.scrivi("indirizzo", QStringLiteral("Via Nuova 1"));
-        p.interazione->risposte = {false};
+        p.interazione->scelte = {2};
         QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
-        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{1});
-        const QString domanda = p.chiamate({"chiedi"})[0].testo;
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{1});
+        const QString domanda = p.chiamate({"scegli_tra"})[0].testo;
         QVERIFY2(domanda.startsWith(
                      QStringLiteral("Il record è stato modificato da un'altra postazione")),
                  qPrintable(domanda));
@@ -394,15 +394,33 @@ private slots:
                  qPrintable(domanda));
         QCOMPARE(get_azienda()->testo("indirizzo"), std::string("Via Altrove 10"));
 
-        p.interazione->risposte = {true};
+        p.interazione->scelte = {0};
         QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
-        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{2});
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{2});
         QCOMPARE(get_azienda()->testo("indirizzo"), std::string("Via Nuova 1"));
         QCOMPARE(get_azienda()->testo("telefono"), std::string("02 999"));
         p.scrivi("indirizzo", QStringLiteral("Via Nuova 2"));
         QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
-        QCOMPARE(p.chiamate({"chiedi"}).size(), std::size_t{2});
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{2});
         QCOMPARE(get_azienda()->testo("indirizzo"), std::string("Via Nuova 2"));
+
+        // "Ricarica": the other's value in the field both changed, nothing written, the next
+        // save without a question; a decimal named with the comma.
+        update_impostazioni(240, 2.35);
+        test::scrivi(p.vista()->costo_carburante(), QStringLiteral("1,85"));
+        p.interazione->scelte = {1};
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{3});
+        const QString numeri = p.chiamate({"scegli_tra"})[2].testo;
+        QVERIFY2(numeri.contains(QStringLiteral("tuo «1,85», dell'altra postazione «2,35»")),
+                 qPrintable(numeri));
+        QCOMPARE(get_impostazioni()->numero("costo_carburante_l"), 2.35);
+        QCOMPARE(p.vista()->costo_carburante()->text(), QStringLiteral("2.35"));
+        QVERIFY(!p.vista()->ha_modifiche());
+        QTest::mouseClick(p.vista()->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{3});
+        QCOMPARE(get_impostazioni()->numero("costo_carburante_l"), 2.35);
+        QVERIFY(p.chiamate({"errore", "avvisa"}).empty());
     }
 
     // The next transmission number is the exports' to move: a save with the field untouched

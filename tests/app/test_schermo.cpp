@@ -251,6 +251,33 @@ private slots:
             QTest::keyClick(scatola, Qt::Key_Return);
         });
         QVERIFY(!InterazioneQt().chiedi(nullptr, QStringLiteral("Conferma"), testo));
+
+        // A question with choices of its own: Enter and Esc keep things as they are (the last
+        // choice), a click chooses its button.
+        const QStringList scelte = {QStringLiteral("Sovrascrivi"), QStringLiteral("Ricarica"),
+                                    QStringLiteral("Annulla")};
+        const std::pair<std::function<void(QMessageBox*)>, int> modi[] = {
+            {[](QMessageBox* s) { QTest::keyClick(s, Qt::Key_Return); }, 2},
+            {[](QMessageBox* s) { QTest::keyClick(s, Qt::Key_Escape); }, 2},
+            {[](QMessageBox* s) {
+                 for (QAbstractButton* b : s->buttons())
+                     if (b->text() == QStringLiteral("Ricarica"))
+                         QTest::mouseClick(b, Qt::LeftButton);
+             },
+             1},
+        };
+        for (const auto& [risponde, atteso] : modi) {
+            QTimer::singleShot(0, [&] {
+                auto* scatola = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(scatola);
+                QCOMPARE(scatola->textFormat(), Qt::PlainText);
+                QCOMPARE(scatola->buttons().size(), 3);
+                risponde(scatola);
+            });
+            QCOMPARE(InterazioneQt().scegli_tra(nullptr, QStringLiteral("Record modificato"), testo,
+                                                scelte),
+                     atteso);
+        }
     }
 
     // Painted cards (registers, archive) and widget cards (routes, costs, revenues) share one
