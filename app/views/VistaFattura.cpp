@@ -32,6 +32,15 @@ QString da(std::string_view t) {
     return QString::fromUtf8(t.data(), qsizetype(t.size()));
 }
 
+// The fields merged with another workstation's change, as the question names them.
+QString etichetta_da_unire(std::string_view colonna) {
+    if (colonna == "data") return QStringLiteral("Data");
+    if (colonna == "id_cliente") return QStringLiteral("Cliente");
+    if (colonna == "modalita_pagamento") return QStringLiteral("Pagamento");
+    if (colonna == "scadenza") return QStringLiteral("Scadenza");
+    return QStringLiteral("Righe");
+}
+
 QString giorno(const std::chrono::year_month_day& g) {
     return QString::fromStdString(formatta_giorno(g));
 }
@@ -377,20 +386,73 @@ std::optional<DatiFattura> VistaFattura::raccogli() {
     return d;
 }
 
+QString VistaFattura::leggibile(std::string_view colonna, const Value& valore) const {
+    const std::string testo = testo_valore(valore);
+    if ((colonna == "data" || colonna == "scadenza") && testo.size() == 10)
+        return da(testo.substr(8, 2) + "/" + testo.substr(5, 2) + "/" + testo.substr(0, 4));
+    if (colonna == "id_cliente" && valore.e_intero())
+        for (const auto& [nome, id] : clienti_)
+            if (id == valore.intero()) return nome;
+    if (colonna == "modalita_pagamento")
+        for (const ModalitaPagamento& m : modalita_pagamento())
+            if (m.codice == testo) return da(m.descrizione);
+    return da(testo);
+}
+
+void VistaFattura::mostra_scritta(const DatiFattura& raccolta, const DatiFattura& scritta) {
+    if (scritta.id_cliente != raccolta.id_cliente)
+        for (const auto& [nome, id] : clienti_)
+            if (id == scritta.id_cliente) cliente_->mostra_valore(nome);
+    if (scritta.data != raccolta.data) data_->setText(giorno(scritta.data));
+    if (scritta.modalita_pagamento != raccolta.modalita_pagamento) {
+        const QString codice = da(scritta.modalita_pagamento);
+        if (pagamento_->findData(codice) < 0) pagamento_->addItem(codice, codice);
+        pagamento_->setCurrentIndex(pagamento_->findData(codice));
+    }
+    if (scritta.scadenza != raccolta.scadenza)
+        scadenza_->setText(scritta.scadenza ? giorno(*scritta.scadenza) : QString());
+    if (righe_in_breve(scritta.righe) == righe_in_breve(raccolta.righe)) return;
+    for (RigaFatturaModificabile* r : righe()) {
+        elenco_righe_->removeWidget(r);
+        r->hide();
+        r->deleteLater();
+    }
+    for (const RigaFattura& r : scritta.righe)
+        aggiungi_riga(r);
+    ordina_tabulazione();
+    aggiorna_totali();
+}
+
 void VistaFattura::salva() {
     if (sola_lettura_) return;
-    const auto dati = raccogli();
+    auto dati = raccogli();
     if (!dati) return;
     if (id_) {
-        switch (aperto_.puo_salvare(this, interazione_)) {
+        // Another workstation's change to a field left alone here is kept.
+        const Row miei = campi_da_unire(*dati);
+        const Unione unione = aperto_.unisci(
+            this, interazione_, miei, etichetta_da_unire,
+            [this](std::string_view colonna, const Value& v) { return leggibile(colonna, v); });
+        switch (unione.scelta) {
         case SceltaUnione::sovrascrivi:
             break;
         case SceltaUnione::ricarica:
-            azioni_.ricarica(*id_);
+            if (azioni_.ricarica) azioni_.ricarica(*id_);
             return;
         case SceltaUnione::annulla:
             return;
         }
+        std::vector<RigaFattura> righe_salvate;
+        if (unione.valori["righe"] != miei["righe"]) {
+            const auto salvata = get_fattura(*id_);
+            if (!salvata) {
+                mostra_rifiuto(interazione_, this, RIFIUTO, ultimo_errore_database());
+                return;
+            }
+            righe_salvate = salvata->dati.righe;
+        }
+        const DatiFattura raccolta = *dati;
+        dati = con_campi_uniti(raccolta, unione.valori, righe_salvate);
         const auto esito = aperto_.scrivi([&] { return update_fattura(*id_, *dati); });
         if (!esito) {
             interazione_.avvisa(this, TITOLO_MODIFICATO_ALTROVE, MODIFICATO_ADESSO);
@@ -401,6 +463,7 @@ void VistaFattura::salva() {
             return;
         }
         aperto_.salvato();
+        mostra_scritta(raccolta, *dati);
     } else {
         const Inserimento inserita = add_fattura(*dati);
         if (!inserita) {

@@ -71,6 +71,12 @@ private:
     std::optional<DatiFattura> raccogli();
     void ricorda_iniziali();
     void mostra_titolo();
+    // A merged field's value as the question shows it: a date as DD/MM/YYYY, the client by
+    // name, the payment method by its description.
+    QString leggibile(std::string_view colonna, const Value& valore) const;
+    // After a save that kept another workstation's changes: the fields where `scritta` differs
+    // from `raccolta` show the document as written.
+    void mostra_scritta(const DatiFattura& raccolta, const DatiFattura& scritta);
 
     Interazione& interazione_;
     Azioni azioni_;

@@ -345,7 +345,7 @@ void VistaPreventivatore::aggiorna_preventivo(std::int64_t id) {
     case SceltaUnione::sovrascrivi:
         break;
     case SceltaUnione::ricarica:
-        azioni_.ricarica(id);
+        if (azioni_.ricarica) azioni_.ricarica(id);
         return;
     case SceltaUnione::annulla:
         return;

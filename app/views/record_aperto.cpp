@@ -67,8 +67,13 @@ SceltaUnione RecordAperto::puo_salvare(QWidget* padre, Interazione& interazione)
     return scelta;
 }
 
-Unione RecordAperto::unisci(QWidget* padre, Interazione& interazione, const Row& valori,
-                            const std::function<QString(std::string_view)>& etichetta) {
+Unione
+RecordAperto::unisci(QWidget* padre, Interazione& interazione, const Row& valori,
+                     const std::function<QString(std::string_view)>& etichetta,
+                     const std::function<QString(std::string_view, const Value&)>& leggibile) {
+    auto mostrato = [&](std::string_view colonna, const Value& valore) {
+        return leggibile ? leggibile(colonna, valore) : testo_per_domanda(valore);
+    };
     if (!tabella_) return {SceltaUnione::sovrascrivi, valori};
     const auto ora = modificato_altrove();
     if (!ora) return {SceltaUnione::sovrascrivi, valori};
@@ -88,8 +93,8 @@ Unione RecordAperto::unisci(QWidget* padre, Interazione& interazione, const Row&
             } else if (!stesso_nel_modulo(altrui, vista[colonna]) &&
                        !stesso_nel_modulo(mio, altrui)) {
                 stessi_campi << QStringLiteral("«%1»: tuo «%2», dell'altra postazione «%3»")
-                                    .arg(etichetta(colonna), testo_per_domanda(mio),
-                                         testo_per_domanda(altrui));
+                                    .arg(etichetta(colonna), mostrato(colonna, mio),
+                                         mostrato(colonna, altrui));
                 suoi.set(colonna, altrui);
             }
         }

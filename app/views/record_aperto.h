@@ -66,11 +66,12 @@ public:
     // The values a form writes (column → value), merged with what another workstation changed
     // since the form was filled: a column only it changed keeps its value, one only this form
     // changed is written; where both changed one column to different values the user is asked
-    // over `padre`, each named by `etichetta` with both values: "Sovrascrivi" writes this
-    // form's, "Ricarica" shows the other's in those fields and writes nothing. The row as found
-    // is what the next write compares with.
+    // over `padre`, each named by `etichetta` with both values (as `leggibile` writes them, when
+    // given): "Sovrascrivi" writes this form's, "Ricarica" shows the other's in those fields and
+    // writes nothing. The row as found is what the next write compares with.
     Unione unisci(QWidget* padre, Interazione& interazione, const Row& valori,
-                  const std::function<QString(std::string_view)>& etichetta);
+                  const std::function<QString(std::string_view)>& etichetta,
+                  const std::function<QString(std::string_view, const Value&)>& leggibile = {});
     // `scrittura`, after a last comparison in the same transaction; nothing, and nothing
     // written, when another workstation changed the record since `puo_salvare`.
     std::optional<Esito> scrivi(const std::function<Esito()>& scrittura) const;

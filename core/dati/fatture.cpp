@@ -471,19 +471,56 @@ std::optional<std::string> progressivo_invio_fattura(std::int64_t id) {
 }
 
 std::optional<Row> righe_da_confrontare(std::int64_t id) {
-    const auto righe = _execute_query(
-        "SELECT posizione, descrizione, quantita, prezzo, aliquota, natura FROM righe_fatture "
-        "WHERE id_fattura = ? ORDER BY posizione",
-        {Value(id)}, Fetch::tutti);
-    if (!righe.ok) return std::nullopt;
-    // Fields and lines apart with separators that no typed text holds.
-    std::string tutte;
-    for (const Row& r : righe.righe) {
-        for (const auto& [colonna, valore] : r)
-            tutte.append(testo_valore(valore)).push_back('\x1f');
-        tutte.push_back('\x1e');
+    const auto lette =
+        _execute_query("SELECT descrizione, quantita, prezzo, aliquota, natura FROM righe_fatture "
+                       "WHERE id_fattura = ? ORDER BY posizione",
+                       {Value(id)}, Fetch::tutti);
+    if (!lette.ok) return std::nullopt;
+    LetturaControllata controllate("righe_fatture");
+    std::vector<RigaFattura> righe;
+    for (const Row& r : lette.righe)
+        righe.push_back({r.testo("descrizione"), controllate.intero(r, "quantita"),
+                         controllate.intero(r, "prezzo"), controllate.intero(r, "aliquota"),
+                         r.testo("natura")});
+    if (!controllate.ok()) return std::nullopt;
+    return Row{{"righe", Value(righe_in_breve(righe))}};
+}
+
+std::string righe_in_breve(const std::vector<RigaFattura>& righe) {
+    std::string testo;
+    for (const RigaFattura& r : righe) {
+        if (!testo.empty()) testo += "; ";
+        testo += r.descrizione + ": " + centesimi_con_virgola(r.quantita_centesimi) + " × € " +
+                 centesimi_con_virgola(r.prezzo_centesimi, true) + ", IVA " +
+                 centesimi_con_virgola(r.aliquota_centesimi) + "%";
+        if (!r.natura.empty()) testo += " " + r.natura;
     }
-    return Row{{"righe", Value(tutte)}};
+    return testo;
+}
+
+Row campi_da_unire(const DatiFattura& d) {
+    return Row{{"data", Value(giorno_iso(d.data))},
+               {"id_cliente", id_o_nullo(d.id_cliente)},
+               {"modalita_pagamento", Value(d.modalita_pagamento)},
+               {"scadenza", giorno_o_nullo(d.scadenza)},
+               {"righe", Value(righe_in_breve(d.righe))}};
+}
+
+DatiFattura con_campi_uniti(DatiFattura d, const Row& uniti,
+                            const std::vector<RigaFattura>& righe_salvate) {
+    const Row miei = campi_da_unire(d);
+    auto preso = [&](const char* colonna) -> const Value* {
+        const Value* v = uniti.find(colonna);
+        return v && *v != miei[colonna] ? v : nullptr;
+    };
+    if (const Value* v = preso("data"))
+        if (const auto giorno = leggi_giorno_iso(*v)) d.data = *giorno;
+    if (const Value* v = preso("id_cliente")) d.id_cliente = id_di(*v);
+    if (const Value* v = preso("modalita_pagamento"); v && v->e_testo())
+        d.modalita_pagamento = v->testo();
+    if (const Value* v = preso("scadenza")) d.scadenza = leggi_giorno_iso(*v);
+    if (preso("righe")) d.righe = righe_salvate;
+    return d;
 }
 
 std::optional<std::int64_t> id_fattura_del_preventivo(std::int64_t id_preventivo) {

@@ -88,6 +88,17 @@ std::string unione_fattura_preventivo();
 // the editor compares, beside the document's row, before overwriting another workstation's
 // change. Nothing when the read failed.
 std::optional<Row> righe_da_confrontare(std::int64_t id);
+// Lines as one text, whole and readable ("Trasporto: 1 × € 1000,00, IVA 22%; …"): the value
+// compared, and named in the question when both workstations changed the lines.
+std::string righe_in_breve(const std::vector<RigaFattura>& righe);
+
+// The fields of `d` an editor merges with another workstation's change, named as the stored row
+// and righe_da_confrontare name them: data, id_cliente, modalita_pagamento, scadenza, righe.
+Row campi_da_unire(const DatiFattura& d);
+// `d` with each of those fields that `uniti` holds differently taken from there; lines taken so
+// are `righe_salvate`, the stored ones.
+DatiFattura con_campi_uniti(DatiFattura d, const Row& uniti,
+                            const std::vector<RigaFattura>& righe_salvate);
 
 // The newest invoice of the quote `id`; nothing when it has none or the read failed.
 std::optional<std::int64_t> id_fattura_del_preventivo(std::int64_t id_preventivo);

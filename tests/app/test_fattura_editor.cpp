@@ -59,7 +59,9 @@ struct Programma : test::Programma {
     // The editor in a window of its own, as the main window's content area would show it.
     VistaFattura* apri(const DatiFattura& dati, std::optional<std::int64_t> id = std::nullopt) {
         vista = std::make_unique<VistaFattura>(
-            *interazione, VistaFattura::Azioni{[this](std::int64_t s) { salvate.push_back(s); }},
+            *interazione,
+            VistaFattura::Azioni{[this](std::int64_t s) { salvate.push_back(s); },
+                                 [this](std::int64_t r) { ricaricate.push_back(r); }},
             dati, id, nullptr);
         vista->resize(1040, 640);
         vista->show();
@@ -79,6 +81,7 @@ struct Programma : test::Programma {
 
     std::unique_ptr<VistaFattura> vista;
     std::vector<std::int64_t> salvate;
+    std::vector<std::int64_t> ricaricate;
 };
 
 RigaFatturaModificabile* riga(VistaFattura* v, std::size_t i) {
@@ -186,41 +189,72 @@ private slots:
     }
 
     // A line at 0 % names its nature: refused without one, then saved with N3.1.
-    // Another workstation changes a document open here: the save asks; a no keeps its change, a
-    // yes writes the editor's document whole; a document it sent meanwhile is not changed.
-    void unDocumentoCambiatoAltroveChiede() {
+    // Another workstation changes a document open here. Its change to a field the editor left
+    // alone is kept without a question and shown (the payment method, beside the editor's line);
+    // where both changed the lines the question names them with both versions: "Annulla" keeps
+    // its change, "Ricarica" asks for the stored document, "Sovrascrivi" writes the editor's
+    // lines and keeps its other changes; a document it sent meanwhile is not changed.
+    void unDocumentoCambiatoAltroveSiUnisce() {
         Programma p;
         const std::int64_t id = fattura_del(OGGI);
         VistaFattura* editor = p.apri(get_fattura(id)->dati, id);
         DatiFattura altrove = get_fattura(id)->dati;
-        altrove.righe[0].prezzo_centesimi = 55500;
+        altrove.modalita_pagamento = "MP08";
         QVERIFY(update_fattura(id, altrove).ok);
         test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Trasporto urgente"));
+        salva(editor);
+        QVERIFY(p.chiamate({"scegli_tra"}).empty());
+        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto urgente"));
+        QCOMPARE(get_fattura(id)->dati.modalita_pagamento, std::string("MP08"));
+        QCOMPARE(editor->pagamento()->currentData().toString(), QStringLiteral("MP08"));
+
+        altrove = get_fattura(id)->dati;
+        altrove.righe[0].prezzo_centesimi = 55500;
+        QVERIFY(update_fattura(id, altrove).ok);
+        test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Trasporto espresso"));
         p.interazione->scelte = {2};
-        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
+        salva(editor);
         QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{1});
-        QVERIFY(p.chiamate({"scegli_tra"})[0].testo.startsWith(
-            QStringLiteral("Il record è stato modificato da un'altra postazione")));
-        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto"));
+        const QString domanda = p.chiamate({"scegli_tra"})[0].testo;
+        QVERIFY2(domanda.startsWith(
+                     QStringLiteral("Il record è stato modificato da un'altra postazione")),
+                 qPrintable(domanda));
+        QVERIFY2(domanda.contains(QStringLiteral(
+                     "«Righe»: tuo «Trasporto espresso: 1 × € 1000,00, IVA 22%», dell'altra "
+                     "postazione «Trasporto urgente: 1 × € 555,00, IVA 22%»")),
+                 qPrintable(domanda));
+        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto urgente"));
         QCOMPARE(get_fattura(id)->dati.righe[0].prezzo_centesimi, 55500);
 
         p.interazione->scelte = {0};
-        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
-        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto urgente"));
-        QCOMPARE(get_fattura(id)->dati.righe[0].prezzo_centesimi, 100000);
-        // Saved again without another writer: no question.
-        test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Trasporto espresso"));
-        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
+        salva(editor);
         QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{2});
         QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto espresso"));
+        QCOMPARE(get_fattura(id)->dati.righe[0].prezzo_centesimi, 100000);
+        QCOMPARE(get_fattura(id)->dati.modalita_pagamento, std::string("MP08"));
+        // Saved again without another writer: no question.
+        test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Trasporto notturno"));
+        salva(editor);
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{2});
+        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto notturno"));
+        QCOMPARE(get_fattura(id)->dati.modalita_pagamento, std::string("MP08"));
 
-        // Sent from another workstation: the yes cannot change it any more.
+        // "Ricarica": nothing written, the stored document asked for in place of the editor.
+        altrove = get_fattura(id)->dati;
+        altrove.righe[0].descrizione = "Trasporto altrui";
+        QVERIFY(update_fattura(id, altrove).ok);
+        test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Trasporto mio"));
+        p.interazione->scelte = {1};
+        salva(editor);
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{3});
+        QCOMPARE(p.ricaricate, std::vector<std::int64_t>{id});
+        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto altrui"));
+
+        // Sent from another workstation: nothing of the editor's lands any more.
         QVERIFY(update_stato_fattura(id, INVIATA).ok);
         test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Troppo tardi"));
-        p.interazione->scelte = {0};
-        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
-        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{3});
-        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto espresso"));
+        salva(editor);
+        QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto altrui"));
         QVERIFY(p.errori().back().contains(QStringLiteral("è già stato inviato")));
     }
 

@@ -3,10 +3,12 @@
 // were, and the counters that a restore cannot take back.
 #include "cartella_temporanea.h"
 #include "dati/backup.h"
+#include "dati/confronto_record.h"
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
 #include "dati/ripristino.h"
+#include "dati/schema.h"
 #include "fiscale/esporta_fattura.h"
 #include "motori.h"
 
@@ -112,6 +114,41 @@ protected:
 };
 
 } // namespace
+
+// What an editor compares before overwriting another workstation's change: a stored document's
+// fields, as the editor collects them, equal the stored row and lines on either engine, so that
+// a field left alone is never taken for the user's change; the fields taken from another
+// workstation replace only themselves.
+TEST_P(Fatture, UnDocumentoSalvatoSiConfrontaConSeStesso) {
+    DatiFattura d = dati(2026y / December / 1);
+    d.scadenza = 2026y / December / 31;
+    d.righe.push_back({"Sosta; notturna: 2 × €", 250, 1999, 0, "N3.1"});
+    const auto id = *add_fattura(d);
+    const auto salvata = get_fattura(id);
+    ASSERT_TRUE(salvata);
+    const Row miei = campi_da_unire(salvata->dati);
+    const LetturaRiga letta = leggi_record(*descrizione("fatture"), id);
+    ASSERT_TRUE(letta.ok && letta.riga);
+    for (const char* colonna : {"data", "id_cliente", "modalita_pagamento", "scadenza"})
+        EXPECT_EQ(miei[colonna], (*letta.riga)[colonna]) << colonna;
+    const auto righe = righe_da_confrontare(id);
+    ASSERT_TRUE(righe);
+    EXPECT_EQ(miei["righe"], (*righe)["righe"]);
+    EXPECT_EQ(miei["righe"].testo(),
+              "Trasporto: 1 × € 1000,00, IVA 22%; Sosta; notturna: 2 × €: 2,5 × € 19,99, IVA 0% "
+              "N3.1");
+
+    Row uniti = miei;
+    uniti.set("data", Value("2026-12-02"));
+    uniti.set("righe", Value("altre"));
+    const std::vector<RigaFattura> altrui = {riga(100, 5)};
+    const DatiFattura unita = con_campi_uniti(salvata->dati, uniti, altrui);
+    EXPECT_EQ(unita.data, 2026y / December / 2);
+    EXPECT_EQ(unita.righe.size(), 1u);
+    EXPECT_EQ(unita.righe[0].prezzo_centesimi, 5);
+    EXPECT_EQ(unita.scadenza, d.scadenza);
+    EXPECT_EQ(unita.id_cliente, d.id_cliente);
+}
 
 // Numbers count from 1 in each year of the document's date; a deleted draft's number is not
 // given again; the list shows the newest first, with the amounts the lines make.
