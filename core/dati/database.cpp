@@ -186,7 +186,13 @@ struct Condivisa {
     bool scrittura = false;
     // On the server: whether the transaction began.
     bool sul_server = false;
+    // Why the transaction did not begin, which each of its statements then reports.
+    std::string non_aperta;
 };
+
+RisultatoQuery transazione_non_aperta(const Condivisa& c) {
+    return fallita(c.non_aperta.empty() ? "la transazione non è stata aperta" : c.non_aperta);
+}
 thread_local std::optional<Condivisa> condivisa;
 
 Connessione apri_per_leggere(int flag, std::string& errore) {
@@ -208,7 +214,7 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
     if (!condivisa) in_turno = std::unique_lock(turno);
     if (sul_server()) {
         if (condivisa && condivisa->scrittura && !condivisa->sul_server)
-            return fallita("la transazione non è stata aperta");
+            return transazione_non_aperta(*condivisa);
         RisultatoQuery r = esegui_sul_server(query, params, fetch);
         if (!r.ok) return fallita(std::move(r.errore));
         return r;
@@ -217,8 +223,7 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
     std::string errore;
     Connessione propria;
     sqlite3* db = condivisa ? condivisa->db.get() : nullptr;
-    if (!db && condivisa && condivisa->scrittura)
-        return fallita("la transazione non è stata aperta");
+    if (!db && condivisa && condivisa->scrittura) return transazione_non_aperta(*condivisa);
     if (!db) {
         propria = apri_per_leggere(flag, errore);
         if (!propria) return fallita(errore);
@@ -239,13 +244,16 @@ void apri_condivisa(const char* inizio, bool scrittura) {
         // Neither begun nor holding the turn, which the wait's own statement holds: each
         // statement of it then says why.
         stampa_errore(SERVER_OCCUPATO);
-        condivisa = Condivisa{{}, {}, scrittura};
+        condivisa = Condivisa{{}, {}, scrittura, false, SERVER_OCCUPATO};
         return;
     }
-    Condivisa c{std::unique_lock(turno), {}, scrittura};
+    Condivisa c{std::unique_lock(turno), {}, scrittura, false, {}};
     if (sul_server()) {
         const auto errore = inizia_sul_server(scrittura);
-        if (errore) stampa_errore(*errore);
+        if (errore) {
+            stampa_errore(*errore);
+            c.non_aperta = *errore;
+        }
         c.sul_server = !errore;
         condivisa = std::move(c);
         return;
@@ -253,9 +261,11 @@ void apri_condivisa(const char* inizio, bool scrittura) {
     std::string errore;
     c.db = apri_per_leggere(SQLITE_OPEN_READWRITE, errore);
     if (c.db && sqlite3_exec(c.db.get(), inizio, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        stampa_errore(sqlite3_errmsg(c.db.get()));
+        errore = sqlite3_errmsg(c.db.get());
+        stampa_errore(errore);
         c.db.reset();
     }
+    if (!c.db) c.non_aperta = errore;
     condivisa = std::move(c);
 }
 

@@ -1,6 +1,7 @@
 #include "dati/diagnosi_connessione.h"
 
 #include "dati/libreria_ssl.h"
+#include "dati/risposta_all_avvio.h"
 
 #include <arpa/inet.h>
 #include <array>
@@ -13,8 +14,10 @@
 #include <netdb.h>
 #include <openssl/x509_vfy.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace corvello {
@@ -82,32 +85,108 @@ bool e_indirizzo_ip(const std::string& host) {
            ::inet_pton(AF_INET6, host.c_str(), buffer.data()) == 1;
 }
 
-// The certificate's verification as the engine of TLS reports it: X509_V_OK, or why not.
-std::optional<long> verifica_certificato(int fd, const std::string& host,
-                                         const std::string& autorita, bool nome) {
-    const LibreriaSsl& libreria = libreria_ssl();
-    if (!libreria.funzioni) return std::nullopt;
-    const FunzioniSsl& f = *libreria.funzioni;
-    const std::unique_ptr<SSL_CTX, decltype(f.SSL_CTX_free)> contesto(
-        f.SSL_CTX_new(f.TLS_client_method()), f.SSL_CTX_free);
-    if (!contesto ||
-        f.SSL_CTX_load_verify_locations(contesto.get(), autorita.c_str(), nullptr) != 1)
-        return X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY;
-    const std::unique_ptr<SSL, decltype(f.SSL_free)> tls(f.SSL_new(contesto.get()), f.SSL_free);
-    if (!tls || f.SSL_set_fd(tls.get(), fd) != 1) return std::nullopt;
-    if (nome) {
-        if (e_indirizzo_ip(host))
-            f.X509_VERIFY_PARAM_set1_ip_asc(f.SSL_get0_param(tls.get()), host.c_str());
-        else
-            f.SSL_set1_host(tls.get(), host.c_str());
+// A TLS session of the program's own on a connected socket: the certificate's verification as
+// the engine of TLS reports it, then the start-up message through it.
+class SessioneTls {
+public:
+    // The handshake; false when it could not be made.
+    bool avvia(int fd, const std::string& host, const std::string& autorita, bool nome) {
+        const LibreriaSsl& libreria = libreria_ssl();
+        if (!libreria.funzioni) return false;
+        f_ = &*libreria.funzioni;
+        contesto_ = {f_->SSL_CTX_new(f_->TLS_client_method()), f_->SSL_CTX_free};
+        if (!contesto_) return false;
+        autorita_letta_ =
+            f_->SSL_CTX_load_verify_locations(contesto_.get(), autorita.c_str(), nullptr) == 1;
+        tls_ = {f_->SSL_new(contesto_.get()), f_->SSL_free};
+        if (!tls_ || f_->SSL_set_fd(tls_.get(), fd) != 1) return false;
+        if (nome) {
+            if (e_indirizzo_ip(host))
+                f_->X509_VERIFY_PARAM_set1_ip_asc(f_->SSL_get0_param(tls_.get()), host.c_str());
+            else
+                f_->SSL_set1_host(tls_.get(), host.c_str());
+        }
+        // The name the server's certificate is asked for, as libpq asks it.
+        f_->SSL_ctrl(tls_.get(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                     const_cast<char*>(host.c_str()));
+        // Without a verifying callback the handshake goes through whatever the certificate, and
+        // the result tells why it would not be trusted.
+        return f_->SSL_connect(tls_.get()) == 1;
     }
-    // The name the server's certificate is asked for, as libpq asks it.
-    f.SSL_ctrl(tls.get(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
-               const_cast<char*>(host.c_str()));
-    // Without a verifying callback the handshake goes through whatever the certificate, and the
-    // result tells why it would not be trusted.
-    if (f.SSL_connect(tls.get()) != 1) return std::nullopt;
-    return f.SSL_get_verify_result(tls.get());
+    // X509_V_OK, or why the certificate would not be trusted.
+    long verifica() const {
+        return autorita_letta_ ? f_->SSL_get_verify_result(tls_.get())
+                               : X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY;
+    }
+    CanaleAvvio canale() {
+        return {[this](const std::string& dati) {
+                    return f_->SSL_write(tls_.get(), dati.data(), static_cast<int>(dati.size())) ==
+                           static_cast<int>(dati.size());
+                },
+                [this](char* dove, std::size_t quanti) {
+                    while (quanti > 0) {
+                        const int letti = f_->SSL_read(tls_.get(), dove, static_cast<int>(quanti));
+                        if (letti <= 0) return false;
+                        dove += letti;
+                        quanti -= static_cast<std::size_t>(letti);
+                    }
+                    return true;
+                }};
+    }
+
+private:
+    const FunzioniSsl* f_ = nullptr;
+    std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> contesto_{nullptr, nullptr};
+    std::unique_ptr<SSL, void (*)(SSL*)> tls_{nullptr, nullptr};
+    bool autorita_letta_ = false;
+};
+
+CanaleAvvio canale_semplice(int fd) {
+    return {[fd](const std::string& dati) {
+                return ::send(fd, dati.data(), dati.size(), MSG_NOSIGNAL) ==
+                       static_cast<ssize_t>(dati.size());
+            },
+            [fd](char* dove, std::size_t quanti) {
+                while (quanti > 0) {
+                    const ssize_t letti = ::recv(fd, dove, quanti, 0);
+                    if (letti <= 0) return false;
+                    dove += letti;
+                    quanti -= static_cast<std::size_t>(letti);
+                }
+                return true;
+            }};
+}
+
+// A connection to the server's socket on this PC, with the connection's wait on reads.
+int collega_localmente(const std::filesystem::path& presa) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un indirizzo{};
+    indirizzo.sun_family = AF_UNIX;
+    const std::string percorso = presa.string();
+    if (percorso.size() >= sizeof indirizzo.sun_path) {
+        ::close(fd);
+        return -1;
+    }
+    std::memcpy(indirizzo.sun_path, percorso.c_str(), percorso.size() + 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&indirizzo), sizeof indirizzo) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval attesa{ATTESA_CONNESSIONE_S, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &attesa, sizeof attesa);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &attesa, sizeof attesa);
+    return fd;
+}
+
+// The user and the database a connection asks for, as libpq fills them in when not given.
+std::pair<std::string, std::string> utente_e_database(const ParametriConnessione& parametri) {
+    std::string utente = valore_parametro(parametri, "user");
+    if (utente.empty())
+        if (const passwd* p = ::getpwuid(::geteuid())) utente = p->pw_name;
+    std::string database = valore_parametro(parametri, "dbname");
+    if (database.empty()) database = utente;
+    return {utente, database};
 }
 
 std::string certificato_non_valido(long codice, const std::string& host) {
@@ -135,6 +214,12 @@ std::string certificato_non_valido(long codice, const std::string& host) {
 } // namespace
 
 std::string diagnosi_connessione(const ParametriConnessione& parametri) {
+    const auto [utente, database] = utente_e_database(parametri);
+    // What the server answers to a start-up: why it refused, from the code it gives.
+    auto dal_server = [&](const CanaleAvvio& canale) {
+        return motivo_dalla_risposta(risposta_all_avvio(canale, utente, database), database,
+                                     ACCESSO_RIFIUTATO);
+    };
     std::string host = valore_parametro(parametri, "host");
     host = host.substr(0, host.find(','));
     std::string porta = valore_parametro(parametri, "port");
@@ -147,7 +232,10 @@ std::string diagnosi_connessione(const ParametriConnessione& parametri) {
         std::error_code ec;
         if (!std::filesystem::exists(presa, ec))
             return "il server non è in esecuzione su questo PC (manca «" + presa.string() + "»)";
-        return ACCESSO_RIFIUTATO;
+        const Presa locale(collega_localmente(presa));
+        if (locale.fd() < 0)
+            return "il server su questo PC non accetta connessioni (su «" + presa.string() + "»)";
+        return dal_server(canale_semplice(locale.fd()));
     }
     const Presa presa(collega(host, porta));
     if (presa.fd() < 0)
@@ -166,14 +254,16 @@ std::string diagnosi_connessione(const ParametriConnessione& parametri) {
                            "è stata mandata: chiedi all'amministratore di attivare la "
                            "cifratura (ssl = on), oppure, se il server è in una rete locale "
                            "fidata, spunta «Rete locale fidata: connessione non cifrata»"
-                         : ACCESSO_RIFIUTATO;
-    if (!modo.starts_with("verify-")) return ACCESSO_RIFIUTATO;
+                         : dal_server(canale_semplice(presa.fd()));
     const std::string autorita = valore_parametro(parametri, "sslrootcert");
-    const auto verificato = verifica_certificato(
-        presa.fd(), host, autorita.empty() ? AUTORITA_DI_SISTEMA : autorita, modo == "verify-full");
-    if (!verificato) return "la connessione cifrata con il server non si è potuta stabilire";
-    if (*verificato != X509_V_OK) return certificato_non_valido(*verificato, host);
-    return ACCESSO_RIFIUTATO;
+    SessioneTls tls;
+    if (!tls.avvia(presa.fd(), host, autorita.empty() ? AUTORITA_DI_SISTEMA : autorita,
+                   modo == "verify-full"))
+        return "la connessione cifrata con il server non si è potuta stabilire";
+    if (modo.starts_with("verify-"))
+        if (const long verificato = tls.verifica(); verificato != X509_V_OK)
+            return certificato_non_valido(verificato, host);
+    return dal_server(tls.canale());
 }
 
 } // namespace corvello

@@ -13,7 +13,8 @@ const LibreriaSsl& libreria_ssl() {
                    CORVELLO_RISOLVI(SSL_free) && CORVELLO_RISOLVI(SSL_set_fd) &&
                    CORVELLO_RISOLVI(SSL_set1_host) && CORVELLO_RISOLVI(SSL_get0_param) &&
                    CORVELLO_RISOLVI(X509_VERIFY_PARAM_set1_ip_asc) && CORVELLO_RISOLVI(SSL_ctrl) &&
-                   CORVELLO_RISOLVI(SSL_connect) && CORVELLO_RISOLVI(SSL_get_verify_result);
+                   CORVELLO_RISOLVI(SSL_connect) && CORVELLO_RISOLVI(SSL_get_verify_result) &&
+                   CORVELLO_RISOLVI(SSL_write) && CORVELLO_RISOLVI(SSL_read);
 #undef CORVELLO_RISOLVI
         });
     return libreria;

@@ -1,6 +1,7 @@
 // The TLS library (OpenSSL's libssl), loaded only to tell why a connection to the shared server
 // failed: a handshake of the program's own says whether the server's certificate is trusted, for
-// which name, and why not, as a code rather than a sentence.
+// which name, and why not, as a code rather than a sentence, and carries the start-up message
+// whose answer says why the server refused.
 #pragma once
 
 #include "dati/libreria_dinamica.h"
@@ -24,6 +25,8 @@ struct FunzioniSsl {
     decltype(&::SSL_ctrl) SSL_ctrl;
     decltype(&::SSL_connect) SSL_connect;
     decltype(&::SSL_get_verify_result) SSL_get_verify_result;
+    decltype(&::SSL_write) SSL_write;
+    decltype(&::SSL_read) SSL_read;
 };
 
 using LibreriaSsl = LibreriaCaricata<FunzioniSsl>;

@@ -3,6 +3,7 @@
 // classes.
 #include "dati/attesa_del_server.h"
 #include "dati/connessione_pg.h"
+#include "dati/risposta_all_avvio.h"
 #include "proxy_pg.h"
 #include "server_postgres.h"
 
@@ -199,4 +200,74 @@ TEST(ConnessionePgAssente, UnServerCheNonCeLoDice) {
         "postgresql:///corvello?host=/nessuna/cartella&user=corvello&connect_timeout=2", errore);
     EXPECT_FALSE(db);
     EXPECT_EQ(errore.rfind("Impossibile collegarsi al database condiviso: ", 0), 0u) << errore;
+}
+
+// Why a server refused a connection, from the code of its answer to the start-up: a server
+// starting up, full, without the database, closed to this user, or asking for a password.
+TEST(RispostaAllAvvio, IlCodiceDelServerDiceIlMotivo) {
+    const auto errore = [](const std::string& codice) {
+        std::string corpo = "SFATAL";
+        corpo.push_back('\0');
+        corpo += "C" + codice;
+        corpo.push_back('\0');
+        corpo += "Mtesto che cambia con la lingua";
+        corpo.push_back('\0');
+        corpo.push_back('\0');
+        return corpo;
+    };
+    const auto messaggio = [](char tipo, const std::string& corpo) {
+        std::string m(1, tipo);
+        const auto n = static_cast<std::uint32_t>(corpo.size() + 4);
+        for (int s : {24, 16, 8, 0})
+            m.push_back(static_cast<char>((n >> s) & 0xff));
+        return m + corpo;
+    };
+    const std::string md5 = std::string("\0\0\0\x05", 4) + "salt";
+    const std::string ok = std::string("\0\0\0\0", 4);
+    const std::string rifiutato = "accesso rifiutato";
+    const std::pair<std::string, std::string> casi[] = {
+        {messaggio('E', errore("57P03")), "il server si sta avviando o si sta fermando"},
+        {messaggio('E', errore("53300")), "il server ha già tutte le connessioni"},
+        {messaggio('E', errore("3D000")), "sul server non c'è il database «ditta»"},
+        {messaggio('E', errore("28000")), "il server non accetta questo utente da questo PC"},
+        {messaggio('E', errore("28P01")), rifiutato},
+        {messaggio('R', md5), rifiutato},
+        {messaggio('R', ok) + messaggio('S', std::string("a\0b\0", 4)) + messaggio('Z', "I"),
+         "ora risponde: riprova"},
+        {messaggio('R', ok) + messaggio('E', errore("3D000")), "non c'è il database «ditta»"},
+        {"", "il server ha chiuso la connessione senza dire perché"},
+        {messaggio('E', std::string(70000, 'x')), "senza dire perché"},
+    };
+    for (const auto& [risposta, atteso] : casi) {
+        std::string mandato;
+        std::size_t letti = 0;
+        const CanaleAvvio canale{[&](const std::string& dati) {
+                                     mandato += dati;
+                                     return true;
+                                 },
+                                 [&](char* dove, std::size_t quanti) {
+                                     if (letti + quanti > risposta.size()) return false;
+                                     risposta.copy(dove, quanti, letti);
+                                     letti += quanti;
+                                     return true;
+                                 }};
+        const std::string motivo =
+            motivo_dalla_risposta(risposta_all_avvio(canale, "mario", "ditta"), "ditta", rifiutato);
+        EXPECT_NE(motivo.find(atteso), std::string::npos) << atteso << " → " << motivo;
+        // Protocol 3.0, the user and the database.
+        EXPECT_EQ(mandato.substr(4, 4), std::string("\0\x03\0\0", 4));
+        EXPECT_NE(mandato.find(std::string("user\0mario\0database\0ditta\0\0", 26)),
+                  std::string::npos);
+    }
+}
+
+// A database that is not on the server is named, from the server's own code.
+TEST(ConnessionePgAssente, UnDatabaseCheNonCeLoNomina) {
+    std::string errore;
+    const std::string uri = test::ServerPostgres::avviato().uri();
+    const auto db = ConnessionePg::apri(
+        uri.substr(0, uri.find('?')) + "_nessuno" + uri.substr(uri.find('?')), errore);
+    EXPECT_FALSE(db);
+    EXPECT_NE(errore.find("sul server non c'è il database «corvello_nessuno»"), std::string::npos)
+        << errore;
 }

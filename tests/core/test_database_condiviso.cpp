@@ -448,6 +448,21 @@ TEST(ServerConTls, VerificatoSempre) {
         EXPECT_NE(errore.find("\nDettaglio tecnico: "), std::string::npos) << errore;
     }
 
+    // A database that is not there, asked for through the encrypted link: named, as the server's
+    // code says, not taken for a wrong password.
+    {
+        ServerCondiviso s;
+        s.host = "localhost";
+        s.porta = server.porta();
+        s.database = "nessuno";
+        s.utente = "corvello";
+        s.certificato_ca = ca;
+        std::string errore;
+        EXPECT_FALSE(ConnessionePg::apri(stringa_connessione(s), errore));
+        EXPECT_NE(errore.find("sul server non c'è il database «nessuno»"), std::string::npos)
+            << errore;
+    }
+
     // The server stops offering encryption: reached only on the user's word.
     {
         auto [db, errore] = collega("localhost", ca);

@@ -6,6 +6,8 @@
 #                                        PORTA it also listens on 127.0.0.1:PORTA with TLS, its
 #                                        certificate for "localhost" signed by CARTELLA/cert/ca.pem
 #                                        (tests/servizi/certificati.sh)
+#   postgres.sh riavvia CARTELLA fast|immediate   stops it as asked (immediate: as a crash would)
+#                                        and starts it again with the same options
 #   postgres.sh ferma CARTELLA
 set -eu
 # The tools run as "nobody" start in the caller's folder, which may be closed to it.
@@ -41,11 +43,15 @@ avvia)
     come "$bin/createdb" -h "$cartella" -p "$porta" -U corvello corvello
     echo "postgresql:///corvello?host=$cartella&port=$porta&user=corvello"
     ;;
+riavvia)
+    come "$bin/pg_ctl" -D "$cartella/dati" -l "$cartella/server.log" -m "$3" -w -t 60 \
+        restart >/dev/null
+    ;;
 ferma)
     come "$bin/pg_ctl" -D "$cartella/dati" -m immediate -w stop >/dev/null 2>&1 || true
     ;;
 *)
-    echo "uso: postgres.sh avvia|ferma CARTELLA" >&2
+    echo "uso: postgres.sh avvia|riavvia|ferma CARTELLA" >&2
     exit 2
     ;;
 esac

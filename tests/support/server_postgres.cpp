@@ -61,6 +61,11 @@ ServerPostgres::ServerPostgres(bool tls) {
            "&user=corvello";
 }
 
+bool ServerPostgres::riavvia(bool immediato) {
+    return esegui(
+        {"/bin/sh", SCRIPT, "riavvia", cartella_.string(), immediato ? "immediate" : "fast"});
+}
+
 ServerPostgres::~ServerPostgres() {
     esegui({"/bin/sh", SCRIPT, "ferma", cartella_.string()});
     std::error_code ec;

@@ -27,6 +27,9 @@ public:
         return cartella_ / (".s.PGSQL." + std::to_string(porta_));
     }
     std::filesystem::path certificato(const char* nome) const { return cartella_ / "cert" / nome; }
+    // Stops it, at once as a crash would (`immediato`) or after closing its sessions, and starts
+    // it again; false when it did not come back.
+    bool riavvia(bool immediato);
 
 private:
     explicit ServerPostgres(bool tls);
