@@ -195,6 +195,23 @@ RisultatoQuery transazione_non_aperta(const Condivisa& c) {
 }
 thread_local std::optional<Condivisa> condivisa;
 
+// The turn. While a worker holds it on the server (a backup, a count, a send's record) the wait
+// goes through the hook for waits, so that the window keeps painting: a worker takes the turn and
+// gives it back at once, and this thread tries again.
+std::unique_lock<std::mutex> prendi_turno() {
+    std::unique_lock in_turno(turno, std::try_to_lock);
+    if (in_turno.owns_lock()) return in_turno;
+    if (!sul_server()) {
+        in_turno.lock();
+        return in_turno;
+    }
+    while (!in_turno.owns_lock()) {
+        attendi_server([] { const std::lock_guard libero(turno); });
+        in_turno.try_lock();
+    }
+    return in_turno;
+}
+
 Connessione apri_per_leggere(int flag, std::string& errore) {
     Connessione db = apri_connessione(DATABASE_NAME, flag | SQLITE_OPEN_NOMUTEX, errore);
     if (db) sqlite3_exec(db.get(), LETTURA_MAPPATA, nullptr, nullptr, nullptr);
@@ -211,7 +228,7 @@ RisultatoQuery esegui(std::string_view query, const std::vector<Value>& params, 
         if (v.e_testo() && v.testo().find('\0') != std::string::npos) return fallita(TESTO_CON_NUL);
     if (in_attesa_del_server()) return fallita(SERVER_OCCUPATO);
     std::unique_lock<std::mutex> in_turno;
-    if (!condivisa) in_turno = std::unique_lock(turno);
+    if (!condivisa) in_turno = prendi_turno();
     if (sul_server()) {
         if (condivisa && condivisa->scrittura && !condivisa->sul_server)
             return transazione_non_aperta(*condivisa);
@@ -247,7 +264,7 @@ void apri_condivisa(const char* inizio, bool scrittura) {
         condivisa = Condivisa{{}, {}, scrittura, false, SERVER_OCCUPATO};
         return;
     }
-    Condivisa c{std::unique_lock(turno), {}, scrittura, false, {}};
+    Condivisa c{prendi_turno(), {}, scrittura, false, {}};
     if (sul_server()) {
         const auto errore = inizia_sul_server(scrittura);
         if (errore) {

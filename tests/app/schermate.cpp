@@ -7,12 +7,14 @@
 #include "App.h"
 #include "EditWindow.h"
 #include "FinestraManutenzioni.h"
+#include "Interazione.h"
 #include "InterazioneFinta.h"
 #include "SceltaProtetta.h"
 #include "calcolo/calcoli.h"
 #include "calcolo/documento.h"
 #include "calcolo/preventivo.h"
 #include "cartella_temporanea.h"
+#include "dati/attesa_del_server.h"
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
@@ -24,14 +26,17 @@
 #include "views/AnalisiGiroWindow.h"
 #include "views/VistaArchivio.h"
 #include "views/VistaPreventivatore.h"
+#include "views/record_aperto.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -42,6 +47,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 using namespace corvello;
@@ -867,6 +873,26 @@ int main(int argc, char* argv[]) {
 
     finestra.mostra_clienti();
     scatta(&finestra, uscita + "/clienti.png");
+    // A save that waits for a slow server: the note over the window.
+    QTimer::singleShot(700, &finestra, [&] { scatta(&finestra, uscita + "/attesa_server.png"); });
+    attendi_server([] { std::this_thread::sleep_for(milliseconds(1000)); });
+    // Another workstation changed the phone number this PC changed too: the question.
+    if (const auto clienti = get_all_clienti(); clienti && !clienti->empty()) {
+        const Row& cliente = clienti->front();
+        const std::int64_t id = cliente["id"].intero();
+        RecordAperto aperto(Tabella::clienti, id, cliente);
+        update_cliente(id, Row{{"telefono", Value("02 4455 120")}});
+        Row valori = cliente;
+        valori.set("telefono", Value("02 4455 199"));
+        QTimer::singleShot(300, &finestra, [&] {
+            scatta_schermo(uscita + "/domanda_altra_postazione.png");
+            if (auto* domanda = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                domanda->reject();
+        });
+        InterazioneQt vera;
+        aperto.unisci(&finestra, vera, valori,
+                      [](std::string_view) { return QStringLiteral("Telefono"); });
+    }
     finestra.mostra_autisti();
     scatta(&finestra, uscita + "/autisti.png");
     const auto autisti = get_all_dipendenti().value_or(Rows{});

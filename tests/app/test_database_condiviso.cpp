@@ -21,8 +21,10 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTimer>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 using namespace corvello;
 namespace fs = std::filesystem;
@@ -550,6 +552,38 @@ private slots:
         QVERIFY(p.chiamate({"errore", "avvisa"}).empty());
         QCOMPARE(clienti_sul_server(), std::vector<std::string>{"Trasporti Lenti Srl"});
         usa_database_condiviso(test::ServerPostgres::avviato().uri());
+    }
+
+    // A save while a worker of the program holds the store (a long read on the server): the
+    // window waits for its turn as it waits for the server, painting and showing the note.
+    void un_lavoro_lungo_non_blocca_la_finestra() {
+        const test::MotoreDiProva server(test::Motore::server);
+        test::Programma p;
+        test::vai(*p.app, QStringLiteral("Clienti"));
+        test::clicca(test::pulsante(p.app->vista(), QStringLiteral("+ Nuovo Cliente")));
+        auto* modulo = test::finestra_aperta<EditWindow>();
+        QVERIFY(modulo);
+        const char* valori[] = {"Trasporti in Coda Srl", "Via Po 5", "IT0988", "c@d.it", "02 556"};
+        int i = 0;
+        for (const char* chiave : {"ragione_sociale", "indirizzo", "piva", "email", "telefono"})
+            test::scrivi(modulo->entry(chiave), QString::fromUtf8(valori[i++]));
+        std::atomic<bool> in_lettura = false;
+        std::thread lavoro([&] {
+            const LetturaCondivisa lunga;
+            in_lettura = true;
+            _execute_query("SELECT pg_sleep(1)");
+        });
+        while (!in_lettura)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        bool nota = false;
+        QTimer::singleShot(600, p.app.get(), [&] {
+            nota = p.app->findChild<QLabel*>(QStringLiteral("attesaServer"))->isVisible();
+        });
+        test::clicca(modulo->pulsante_salva());
+        lavoro.join();
+        QVERIFY(nota);
+        QVERIFY(p.chiamate({"errore", "avvisa"}).empty());
+        QCOMPARE(clienti_sul_server(), std::vector<std::string>{"Trasporti in Coda Srl"});
     }
 
     // "Trasferisci" against a server that answers: this PC's clients are on it afterwards, and
