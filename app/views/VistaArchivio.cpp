@@ -4,7 +4,9 @@
 #include "SceltaProtetta.h"
 #include "attesa_server.h"
 #include "contenitori.h"
+#include "dati/attesa_del_server.h"
 #include "dati/database.h"
+#include "dati/database_condiviso.h"
 #include "dati/numeri_preventivi.h"
 #include "esporta_csv.h"
 #include "parole.h"
@@ -264,8 +266,14 @@ void VistaArchivio::applica_ordine() {
     aggiorna_conteggio();
 }
 
+std::optional<std::int64_t> VistaArchivio::conteggio_atteso() {
+    // On the server the count may wait behind another PC's work: the window keeps painting.
+    if (sul_server()) attendi_server([this] { conteggio_in_corso_.wait(); });
+    return conteggio_in_corso_.get();
+}
+
 bool VistaArchivio::leggi_pagina() {
-    if (conteggio_in_corso_.valid()) quanti_ = conteggio_in_corso_.get();
+    if (conteggio_in_corso_.valid()) quanti_ = conteggio_atteso();
     auto pagina = get_elenco_preventivi_dopo(modello_->ultima_letta(), PAGINA);
     const bool finita = !pagina || static_cast<std::int64_t>(pagina->size()) < PAGINA;
     aggiorna_avviso_lettura(avviso_, pagina.has_value());
@@ -326,7 +334,7 @@ void VistaArchivio::aggiorna() {
     const int scorrimento = lista_->verticalScrollBar()->value();
     // The pages still to come belong to the old list: the whole list is read now.
     in_lettura_ = false;
-    if (conteggio_in_corso_.valid()) conteggio_in_corso_.get();
+    if (conteggio_in_corso_.valid()) conteggio_atteso();
     if (numerazione_da_rivedere()) numera_preventivi();
     auto preventivi = get_elenco_preventivi();
     aggiorna_avviso_lettura(avviso_, preventivi.has_value());

@@ -104,6 +104,8 @@ private:
     void continua_lettura();
     void completa_lettura();
     bool leggi_pagina();
+    // The count started with the first page, waited for as the server is, once.
+    std::optional<std::int64_t> conteggio_atteso();
     std::vector<VoceMenu> voci_menu(int riga);
 
     Interazione& interazione_;

@@ -423,7 +423,7 @@ private slots:
         Programma p;
         const Row letto = *get_preventivo_completo(1);
         int salvati = 0;
-        VistaPreventivatore editor(*p.interazione, {[&](std::int64_t) { ++salvati; }}, &letto,
+        VistaPreventivatore editor(*p.interazione, {[&](std::int64_t) { ++salvati; }, {}}, &letto,
                                    nullptr);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
