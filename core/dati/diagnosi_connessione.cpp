@@ -214,7 +214,10 @@ std::string certificato_non_valido(long codice, const std::string& host) {
 } // namespace
 
 std::string diagnosi_connessione(const ParametriConnessione& parametri) {
-    const auto [utente, database] = utente_e_database(parametri);
+    // Named apart: a lambda may not capture a structured binding's names with every compiler.
+    const auto chi = utente_e_database(parametri);
+    const std::string& utente = chi.first;
+    const std::string& database = chi.second;
     // What the server answers to a start-up: why it refused, from the code it gives.
     auto dal_server = [&](const CanaleAvvio& canale) {
         return motivo_dalla_risposta(risposta_all_avvio(canale, utente, database), database,
