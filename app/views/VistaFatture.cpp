@@ -55,9 +55,10 @@ QSettings impostazioni_locali() {
 
 VistaFatture::VistaFatture(Interazione& interazione, Azioni azioni,
                            std::function<IstanteLocale()> orologio, QWidget* genitore)
-    : QWidget(genitore), interazione_(interazione), azioni_(std::move(azioni)) {
+    : QWidget(genitore), interazione_(interazione), azioni_(std::move(azioni)),
+      orologio_(std::move(orologio)) {
     const auto [contenitore, interno] = crea_impalcatura(this, QStringLiteral("Fatture"));
-    const std::chrono::year_month_day oggi(std::chrono::floor<std::chrono::days>(orologio()));
+    const std::chrono::year_month_day oggi(std::chrono::floor<std::chrono::days>(orologio_()));
     interno->addWidget(crea_filtri(contenitore, static_cast<int>(oggi.year())));
 
     modello_ = new ModelloFatture(this);
@@ -346,7 +347,9 @@ void VistaFatture::esporta_xml() {
         interazione_.scegli_cartella(this, QStringLiteral("Cartella del file XML"), iniziale);
     if (cartella.isEmpty()) return;
     impostazioni.setValue(CHIAVE_CARTELLA_XML, cartella);
-    const Esito esito = esporta_xml_fattura(modello_->id(*riga), cartella.toStdString());
+    const Esito esito = esporta_xml_fattura(
+        modello_->id(*riga), cartella.toStdString(),
+        std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(orologio_())));
     if (!esito.ok) {
         interazione_.errore(this, QStringLiteral("File XML non creato"),
                             QStringLiteral("Impossibile creare il file XML del%1:\n%2")

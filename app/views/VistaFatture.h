@@ -79,6 +79,8 @@ private:
 
     Interazione& interazione_;
     Azioni azioni_;
+    // Today, which an exported document's date may not pass.
+    std::function<IstanteLocale()> orologio_;
     std::optional<std::int64_t> scelto_;
     QLineEdit* ricerca_ = nullptr;
     SceltaProtetta* anno_ = nullptr;

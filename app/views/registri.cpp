@@ -76,7 +76,11 @@ const ModuloRecord& modulo_cliente() {
         },
         delete_cliente,
         {},
-        errore_dati_fiscali,
+        [](const Row& valori) -> std::optional<std::string> {
+            if (auto errore = errore_dati_fiscali(valori)) return errore;
+            const auto azienda = get_azienda();
+            return errore_partita_iva_propria(valori, azienda ? azienda->testo("piva") : "");
+        },
         fiscali_del_cliente};
     return modulo;
 }

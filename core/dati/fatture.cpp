@@ -7,6 +7,7 @@
 #include "dati/dati_fiscali.h"
 #include "dati/numeri_preventivi.h"
 #include "fiscale/parti.h"
+#include "fiscale/regole_documento.h"
 #include "testo/formato.h"
 
 #include <algorithm>
@@ -81,7 +82,21 @@ std::optional<std::string> rifiuto_dei_dati(const DatiFattura& d) {
         return "Tipo di documento sconosciuto.";
     if (d.tipo == TIPO_NOTA_DI_CREDITO && !d.id_fattura_origine)
         return "Una nota di credito deve riferirsi a una fattura.";
+    if (d.tipo == TIPO_NOTA_DI_CREDITO) return nota_con_importi_negativi(d.righe);
     return std::nullopt;
+}
+
+// A new credit note dated before the invoice it corrects: the refusal, naming both dates.
+// Nothing for an invoice, or when the invoice cannot be read (the write says so). Once saved,
+// the two keep their order: the year's numbers follow the dates (data_fuori_posto).
+std::optional<std::string> nota_prima_della_sua_fattura(const DatiFattura& d) {
+    if (d.tipo != TIPO_NOTA_DI_CREDITO || !d.id_fattura_origine) return std::nullopt;
+    const auto letta = _execute_query("SELECT data FROM fatture WHERE id = ?",
+                                      {Value(*d.id_fattura_origine)}, Fetch::uno);
+    if (!letta.ok || letta.righe.empty()) return std::nullopt;
+    const auto sua = leggi_giorno_iso(letta.righe.front()["data"]);
+    if (!sua || sys_days(d.data) >= sys_days(*sua)) return std::nullopt;
+    return nota_prima_della_fattura(d.data, *sua);
 }
 
 // The document numbered just before (`verso` "<") or after (">") `numero` in `anno`.
@@ -216,6 +231,7 @@ Inserimento add_fattura(const DatiFattura& d) {
         if (!origine.ok) return rifiutato(origine.errore);
         if (origine.righe.empty() || origine.righe.front()["tipo"] != Value(TIPO_FATTURA))
             return rifiutato("La fattura a cui si riferisce la nota di credito non c'è più.");
+        if (auto motivo = nota_prima_della_sua_fattura(d)) return rifiutato(*motivo);
     }
     const std::int64_t anno = int(d.data.year());
     // The year's counter and its highest number read apart and checked: in the engine's order a

@@ -1,6 +1,7 @@
 #include "fiscale/controlli_fattura.h"
 
 #include "fiscale/identificativi.h"
+#include "fiscale/regole_documento.h"
 #include "fiscale/testo_latin1.h"
 
 #include <algorithm>
@@ -210,9 +211,31 @@ void controlla_cedente(Controlli& c, Cedente& a, const std::string& modalita) {
         c.rifiuta("L'IBAN dell'azienda non è valido: «" + a.iban + "» (Impostazioni & Backup).");
 }
 
+// A client abroad as the format writes it: the postcode "00000" with the foreign one before the
+// town, no province, the VAT number without its country's letters, the code for a recipient the
+// exchange system does not deliver to.
+void da_estero(Cessionario& a) {
+    Sede& s = a.sede;
+    s.cap = maiuscolo_senza_spazi(s.cap);
+    if (s.cap != CAP_ESTERO) {
+        if (!s.cap.empty() && !s.comune.starts_with(s.cap)) s.comune = s.cap + " " + s.comune;
+        s.cap = CAP_ESTERO;
+    }
+    s.provincia.clear();
+    a.partita_iva = maiuscolo_senza_spazi(a.partita_iva);
+    if (a.partita_iva.starts_with(s.nazione)) a.partita_iva.erase(0, s.nazione.size());
+    a.codice_destinatario = CODICE_DESTINATARIO_ESTERO;
+    a.pec.clear();
+}
+
 void controlla_cessionario(Controlli& c, Cessionario& a) {
     c.testo(a.denominazione, DENOMINAZIONE, CLIENTE);
+    a.sede.nazione = maiuscolo_senza_spazi(a.sede.nazione);
+    if (a.sede.nazione != "IT") da_estero(a);
     c.indirizzo(a.sede, CLIENTE);
+    if (a.sede.nazione != "IT" && a.partita_iva.empty())
+        c.rifiuta("Il cliente è all'estero («" + a.sede.nazione +
+                  "»): indica la sua partita IVA, o l'identificativo fiscale del suo paese.");
     if (a.partita_iva.empty() && a.codice_fiscale.empty())
         c.rifiuta("Il cliente non ha né partita IVA né codice fiscale: la fattura elettronica ne "
                   "richiede almeno uno.");
@@ -276,6 +299,11 @@ bool pubblica_amministrazione(const Cessionario& cessionario) {
     return cessionario.codice_destinatario.size() == 6;
 }
 
+std::string codice_trasmittente(const Cedente& cedente) {
+    return cedente.codice_fiscale.empty() ? normalizza_partita_iva(cedente.partita_iva)
+                                          : normalizza_codice_fiscale(cedente.codice_fiscale);
+}
+
 FatturaControllata controlla_fattura(const Fattura& originale) {
     Fattura f = originale;
     Controlli c;
@@ -295,14 +323,26 @@ FatturaControllata controlla_fattura(const Fattura& originale) {
                   "») deve avere da 1 a 5 lettere o cifre.");
     controlla_cedente(c, f.cedente, f.modalita_pagamento);
     controlla_cessionario(c, f.cessionario);
+    // The exchange system refuses an invoice to oneself (code 00471).
+    if (c.ok() && f.cessionario.sede.nazione == "IT" &&
+        f.cessionario.partita_iva == f.cedente.partita_iva)
+        c.rifiuta("Il cliente ha la partita IVA dell'azienda («" + f.cedente.partita_iva +
+                  "»): il Sistema di Interscambio scarta una fattura intestata a sé stessi. "
+                  "Correggi la partita IVA nella scheda del cliente.");
     if (f.tipo == TIPO_NOTA_DI_CREDITO) {
         std::string collegata = f.fattura_collegata.value_or("");
         c.testo(collegata, FATTURA_COLLEGATA, {"della nota di credito", ""});
         f.fattura_collegata = collegata;
-        if (f.data_fattura_collegata)
+        if (f.data_fattura_collegata) {
             c.data(*f.data_fattura_collegata, "della fattura di riferimento");
+            if (c.ok() && f.data < *f.data_fattura_collegata)
+                c.rifiuta(nota_prima_della_fattura(f.data, *f.data_fattura_collegata));
+        }
     }
     controlla_righe(c, f.righe);
+    // A credit note's amounts are written positive: its type makes them a decrease.
+    if (c.ok() && f.tipo == TIPO_NOTA_DI_CREDITO)
+        if (auto motivo = nota_con_importi_negativi(f.righe)) c.rifiuta(*motivo);
     if (!c.ok()) return {std::nullopt, std::move(c).errore()};
     return {std::move(f), {}};
 }

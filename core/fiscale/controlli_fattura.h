@@ -24,5 +24,15 @@ bool pubblica_amministrazione(const Cessionario& cessionario);
 // What the format means by "no recipient code": the invoice goes to the PEC address, or to the
 // client's own area at the revenue agency.
 inline constexpr std::string_view CODICE_DESTINATARIO_NESSUNO = "0000000";
+// The recipient code of a client without an Italian identifier: the exchange system delivers
+// nothing, and the courtesy copy is what reaches the client.
+inline constexpr std::string_view CODICE_DESTINATARIO_ESTERO = "XXXXXXX";
+// The postcode the format takes for an address abroad (five digits only); the foreign one goes
+// before the town.
+inline constexpr std::string_view CAP_ESTERO = "00000";
+
+// The code of whoever sends the file: the company's codice fiscale when it has one, its VAT
+// number otherwise. The file's name carries it too.
+std::string codice_trasmittente(const Cedente& cedente);
 
 } // namespace corvello

@@ -85,6 +85,18 @@ std::optional<std::string> errore_dati_fiscali(const Row& v) {
     return std::nullopt;
 }
 
+std::optional<std::string> errore_partita_iva_propria(const Row& cliente,
+                                                      std::string_view piva_azienda) {
+    const std::string nazione = maiuscolo(senza_spazi(cliente.testo("nazione")));
+    const std::string piva = normalizza_partita_iva(cliente.testo("piva"));
+    if ((!nazione.empty() && nazione != "IT") || piva.empty() ||
+        piva != normalizza_partita_iva(piva_azienda))
+        return std::nullopt;
+    return "P.IVA: è la partita IVA della tua azienda (Impostazioni & Backup). Il Sistema di "
+           "Interscambio scarta una fattura intestata a sé stessi: indica la partita IVA del "
+           "cliente.";
+}
+
 Row normalizza_dati_fiscali(Row v) {
     for (const char* colonna :
          {"codice_fiscale", "cap", "provincia", "nazione", "codice_destinatario", "pec"})

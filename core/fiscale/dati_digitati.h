@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvello {
 
@@ -15,6 +16,10 @@ namespace corvello {
 // field is filled and for an Italian address (nazione empty or "IT"), the CAP for an Italian
 // address. Nothing when all are fine.
 std::optional<std::string> errore_dati_fiscali(const Row& valori);
+// A client in Italy with the company's own VAT number (`piva_azienda`): the exchange system
+// rejects an invoice whose seller and buyer are the same (code 00471). Nothing otherwise.
+std::optional<std::string> errore_partita_iva_propria(const Row& cliente,
+                                                      std::string_view piva_azienda);
 
 // The same columns as stored: identifiers and codes in capitals without blanks.
 Row normalizza_dati_fiscali(Row valori);

@@ -2,11 +2,19 @@
 
 #include "dati/database.h"
 #include "dati/fatture.h"
-#include "fiscale/fattura_xml.h"
+#include "dati/file_atomico.h"
+#include "fiscale/regole_documento.h"
 
 namespace corvello {
 
-Esito esporta_xml_fattura(std::int64_t id, const std::filesystem::path& cartella) {
+EsitoXml xml_da_esportare(const Fattura& fattura, std::chrono::year_month_day oggi) {
+    // A draft may keep a date ahead; the file may not.
+    if (auto motivo = data_futura(fattura.data, oggi)) return {false, std::move(*motivo), {}, {}};
+    return genera_xml_fattura(fattura);
+}
+
+Esito esporta_xml_fattura(std::int64_t id, const std::filesystem::path& cartella,
+                          std::chrono::year_month_day oggi) {
     Transazione insieme;
     // The number first: a rejected document goes again under a new one.
     const auto progressivo = progressivo_invio_fattura(id);
@@ -15,7 +23,10 @@ Esito esporta_xml_fattura(std::int64_t id, const std::filesystem::path& cartella
         return {false,
                 spiega_rifiuto("Impossibile leggere il documento.", ultimo_errore_database())};
     fattura->documento.progressivo_invio = *progressivo;
-    const Esito scritto = scrivi_xml_fattura(fattura->documento, cartella);
+    const EsitoXml generato = xml_da_esportare(fattura->documento, oggi);
+    if (!generato.ok) return {false, generato.errore};
+    const std::filesystem::path file = cartella / generato.nome;
+    const Esito scritto = spiega_scrittura(file, scrivi_file_atomico(file, generato.xml));
     if (!scritto.ok) return scritto;
     if (!insieme.conferma()) {
         // The number was not kept: the file would name one that the next export gives again.

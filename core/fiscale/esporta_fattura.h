@@ -3,7 +3,9 @@
 #pragma once
 
 #include "dati/esito.h"
+#include "fiscale/fattura_xml.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -12,7 +14,13 @@ namespace corvello {
 // Writes the XML of the document `id` into `cartella` under its transmission number (a new one
 // once it was rejected, which makes it "Da inviare" again); `testo` is the file's path, or why
 // the file was refused, naming the field. A file that is not written uses up no number and
-// moves no state: number, state and file land together or not at all.
-Esito esporta_xml_fattura(std::int64_t id, const std::filesystem::path& cartella);
+// moves no state: number, state and file land together or not at all. A document dated after
+// `oggi` is refused: the exchange system would reject it.
+Esito esporta_xml_fattura(std::int64_t id, const std::filesystem::path& cartella,
+                          std::chrono::year_month_day oggi);
+
+// The file an export writes for `fattura` on the day `oggi`: the checks of the format and of the
+// exchange system (a date not after `oggi`), then the file itself.
+EsitoXml xml_da_esportare(const Fattura& fattura, std::chrono::year_month_day oggi);
 
 } // namespace corvello

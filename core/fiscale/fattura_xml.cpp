@@ -2,7 +2,6 @@
 
 #include "dati/file_atomico.h"
 #include "fiscale/controlli_fattura.h"
-#include "fiscale/identificativi.h"
 #include "fiscale/puntatori_libxml.h"
 #include "fiscale/validazione_fattura.h"
 
@@ -115,8 +114,7 @@ void dati_trasmissione(Scrittura& s, const Fattura& f) {
     const Cedente& a = f.cedente;
     const Cessionario& c = f.cessionario;
     s.apri("DatiTrasmissione");
-    id_fiscale(s, "IdTrasmittente", "IT",
-               a.codice_fiscale.empty() ? a.partita_iva : a.codice_fiscale);
+    id_fiscale(s, "IdTrasmittente", "IT", codice_trasmittente(a));
     s.campo("ProgressivoInvio", f.progressivo_invio);
     s.campo("FormatoTrasmissione", pubblica_amministrazione(c) ? "FPA12" : "FPR12");
     s.campo("CodiceDestinatario", c.codice_destinatario);
@@ -242,8 +240,8 @@ std::optional<std::string> scrivi(const Fattura& f) {
 
 } // namespace
 
-std::string nome_file_fattura(std::string_view partita_iva, std::string_view progressivo) {
-    return "IT" + normalizza_partita_iva(partita_iva) + "_" + std::string(progressivo) + ".xml";
+std::string nome_file_fattura(std::string_view codice_trasmittente, std::string_view progressivo) {
+    return "IT" + std::string(codice_trasmittente) + "_" + std::string(progressivo) + ".xml";
 }
 
 EsitoXml genera_xml_fattura(const Fattura& fattura) {
@@ -253,8 +251,10 @@ EsitoXml genera_xml_fattura(const Fattura& fattura) {
     std::optional<std::string> xml = scrivi(f);
     if (!xml) return {false, "Memoria insufficiente per scrivere la fattura elettronica.", {}, {}};
     if (auto errore = errore_schema_fattura(*xml)) return {false, std::move(*errore), {}, {}};
-    return {
-        true, {}, nome_file_fattura(f.cedente.partita_iva, f.progressivo_invio), std::move(*xml)};
+    return {true,
+            {},
+            nome_file_fattura(codice_trasmittente(f.cedente), f.progressivo_invio),
+            std::move(*xml)};
 }
 
 Esito scrivi_xml_fattura(const Fattura& fattura, const std::filesystem::path& cartella) {

@@ -12,8 +12,9 @@
 
 namespace corvello {
 
-// "IT01234567890_00001.xml": the company's VAT number and the transmission's progressive.
-std::string nome_file_fattura(std::string_view partita_iva, std::string_view progressivo);
+// "IT01234567890_00001.xml": the transmitter's code as the file writes it in IdTrasmittente
+// (codice_trasmittente) and the transmission's progressive.
+std::string nome_file_fattura(std::string_view codice_trasmittente, std::string_view progressivo);
 
 struct EsitoXml {
     bool ok = false;

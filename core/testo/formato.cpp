@@ -109,6 +109,13 @@ std::string centesimi_con_virgola(std::int64_t centesimi, bool due_decimali) {
     return testo;
 }
 
+std::string euro_italiano(std::int64_t centesimi) {
+    const std::int64_t assoluto = centesimi < 0 ? -centesimi : centesimi;
+    const std::int64_t resto = assoluto % 100;
+    return "€ " + std::string(centesimi < 0 ? "-" : "") + formatta_conteggio(assoluto / 100) + "," +
+           static_cast<char>('0' + resto / 10) + static_cast<char>('0' + resto % 10);
+}
+
 std::string testo_valore(const Value& valore) {
     if (valore.e_intero()) return formatta_intero(valore.intero());
     if (valore.e_reale()) return formatta_reale(valore.reale());

@@ -27,6 +27,8 @@ std::string formatta_conteggio(std::int64_t valore);
 // Hundredths (a quantity, a rate) with a decimal comma, as typed in an entry: "1,5", "22",
 // "-0,05"; with `due_decimali`, always two: "1200,00".
 std::string centesimi_con_virgola(std::int64_t centesimi, bool due_decimali = false);
+// An amount in cents as Italians write it: "€ 1.234,50", "€ -12,00".
+std::string euro_italiano(std::int64_t centesimi);
 
 // A value as an entry or a label shows it: null as "", an integer without decimals,
 // a real by formatta_reale, a text as it is; a blob as its bytes, as text once showed a blob

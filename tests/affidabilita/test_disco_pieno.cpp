@@ -139,7 +139,7 @@ TEST_F(DiscoPieno, LaCartellaDeiDatiPiena) {
     EXPECT_FALSE(ripristino.ok);
     EXPECT_EQ(conta_preventivi(), dopo_i_salvataggi);
     EXPECT_EQ(test::leggi_file(COPIA_PRIMA_DEL_RIPRISTINO), sicurezza);
-    const Esito esportata = esporta_xml_fattura(1, ".");
+    const Esito esportata = esporta_xml_fattura(1, ".", 2099y / January / 1);
     EXPECT_FALSE(esportata.ok);
     EXPECT_EQ((*get_dati_fiscali_azienda())["prossimo_invio"], Value(1));
     EXPECT_EQ(get_fattura(1)->documento.progressivo_invio, "");
@@ -151,7 +151,7 @@ TEST_F(DiscoPieno, LaCartellaDeiDatiPiena) {
     fs::remove("riempitivo");
     const Esito poi = ripristina_backup("scelto.db");
     ASSERT_TRUE(poi.ok) << poi.testo;
-    const Esito riuscita = esporta_xml_fattura(1, ".");
+    const Esito riuscita = esporta_xml_fattura(1, ".", 2099y / January / 1);
     ASSERT_TRUE(riuscita.ok) << riuscita.testo;
     EXPECT_TRUE(riuscita.testo.ends_with("_00001.xml")) << riuscita.testo;
     fs::current_path("..");

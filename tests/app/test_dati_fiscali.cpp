@@ -87,6 +87,35 @@ private slots:
         di_nuovo->close();
     }
 
+    // A client given the company's own VAT number would be invoiced to the company itself: the
+    // form says so and keeps the client out until the number is the client's; a client abroad
+    // is checked by its own country's rules.
+    void unClienteConLaPartitaIvaDellAziendaNonSiSalva() {
+        Programma p({.prepara = [] { update_azienda({{"piva", "01234567897"}}); }});
+        p.app->mostra_clienti();
+        p.app->popup_cliente(nullptr);
+        auto* modulo = test::finestra_aperta<EditWindow>();
+        compila_modulo(modulo, {{"ragione_sociale", QStringLiteral("Filiale Trento")},
+                                {"indirizzo", QStringLiteral("Via Verdi 1, Trento")},
+                                {"email", QStringLiteral("trento@rossi.test")},
+                                {"telefono", QStringLiteral("0461 1234")},
+                                {"piva", QStringLiteral("IT 0123 4567 897")},
+                                {"via", QStringLiteral("Via Verdi")}});
+        QTest::mouseClick(modulo->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+        QVERIFY2(p.interazione->chiamate.back().testo.startsWith(
+                     QStringLiteral("P.IVA: è la partita IVA della tua azienda")),
+                 qPrintable(p.interazione->chiamate.back().testo));
+        QVERIFY(modulo->isVisible());
+        QVERIFY(get_all_clienti()->empty());
+
+        p.interazione->chiamate.clear();
+        test::scrivi(modulo->entry("piva"), QStringLiteral("12345678903"));
+        QTest::mouseClick(modulo->pulsante_salva(), Qt::LeftButton);
+        QVERIFY(p.interazione->chiamate.empty());
+        QCOMPARE(get_all_clienti()->size(), std::size_t{1});
+    }
+
     // The company's fiscal frame: a wrong codice fiscale is refused naming it; the regime box
     // ignores the wheel; what is saved reads back from the file.
     void leImpostazioniScrivonoIDatiDellaFatturaElettronica() {

@@ -1,119 +1,22 @@
 #include "cartella_temporanea.h"
+#include "fattura_letta.h"
+#include "fiscale/controlli_fattura.h"
 #include "fiscale/fattura_xml.h"
 #include "fiscale/validazione_fattura.h"
 
-#include <charconv>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/xmlschemas.h>
-#include <libxml/xpath.h>
-#include <libxml/xpathInternals.h>
 #include <memory>
 #include <thread>
 #include <vector>
 
 using namespace corvello;
 using namespace std::chrono;
+using test::errori_schema;
+using test::Letto;
 
 namespace {
-
-// The schema files of the source tree, validated with libxml2 here, apart from the program's
-// compiled-in copy.
-const std::string CARTELLA_SCHEMI = CORVELLO_SCHEMI_FATTURA;
-
-xmlExternalEntityLoader caricatore_di_prima = nullptr;
-
-xmlParserInputPtr firma_dal_sorgente(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
-    if (url != nullptr && std::string_view(url).starts_with("http://www.w3.org/"))
-        return xmlNewInputFromFile(ctxt, (CARTELLA_SCHEMI + "/xmldsig.xsd").c_str());
-    return caricatore_di_prima(url, id, ctxt);
-}
-
-struct SchemaDelSorgente {
-    xmlSchemaPtr schema = nullptr;
-    SchemaDelSorgente() {
-        caricatore_di_prima = xmlGetExternalEntityLoader();
-        xmlSetExternalEntityLoader(firma_dal_sorgente);
-        xmlSchemaParserCtxtPtr ctxt = xmlSchemaNewParserCtxt(
-            (CARTELLA_SCHEMI + "/Schema_del_file_xml_FatturaPA_v1.2.2.xsd").c_str());
-        schema = xmlSchemaParse(ctxt);
-        xmlSchemaFreeParserCtxt(ctxt);
-        xmlSetExternalEntityLoader(caricatore_di_prima);
-    }
-    ~SchemaDelSorgente() { xmlSchemaFree(schema); }
-};
-
-// Every error the schema finds in `xml`; empty when it validates.
-std::string errori_schema(const std::string& xml) {
-    static const SchemaDelSorgente sorgente;
-    if (sorgente.schema == nullptr) return "lo schema del sorgente non si compila";
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET),
-        xmlFreeDoc);
-    if (!doc) return "XML mal formato";
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> ctxt(
-        xmlSchemaNewValidCtxt(sorgente.schema), xmlSchemaFreeValidCtxt);
-    std::string errori;
-    xmlSchemaSetValidStructuredErrors(
-        ctxt.get(), [](void* dati, auto* e) { *static_cast<std::string*>(dati) += e->message; },
-        &errori);
-    if (xmlSchemaValidateDoc(ctxt.get(), doc.get()) != 0 && errori.empty()) errori = "non valido";
-    return errori;
-}
-
-// The file read back: the texts at an XPath ("p" is the root's namespace).
-class Letto {
-public:
-    explicit Letto(const std::string& xml)
-        : doc_(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                             XML_PARSE_NONET),
-               xmlFreeDoc),
-          ctxt_(xmlXPathNewContext(doc_.get()), xmlXPathFreeContext) {
-        xmlXPathRegisterNs(ctxt_.get(), BAD_CAST "p",
-                           BAD_CAST
-                           "http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2");
-    }
-
-    std::vector<std::string> tutti(const std::string& xpath) const {
-        std::vector<std::string> testi;
-        std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> r(
-            xmlXPathEvalExpression(BAD_CAST xpath.c_str(), ctxt_.get()), xmlXPathFreeObject);
-        if (!r || r->nodesetval == nullptr) return testi;
-        for (int i = 0; i < r->nodesetval->nodeNr; ++i) {
-            xmlChar* t = xmlNodeGetContent(r->nodesetval->nodeTab[i]);
-            testi.emplace_back(reinterpret_cast<const char*>(t));
-            xmlFree(t);
-        }
-        return testi;
-    }
-
-    std::string uno(const std::string& xpath) const {
-        const auto t = tutti(xpath);
-        EXPECT_EQ(t.size(), 1u) << xpath;
-        return t.empty() ? "" : t[0];
-    }
-
-    // The amounts at `xpath` together, in cents ("1234.50").
-    std::int64_t somma(const std::string& xpath) const {
-        std::int64_t totale = 0;
-        for (std::string t : tutti(xpath)) {
-            const auto punto = t.find('.');
-            EXPECT_EQ(t.size() - punto, 3u) << xpath << " " << t;
-            t.erase(punto, 1);
-            std::int64_t v = 0;
-            std::from_chars(t.data(), t.data() + t.size(), v);
-            totale += v;
-        }
-        return totale;
-    }
-
-private:
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc_;
-    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> ctxt_;
-};
 
 constexpr const char* DOCUMENTO =
     "/p:FatturaElettronica/FatturaElettronicaBody/DatiGenerali/DatiGeneraliDocumento";
@@ -264,8 +167,22 @@ const std::vector<Caso> CASI = {
 
 } // namespace
 
-TEST(FatturaXml, NomeDelFile) {
-    EXPECT_EQ(nome_file_fattura("IT 01234567897", "00001"), "IT01234567897_00001.xml");
+// The file is named after whoever sends it, as IdTrasmittente writes it: the codice fiscale
+// when the company has one (a sole trader's differs from the VAT number), the VAT number
+// otherwise.
+TEST(FatturaXml, NomeDelFileDalTrasmittente) {
+    Cedente societa;
+    societa.partita_iva = "IT 01234567897";
+    societa.codice_fiscale = "01234567897";
+    EXPECT_EQ(nome_file_fattura(codice_trasmittente(societa), "00001"), "IT01234567897_00001.xml");
+    Cedente ditta;
+    ditta.partita_iva = "03456789019";
+    ditta.codice_fiscale = "rssmra80a01h501u";
+    EXPECT_EQ(nome_file_fattura(codice_trasmittente(ditta), "00002"),
+              "ITRSSMRA80A01H501U_00002.xml");
+    Cedente senza_codice_fiscale;
+    senza_codice_fiscale.partita_iva = "IT 01234567897";
+    EXPECT_EQ(codice_trasmittente(senza_codice_fiscale), "01234567897");
 }
 
 TEST(FatturaXml, OgniCasoRispettaLoSchema) {

@@ -23,6 +23,9 @@ using namespace std::chrono;
 
 namespace {
 
+// The day the tests export on.
+constexpr year_month_day OGGI = 2026y / December / 17;
+
 RigaFattura riga(std::int64_t quantita, std::int64_t prezzo, std::int64_t aliquota = 2200,
                  std::string natura = {}) {
     return {"Trasporto", quantita, prezzo, aliquota, std::move(natura)};
@@ -254,6 +257,46 @@ TEST_P(Fatture, UnaFatturaInviataNonCambiaPiu) {
     EXPECT_FALSE(delete_fattura(id).ok) << "a credit note refers to it";
 }
 
+// A credit note the exchange system would reject is kept out of the register at save, on either
+// engine: one dated before its invoice (naming both dates), one whose amounts were typed with
+// a minus; corrected, it goes in, and its invoice cannot then be dated after it (the year's
+// numbers follow the dates). An invoice
+// dated after today is saved as a draft, and refused only by the export.
+TEST_P(Fatture, UnaNotaDiCreditoCheLoScambioScarterebbeNonSiSalva) {
+    const auto id = emetti(2026y / January / 10);
+    DatiFattura nota = dati(2025y / December / 20);
+    nota.tipo = std::string(TIPO_NOTA_DI_CREDITO);
+    nota.id_fattura_origine = id;
+    const Inserimento prima = add_fattura(nota);
+    EXPECT_FALSE(prima);
+    EXPECT_NE(prima.testo.find("datata 20/12/2025, prima della fattura che rettifica (10/01/2026)"),
+              std::string::npos)
+        << prima.testo;
+    nota.data = 2026y / January / 15;
+    nota.righe.front().prezzo_centesimi = -85000;
+    const Inserimento negativa = add_fattura(nota);
+    EXPECT_FALSE(negativa);
+    EXPECT_NE(negativa.testo.find("ha un totale di € -1.037,00"), std::string::npos)
+        << negativa.testo;
+    EXPECT_EQ(get_elenco_fatture()->size(), 1u);
+
+    nota.righe.front().prezzo_centesimi = 85000;
+    const Inserimento giusta = add_fattura(nota);
+    ASSERT_TRUE(giusta) << giusta.testo;
+    const Esito spostata = update_fattura(id, dati(2026y / January / 20));
+    EXPECT_FALSE(spostata.ok);
+    EXPECT_NE(spostata.testo.find("N. 2/2026 (15/01/2026)"), std::string::npos) << spostata.testo;
+    EXPECT_TRUE(update_fattura(id, dati(2026y / January / 14)).ok);
+
+    const auto futura = emetti(2027y / January / 6);
+    const Esito esportata = esporta_xml_fattura(futura, ".", OGGI);
+    EXPECT_FALSE(esportata.ok);
+    EXPECT_NE(esportata.testo.find("La data del documento (06/01/2027) è dopo oggi (17/12/2026)"),
+              std::string::npos)
+        << esportata.testo;
+    EXPECT_EQ(get_fattura(futura)->documento.progressivo_invio, "");
+}
+
 // The transmission number is the document's own until the exchange system rejects the file;
 // a rejected document's next file takes a new one.
 TEST_P(Fatture, IlProgressivoDInvioCambiaSoloDopoUnoScarto) {
@@ -355,16 +398,16 @@ TEST_P(Fatture, UnaEsportazioneFallitaNonCambiaNiente) {
     update_dati_fiscali_azienda({{"codice_fiscale", "01234567897"}});
     const auto id = emetti(2026y / December / 1);
     std::ofstream("un_file") << "non una cartella";
-    const Esito fallita = esporta_xml_fattura(id, "un_file");
+    const Esito fallita = esporta_xml_fattura(id, "un_file", OGGI);
     ASSERT_FALSE(fallita.ok);
     EXPECT_EQ(get_fattura(id)->documento.progressivo_invio, "");
     EXPECT_EQ((*get_dati_fiscali_azienda())["prossimo_invio"], Value(1));
 
-    const Esito riuscita = esporta_xml_fattura(id, ".");
+    const Esito riuscita = esporta_xml_fattura(id, ".", OGGI);
     ASSERT_TRUE(riuscita.ok) << riuscita.testo;
     EXPECT_TRUE(riuscita.testo.ends_with("IT01234567897_00001.xml")) << riuscita.testo;
     ASSERT_TRUE(update_stato_fattura(id, SCARTATA).ok);
-    ASSERT_FALSE(esporta_xml_fattura(id, "un_file").ok);
+    ASSERT_FALSE(esporta_xml_fattura(id, "un_file", OGGI).ok);
     EXPECT_EQ(get_fattura(id)->stato, SCARTATA);
     EXPECT_EQ(get_fattura(id)->documento.progressivo_invio, "00001");
     EXPECT_EQ((*get_dati_fiscali_azienda())["prossimo_invio"], Value(2));
