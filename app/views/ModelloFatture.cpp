@@ -42,7 +42,7 @@ std::int64_t intero_di(const Row& r, std::string_view colonna) {
 }
 
 QString testo_importo(std::int64_t centesimi) {
-    return da(formatta_importo(static_cast<double>(centesimi) / 100.0));
+    return da(euro_italiano(centesimi));
 }
 
 } // namespace

@@ -46,7 +46,7 @@ QString giorno(const std::chrono::year_month_day& g) {
 }
 
 QString euro(std::int64_t centesimi) {
-    return QString::fromStdString(formatta_importo_raggruppato(double(centesimi) / 100.0));
+    return QString::fromStdString(euro_italiano(centesimi));
 }
 
 QLabel* riga_di_testo(QWidget* genitore, const QString& testo, const char* nome) {

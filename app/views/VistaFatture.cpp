@@ -255,8 +255,7 @@ void VistaFatture::adatta_colonne() {
 void VistaFatture::aggiorna_riepilogo() {
     mostra_conteggio(conteggio_, modello_->rowCount(), modello_->nell_anno());
     totale_->setText(QStringLiteral("Totale: ") +
-                     QString::fromStdString(formatta_importo(
-                         static_cast<double>(modello_->totale_mostrato()) / 100.0)));
+                     QString::fromStdString(euro_italiano(modello_->totale_mostrato())));
     const bool vuota = modello_->rowCount() == 0;
     if (modello_->nell_anno() == 0)
         nessuna_->setText(

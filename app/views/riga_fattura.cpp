@@ -18,7 +18,10 @@ namespace {
 
 constexpr int LARGHEZZA_QUANTITA = 80;
 constexpr int LARGHEZZA_PREZZO = 120;
-constexpr int LARGHEZZA_IVA = 240;
+// The rate and the nature's code; the nature's words are in the list and the tooltip.
+constexpr int LARGHEZZA_IVA = 170;
+// Below this the description would show a few words only.
+constexpr int LARGHEZZA_MINIMA_DESCRIZIONE = 260;
 constexpr int LARGHEZZA_IMPORTO = 110;
 constexpr int LARGHEZZA_RIMUOVI = 90;
 constexpr int SPAZIO = 8;
@@ -113,6 +116,9 @@ RigaFatturaModificabile::RigaFatturaModificabile(const std::optional<RigaFattura
 
     descrizione_ = new QLineEdit(QString::fromStdString(valori.descrizione), this);
     descrizione_->setAccessibleName(QStringLiteral("Descrizione"));
+    descrizione_->setMinimumWidth(LARGHEZZA_MINIMA_DESCRIZIONE);
+    // A description longer than the entry shows its beginning, not its last words.
+    descrizione_->setCursorPosition(0);
     disposizione->addWidget(descrizione_, 1);
 
     quantita_ = new QLineEdit(testo_centesimi(valori.quantita_centesimi, false), this);
@@ -192,9 +198,8 @@ std::optional<RigaFattura> RigaFatturaModificabile::aggiorna_importo() {
           !prezzo_->text().trimmed().isEmpty() && std::holds_alternative<std::string>(prezzo));
     const auto letta = riga(0);
     const auto* r = std::get_if<RigaFattura>(&letta);
-    importo_->setText(
-        r ? QString::fromStdString(formatta_importo_raggruppato(double(importo_riga(*r)) / 100.0))
-          : QStringLiteral("—"));
+    importo_->setText(r ? QString::fromStdString(euro_italiano(importo_riga(*r)))
+                        : QStringLiteral("—"));
     if (!r) return std::nullopt;
     return *r;
 }

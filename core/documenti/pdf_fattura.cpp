@@ -101,7 +101,7 @@ private:
 };
 
 std::string importo(std::int64_t centesimi) {
-    return in_windows_1252(formatta_importo(static_cast<double>(centesimi) / 100));
+    return in_windows_1252(euro_italiano(centesimi));
 }
 
 // A line's VAT: its rate, or the nature of a line at 0 %.

@@ -58,8 +58,7 @@ std::string oggetto_fattura(const Fattura& f) {
 std::string corpo_fattura(const Fattura& f) {
     const Totali t = totali_fattura(f.righe);
     return "Gentile Cliente,\n\nin allegato la copia di cortesia del documento " + intestazione(f) +
-           " del " + formatta_giorno(f.data) + ", di " +
-           formatta_importo(static_cast<double>(t.totale_centesimi) / 100) +
+           " del " + formatta_giorno(f.data) + ", di " + euro_italiano(t.totale_centesimi) +
            ".\nIl documento fiscale è la fattura elettronica trasmessa tramite il Sistema di "
            "Interscambio.\n\nCordiali saluti,\n" +
            f.cedente.denominazione;

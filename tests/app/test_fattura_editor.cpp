@@ -110,11 +110,11 @@ private slots:
         QCOMPARE(v->pagamento()->currentText(), QStringLiteral("Bonifico (MP05)"));
         QCOMPARE(riga(v, 0)->descrizione()->text(), QStringLiteral("Trasporto Bologna - Milano"));
         QCOMPARE(riga(v, 0)->prezzo()->text(), QStringLiteral("1200,00"));
-        QCOMPARE(v->totale()->text(), QStringLiteral("Totale € 1,464.00"));
+        QCOMPARE(v->totale()->text(), QStringLiteral("Totale € 1.464,00"));
 
         test::scrivi(riga(v, 0)->prezzo(), QStringLiteral("1.234,56"));
         test::scrivi(riga(v, 0)->quantita(), QStringLiteral("1,5"));
-        QCOMPARE(riga(v, 0)->importo()->text(), QStringLiteral("€ 1,851.84"));
+        QCOMPARE(riga(v, 0)->importo()->text(), QStringLiteral("€ 1.851,84"));
         test::clicca(test::pulsante(v, QStringLiteral("Aggiungi riga")));
         QCOMPARE(v->righe().size(), std::size_t{2});
         QCOMPARE(QApplication::focusWidget(), riga(v, 1)->descrizione());
@@ -123,9 +123,9 @@ private slots:
         test::scrivi(riga(v, 1)->prezzo(), QStringLiteral("50"));
         test::scegli(riga(v, 1)->iva(), QStringLiteral("10%"));
         // 1.851,84 at 22 % is 407,40 of tax; 100,00 at 10 % is 10,00.
-        QCOMPARE(v->imponibile()->text(), QStringLiteral("Imponibile € 1,951.84"));
-        QCOMPARE(v->imposta()->text(), QStringLiteral("IVA € 417.40"));
-        QCOMPARE(v->totale()->text(), QStringLiteral("Totale € 2,369.24"));
+        QCOMPARE(v->imponibile()->text(), QStringLiteral("Imponibile € 1.951,84"));
+        QCOMPARE(v->imposta()->text(), QStringLiteral("IVA € 417,40"));
+        QCOMPARE(v->totale()->text(), QStringLiteral("Totale € 2.369,24"));
         QVERIFY(v->ha_modifiche());
 
         salva(v);
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(v->righe().size(), std::size_t{2});
         QCOMPARE(riga(v, 1)->descrizione()->text(), QStringLiteral("Scarico"));
         QCOMPARE(QApplication::focusWidget(), riga(v, 1)->descrizione());
-        QCOMPARE(v->imponibile()->text(), QStringLiteral("Imponibile € 1,210.00"));
+        QCOMPARE(v->imponibile()->text(), QStringLiteral("Imponibile € 1.210,00"));
         salva(v);
         QCOMPARE(p.errori(), QStringList());
         const auto salvata = get_fattura(p.salvate.at(0));
@@ -179,7 +179,7 @@ private slots:
         test::clicca(riga(v, 0)->rimuovi());
         test::clicca(riga(v, 0)->rimuovi());
         QVERIFY(v->righe().empty());
-        QCOMPARE(v->totale()->text(), QStringLiteral("Totale € 0.00"));
+        QCOMPARE(v->totale()->text(), QStringLiteral("Totale € 0,00"));
         salva(v);
         QCOMPARE(p.errori().size(), 1);
         QVERIFY2(p.errori().at(0).startsWith(QStringLiteral("Il documento non è stato salvato.")),
@@ -262,7 +262,7 @@ private slots:
         Programma p;
         VistaFattura* v = p.dal_preventivo();
         test::scegli(riga(v, 0)->iva(), QStringLiteral("0%"));
-        QCOMPARE(v->imposta()->text(), QStringLiteral("IVA € 0.00"));
+        QCOMPARE(v->imposta()->text(), QStringLiteral("IVA € 0,00"));
         salva(v);
         QCOMPARE(p.errori().size(), 1);
         QVERIFY2(p.errori().at(0).contains(
@@ -394,7 +394,7 @@ private slots:
         test::clicca(test::pulsante(v, QStringLiteral("Aggiungi riga")));
         test::manda_tasti(riga(v, 1)->prezzo(), QStringLiteral("30.000"));
         QVERIFY(riga(v, 1)->prezzo()->property("errato").toBool());
-        QCOMPARE(v->imponibile()->text(), QStringLiteral("Imponibile € 1,200.00"));
+        QCOMPARE(v->imponibile()->text(), QStringLiteral("Imponibile € 1.200,00"));
         QCOMPARE(riga(v, 1)->importo()->text(), QStringLiteral("—"));
         test::manda_tasti(riga(v, 1)->descrizione(), QStringLiteral("Sosta"));
         salva(v);
@@ -405,7 +405,7 @@ private slots:
         QVERIFY(riga(v, 1)->prezzo()->property("errato").toBool());
         test::scrivi(riga(v, 1)->prezzo(), QStringLiteral("30.000,50"));
         QVERIFY(!riga(v, 1)->prezzo()->property("errato").toBool());
-        QCOMPARE(v->imponibile()->text(), QStringLiteral("Imponibile € 31,200.50"));
+        QCOMPARE(v->imponibile()->text(), QStringLiteral("Imponibile € 31.200,50"));
     }
 
     // Tab walks the fields in the order they are shown; the wheel changes no choice.

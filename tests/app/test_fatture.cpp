@@ -167,9 +167,9 @@ private slots:
         QCOMPARE(r.numeri(), (QStringList{"4/2026", "NC 3/2026", "2/2026", "1/2026"}));
         QCOMPARE(r.vista->conteggio()->text(), QStringLiteral("4 di 4"));
         // The credit note takes back the 1,220.00 of 1/2026: 244.00 + 366.00 remain.
-        QCOMPARE(r.cella(1, ModelloFatture::TOTALE), QStringLiteral("€ -1220.00"));
+        QCOMPARE(r.cella(1, ModelloFatture::TOTALE), QStringLiteral("€ -1.220,00"));
         QCOMPARE(r.cella(3, ModelloFatture::DATA), QStringLiteral("10/03/2026"));
-        QCOMPARE(r.vista->totale()->text(), QStringLiteral("Totale: € 610.00"));
+        QCOMPARE(r.vista->totale()->text(), QStringLiteral("Totale: € 610,00"));
         QVERIFY(!r.vista->nessuna()->isVisible());
         // Nothing is selected, so nothing can be acted on.
         QVERIFY(!test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
@@ -180,7 +180,7 @@ private slots:
         r.digita(QStringLiteral("BIAN"));
         QCOMPARE(r.numeri(), (QStringList{"NC 3/2026", "1/2026"}));
         QCOMPARE(r.vista->conteggio()->text(), QStringLiteral("2 di 4"));
-        QCOMPARE(r.vista->totale()->text(), QStringLiteral("Totale: € 0.00"));
+        QCOMPARE(r.vista->totale()->text(), QStringLiteral("Totale: € 0,00"));
         r.digita(QStringLiteral("àlfa"));
         QCOMPARE(r.numeri(), (QStringList{"2/2026"}));
         r.digita(QStringLiteral("2/2026"));

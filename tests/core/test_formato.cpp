@@ -78,6 +78,22 @@ TEST(Formato, CentesimiConLaVirgola) {
         EXPECT_EQ(centesimi_con_virgola(centesimi, due), atteso) << centesimi;
 }
 
+// Money as an Italian reads it: thousands with points, cents after a comma, the sign after the
+// euro sign.
+TEST(Formato, EuroAllItaliana) {
+    const std::pair<std::int64_t, const char*> casi[] = {
+        {0, "€ 0,00"},
+        {5, "€ 0,05"},
+        {149500, "€ 1.495,00"},
+        {-1200, "€ -12,00"},
+        {123450, "€ 1.234,50"},
+        {100000000, "€ 1.000.000,00"},
+        {-103700, "€ -1.037,00"},
+    };
+    for (const auto& [centesimi, atteso] : casi)
+        EXPECT_EQ(euro_italiano(centesimi), atteso) << centesimi;
+}
+
 TEST(Formato, TestoDiUnValore) {
     EXPECT_EQ(testo_valore(Value()), "");
     EXPECT_EQ(testo_valore(Value(5)), "5");

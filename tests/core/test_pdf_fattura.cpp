@@ -107,24 +107,24 @@ TEST_F(PdfFattura, TitoloClienteRigheRiepilogoETotale) {
 
     EXPECT_EQ(righe_con(pdf, "Descrizione"), Righe{"Descrizione Q.tà Prezzo unitario IVA Importo"});
     EXPECT_EQ(righe_con(pdf, "Trasporto Milano-Napoli"),
-              Righe{"Trasporto Milano-Napoli 1 € 1850.00 22% € 1850.00"});
-    EXPECT_EQ(righe_con(pdf, "Sosta oraria"), Righe{"Sosta oraria 1,5 € 40.00 22% € 60.00"});
+              Righe{"Trasporto Milano-Napoli 1 € 1.850,00 22% € 1.850,00"});
+    EXPECT_EQ(righe_con(pdf, "Sosta oraria"), Righe{"Sosta oraria 1,5 € 40,00 22% € 60,00"});
     EXPECT_EQ(righe_con(pdf, "Trasporto per esportazione"),
-              Righe{"Trasporto per esportazione 1 € 500.00 N3.1 € 500.00"});
+              Righe{"Trasporto per esportazione 1 € 500,00 N3.1 € 500,00"});
 
     EXPECT_EQ(ovunque(pdf, "Riepilogo IVA:").size(), 1u);
     EXPECT_EQ(righe_con(pdf, "Aliquota o natura"), Righe{"Aliquota o natura Imponibile Imposta"});
-    EXPECT_EQ(righe_con(pdf, "€ 420.20"), (Righe{"22% € 1910.00 € 420.20", "IVA € 420.20"}));
+    EXPECT_EQ(righe_con(pdf, "€ 420,20"), (Righe{"22% € 1.910,00 € 420,20", "IVA € 420,20"}));
     EXPECT_EQ(righe_con(pdf, "N3.1 -"),
-              Righe{"N3.1 - Non imponibili (esportazioni) € 500.00 € 0.00"});
+              Righe{"N3.1 - Non imponibili (esportazioni) € 500,00 € 0,00"});
 
-    EXPECT_EQ(righe_con(pdf, "€ 2410.00"), Righe{"Imponibile € 2410.00"});
-    EXPECT_EQ(righe_con(pdf, "€ 2830.20"), Righe{"Totale documento € 2830.20"});
+    EXPECT_EQ(righe_con(pdf, "€ 2.410,00"), Righe{"Imponibile € 2.410,00"});
+    EXPECT_EQ(righe_con(pdf, "€ 2.830,20"), Righe{"Totale documento € 2.830,20"});
     const auto totale = ovunque(pdf, "Totale documento");
     ASSERT_EQ(totale.size(), 1u);
     EXPECT_EQ(totale[0].second.font, HB);
     EXPECT_EQ(totale[0].second.punti, 14);
-    EXPECT_TRUE(al_posto(pdf, 0, {"€ 2830.20", HB, 14, 'd', 19, totale[0].second.base / CM}));
+    EXPECT_TRUE(al_posto(pdf, 0, {"€ 2.830,20", HB, 14, 'd', 19, totale[0].second.base / CM}));
 
     for (const char* testo :
          {"Pagamento: Bonifico", "Scadenza: 15/01/2027", "IBAN: IT60X0542811101000000123456",
@@ -171,7 +171,7 @@ TEST_F(PdfFattura, NotaDiCreditoConLaFatturaCheRettifica) {
     EXPECT_TRUE(
         al_posto(pdf, 0, {"Nota di credito N. 3/2026 del 16/12/2026", HB, 16, 's', 2, 24.7}));
     EXPECT_EQ(ovunque(pdf, "Rettifica la fattura N. 1/2026 del 10/12/2026").size(), 1u);
-    EXPECT_EQ(righe_con(pdf, "Totale documento"), Righe{"Totale documento € 73.20"});
+    EXPECT_EQ(righe_con(pdf, "Totale documento"), Righe{"Totale documento € 73,20"});
     senza_sovrapposizioni(pdf);
 }
 
@@ -190,7 +190,7 @@ TEST_F(PdfFattura, SessantaRigheSuPiuPagine) {
     const PdfLetto pdf("fattura.pdf");
     ASSERT_GE(pdf.pagine(), 2);
     for (int i = 1; i <= 60; ++i) {
-        const std::string importo = "€ " + std::to_string(100 + i / 100) + "." +
+        const std::string importo = "€ " + std::to_string(100 + i / 100) + "," +
                                     (i < 10 ? "0" : "") + std::to_string(i % 100);
         const auto righe = righe_con(pdf, "Viaggio " + std::to_string(i));
         ASSERT_EQ(righe.size(), 1u) << i;
@@ -201,8 +201,8 @@ TEST_F(PdfFattura, SessantaRigheSuPiuPagine) {
         if (!pdf.trova(p, "Viaggio").empty())
             EXPECT_EQ(pdf.trova(p, "Descrizione").size(), 1u) << "pagina " << p + 1;
     EXPECT_EQ(ovunque(pdf, "alla sede").size(), 8u); // the last line of each long description
-    // € 6018.30 and 22 % of it, € 1324.026 to the cent.
-    EXPECT_EQ(righe_con(pdf, "Totale documento"), Righe{"Totale documento € 7342.33"});
+    // € 6.018,30 and 22 % of it, € 1324.026 to the cent.
+    EXPECT_EQ(righe_con(pdf, "Totale documento"), Righe{"Totale documento € 7.342,33"});
     EXPECT_EQ(ovunque(pdf, "Copia di cortesia:").size(), static_cast<std::size_t>(pdf.pagine()));
     senza_sovrapposizioni(pdf);
 }

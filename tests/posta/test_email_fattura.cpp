@@ -80,7 +80,7 @@ TEST_F(EmailFattura, ArrivaAlClienteColPdfELaCartellaSparisce) {
     EXPECT_TRUE(pdf->starts_with("%PDF-"));
     const std::string corpo =
         "Gentile Cliente,\r\n\r\nin allegato la copia di cortesia del documento Fattura N. "
-        "1/2026 del 16/12/2026, di € 1220.00.";
+        "1/2026 del 16/12/2026, di € 1.220,00.";
     EXPECT_NE(m.find(base64_in_righe(corpo).substr(0, 60)), std::string::npos);
     bool destinatario = false;
     for (const auto& e : server.eventi("starttls"))
