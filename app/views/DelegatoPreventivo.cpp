@@ -99,13 +99,22 @@ QRect DelegatoPreventivo::rettangolo(const QRect& voce, Pulsante p) const {
         return {s.left() + MARGINE_INTERNO, y - ALTEZZA_INVIO - 6, s.width() - 2 * MARGINE_INTERNO,
                 ALTEZZA_INVIO};
     const auto larghezza = [this](int i) { return larghezze_[static_cast<std::size_t>(i)]; };
-    if (p == elimina)
-        return {s.right() - MARGINE_INTERNO - larghezza(elimina) + 1, y, larghezza(elimina),
-                ALTEZZA_PULSANTE};
-    int x = s.left() + MARGINE_INTERNO;
-    for (int i = 0; i < p; ++i)
-        x += larghezza(i) + SPAZIO;
-    return {x, y, larghezza(p), ALTEZZA_PULSANTE};
+    const int x_elimina = s.right() - MARGINE_INTERNO - larghezza(elimina) + 1;
+    if (p == elimina) return {x_elimina, y, larghezza(elimina), ALTEZZA_PULSANTE};
+    // On a narrow card the buttons on the left narrow alike, so that none runs under Elimina.
+    const int inizio = s.left() + MARGINE_INTERNO;
+    int occupata = 0;
+    for (int i = modifica; i <= fattura; ++i)
+        occupata += larghezza(i);
+    const int spazi = (fattura - modifica + 1) * SPAZIO;
+    const int disponibile = std::max(0, x_elimina - inizio - spazi);
+    const auto stretta = [&](int i) {
+        return occupata <= disponibile ? larghezza(i) : larghezza(i) * disponibile / occupata;
+    };
+    int x = inizio;
+    for (int i = modifica; i < p; ++i)
+        x += stretta(i) + SPAZIO;
+    return {x, y, stretta(p), ALTEZZA_PULSANTE};
 }
 
 int DelegatoPreventivo::pulsante_in(const QRect& voce, QPoint punto) const {

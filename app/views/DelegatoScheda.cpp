@@ -75,7 +75,10 @@ void DelegatoScheda::disegna_pulsante(QPainter* pittore, const QRect& r, const Q
     pittore->fillPath(forma, sfondo);
     pittore->setFont(carattere_pulsante());
     pittore->setPen(testo_leggibile_su(colore));
-    pittore->drawText(r, Qt::AlignCenter, testo);
+    // A button narrowed by a narrow card cuts its text rather than spill over its edges.
+    pittore->drawText(r, Qt::AlignCenter,
+                      QFontMetrics(carattere_pulsante())
+                          .elidedText(testo, Qt::ElideRight, r.width() - MARGINE_TESTO_PULSANTE));
 }
 
 QRect DelegatoScheda::rettangolo_pulsante(const QRect& voce, int i) const {

@@ -154,8 +154,16 @@ private slots:
 
     // An accepted quote's card offers "Fattura": the editor opens filled from the quote, the
     // save numbers the invoice, and the card then names it and opens it again. Deleting the
-    // quote asks in words that it was invoiced.
+    // quote asks in words that it was invoiced. On the smallest screen the program is made for,
+    // and in a narrower window, where the buttons narrow rather than run under "Elimina".
+    void unPreventivoAccettatoDiventaFattura_data() {
+        QTest::addColumn<int>("larghezza");
+        QTest::newRow("1280") << 1280;
+        // The window stops at its own minimum width.
+        QTest::newRow("la più stretta") << 800;
+    }
     void unPreventivoAccettatoDiventaFattura() {
+        QFETCH(int, larghezza);
         std::int64_t preventivo = 0;
         Programma p(
             {.prepara =
@@ -185,11 +193,22 @@ private slots:
                                           {"stato", "Accettato"}});
                  },
              .orologio = test::oggi_fisso});
-        // The smallest screen the program is made for, where every card button has its room.
-        p.app->resize(1280, 720);
+        p.app->resize(larghezza, 720);
         QWidget* archivio = test::vai(*p.app, QStringLiteral("Archivio Preventivi"));
         auto* modello = test::lista(archivio)->model();
         QCOMPARE(modello->rowCount(), 2);
+        {
+            auto* lista = test::lista(archivio);
+            const auto* delegato = qobject_cast<DelegatoPreventivo*>(lista->itemDelegate());
+            // The card as the window gives it, and narrower, as wider fonts would make it.
+            QRect voce = lista->visualRect(modello->index(0, 0));
+            for (const int w : {voce.width(), 560}) {
+                voce.setWidth(w);
+                QVERIFY2(delegato->rettangolo(voce, DelegatoPreventivo::fattura).right() <
+                             delegato->rettangolo(voce, DelegatoPreventivo::elimina).left(),
+                         qPrintable(QString::number(w)));
+            }
+        }
         // The newest first: the accepted quote, then the draft, which has no invoice button.
         test::clicca_scheda<DelegatoPreventivo>(
             archivio, 1, [](const DelegatoPreventivo& d, QRect v) {
