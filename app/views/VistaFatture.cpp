@@ -336,6 +336,14 @@ void VistaFatture::cambia_stato(const QString& stato) {
 void VistaFatture::esporta_xml() {
     const auto riga = selezionata();
     if (!riga) return;
+    const std::chrono::year_month_day oggi(std::chrono::floor<std::chrono::days>(orologio_()));
+    // What stops the file is said, all of it, before the user picks a folder for nothing.
+    if (const auto motivo = motivo_per_non_esportare(modello_->id(*riga), oggi)) {
+        interazione_.errore(this, QStringLiteral("File XML non creato"),
+                            QStringLiteral("Impossibile creare il file XML del%1:\n%2")
+                                .arg(documento(*riga), QString::fromStdString(*motivo)));
+        return;
+    }
     QSettings impostazioni = impostazioni_locali();
     const QString iniziale =
         impostazioni
@@ -346,9 +354,7 @@ void VistaFatture::esporta_xml() {
         interazione_.scegli_cartella(this, QStringLiteral("Cartella del file XML"), iniziale);
     if (cartella.isEmpty()) return;
     impostazioni.setValue(CHIAVE_CARTELLA_XML, cartella);
-    const Esito esito = esporta_xml_fattura(
-        modello_->id(*riga), cartella.toStdString(),
-        std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(orologio_())));
+    const Esito esito = esporta_xml_fattura(modello_->id(*riga), cartella.toStdString(), oggi);
     if (!esito.ok) {
         interazione_.errore(this, QStringLiteral("File XML non creato"),
                             QStringLiteral("Impossibile creare il file XML del%1:\n%2")

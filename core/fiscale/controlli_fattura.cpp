@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace corvello {
 
@@ -81,19 +82,27 @@ bool indirizzo_email(std::string_view t) {
            std::all_of(t.begin(), t.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
-// The checks in order; after the first refusal the others change nothing.
+// Every refusal, each said once, so that the user sees at once all there is to fix.
 class Controlli {
 public:
-    bool ok() const { return errore_.empty(); }
-    std::string errore() && { return std::move(errore_); }
+    bool ok() const { return errori_.empty(); }
+    // One refusal a line; past the first MOSTRATI, how many more there are.
+    std::string errore() && {
+        std::string testo;
+        for (std::size_t i = 0; i < errori_.size() && i < MOSTRATI; ++i)
+            testo += (i ? "\n" : "") + errori_[i];
+        if (errori_.size() > MOSTRATI)
+            testo += "\n… e altri " + std::to_string(errori_.size() - MOSTRATI) + " problemi.";
+        return testo;
+    }
 
     void rifiuta(std::string messaggio) {
-        if (ok()) errore_ = std::move(messaggio);
+        if (std::find(errori_.begin(), errori_.end(), messaggio) == errori_.end())
+            errori_.push_back(std::move(messaggio));
     }
 
     // A free-text field: converted in place to what the format allows.
     void testo(std::string& valore, const Campo& campo, const Soggetto& s) {
-        if (!ok()) return;
         TestoLatin1 t = in_latin1(valore);
         std::string rifiutato = std::move(t.rifiutato);
         if (t.ok && campo.solo_ascii) {
@@ -147,7 +156,6 @@ public:
     }
 
     void partita_iva(std::string& valore, bool italiana, const Soggetto& s) {
-        if (!ok()) return;
         if (!italiana) {
             // A foreign VAT number is written as given, without the country's letters.
             valore = maiuscolo_senza_spazi(valore);
@@ -163,7 +171,7 @@ public:
     }
 
     void codice_fiscale(std::string& valore, const Soggetto& s) {
-        if (!ok() || valore.empty()) return;
+        if (valore.empty()) return;
         if (const auto e = errore_codice_fiscale(valore))
             return rifiuta("Il codice fiscale " + std::string(s.di) + std::string(s.dove) +
                            " non è valido: «" + valore + "». " + *e);
@@ -175,7 +183,8 @@ public:
     }
 
 private:
-    std::string errore_;
+    static constexpr std::size_t MOSTRATI = 12;
+    std::vector<std::string> errori_;
 };
 
 constexpr Soggetto AZIENDA{"dell'azienda", " (Impostazioni & Backup)"};
@@ -185,7 +194,8 @@ void controlla_cedente(Controlli& c, Cedente& a, const std::string& modalita) {
     c.testo(a.denominazione, DENOMINAZIONE, AZIENDA);
     if (a.partita_iva.empty())
         c.rifiuta("Manca la partita IVA dell'azienda (Impostazioni & Backup).");
-    c.partita_iva(a.partita_iva, true, AZIENDA);
+    else
+        c.partita_iva(a.partita_iva, true, AZIENDA);
     c.codice_fiscale(a.codice_fiscale, AZIENDA);
     if (std::find(std::begin(REGIMI_FISCALI), std::end(REGIMI_FISCALI), a.regime_fiscale) ==
         std::end(REGIMI_FISCALI))
@@ -260,7 +270,7 @@ void controlla_righe(Controlli& c, std::vector<RigaFattura>& righe) {
     if (righe.empty()) c.rifiuta("La fattura non ha righe.");
     if (righe.size() > 9999) c.rifiuta("La fattura elettronica ammette al più 9999 righe.");
     std::int64_t somma = 0;
-    for (std::size_t i = 0; i < righe.size() && c.ok(); ++i) {
+    for (std::size_t i = 0; i < righe.size(); ++i) {
         RigaFattura& r = righe[i];
         const std::string di = "della riga " + std::to_string(i + 1);
         c.testo(r.descrizione, DESCRIZIONE, {di, ""});

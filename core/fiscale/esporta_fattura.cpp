@@ -13,6 +13,19 @@ EsitoXml xml_da_esportare(const Fattura& fattura, std::chrono::year_month_day og
     return genera_xml_fattura(fattura);
 }
 
+std::optional<std::string> motivo_per_non_esportare(std::int64_t id,
+                                                    std::chrono::year_month_day oggi) {
+    auto fattura = get_fattura(id);
+    if (!fattura)
+        return spiega_rifiuto("Impossibile leggere il documento.", ultimo_errore_database());
+    // The transmission number is given by the export itself; any valid one stands in for it.
+    if (fattura->documento.progressivo_invio.empty())
+        fattura->documento.progressivo_invio = formatta_progressivo_invio(1);
+    EsitoXml prova = xml_da_esportare(fattura->documento, oggi);
+    if (prova.ok) return std::nullopt;
+    return std::move(prova.errore);
+}
+
 Esito esporta_xml_fattura(std::int64_t id, const std::filesystem::path& cartella,
                           std::chrono::year_month_day oggi) {
     Transazione insieme;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace corvello {
 
@@ -18,6 +20,11 @@ namespace corvello {
 // `oggi` is refused: the exchange system would reject it.
 Esito esporta_xml_fattura(std::int64_t id, const std::filesystem::path& cartella,
                           std::chrono::year_month_day oggi);
+
+// Why the document `id` cannot be exported on `oggi`, every problem at once, before the user
+// chooses where; nothing when it can.
+std::optional<std::string> motivo_per_non_esportare(std::int64_t id,
+                                                    std::chrono::year_month_day oggi);
 
 // The file an export writes for `fattura` on the day `oggi`: the checks of the format and of the
 // exchange system (a date not after `oggi`), then the file itself.

@@ -308,17 +308,24 @@ private slots:
         QCOMPARE(r.chiamate({"scegli_cartella"}).back().testo, cartella.path());
     }
 
-    void xmlRifiutatoDiceIlCampo() {
+    // A file the format refuses: every problem is said at once, each naming its field, before a
+    // folder is asked for; nothing is written and no transmission number is used.
+    void xmlRifiutatoDiceTuttiICampi() {
         Registro r;
         QTemporaryDir cartella;
-        update_dati_fiscali_azienda({{"cap", "401"}});
+        update_dati_fiscali_azienda({{"cap", "401"}, {"provincia", "Bologna"}});
         r.seleziona(QStringLiteral("1/2026"));
         r.interazione->file_scelti = {cartella.path()};
         test::clicca(test::pulsante(r.vista.get(), QStringLiteral("Esporta XML")));
+        QVERIFY(r.chiamate({"scegli_cartella"}).empty());
         QVERIFY(QDir(cartella.path()).entryList(QDir::Files).isEmpty());
         const auto errori = r.chiamate({"errore"});
         QCOMPARE(errori.size(), std::size_t(1));
-        QVERIFY2(errori[0].testo.contains(QStringLiteral("CAP")), qPrintable(errori[0].testo));
+        QVERIFY2(errori[0].testo.contains(QStringLiteral("Il CAP dell'azienda deve avere 5 cifre")),
+                 qPrintable(errori[0].testo));
+        QVERIFY2(errori[0].testo.contains(QStringLiteral("La provincia dell'azienda")),
+                 qPrintable(errori[0].testo));
+        QCOMPARE((*get_dati_fiscali_azienda())["prossimo_invio"], Value(1));
     }
 
     void pdfNellaCartellaDiLavoro() {

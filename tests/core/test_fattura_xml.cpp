@@ -305,6 +305,24 @@ TEST(FatturaXml, GeneratoDaPiuThreadInsieme) {
         EXPECT_EQ(g, atteso);
 }
 
+// Everything the file lacks is said at once, one problem a line, each once: the company's, the
+// client's and the lines'.
+TEST(FatturaXml, TuttoQuelloCheMancaInUnaVolta) {
+    Fattura f = esempio();
+    f.cedente.partita_iva.clear();
+    f.cessionario.sede.cap.clear();
+    f.righe.push_back(riga("Trasporto per l'estero", 100, 5000, 0));
+    f.righe.push_back(riga("Sosta all'estero", 100, 2000, 0));
+    const EsitoXml x = genera_xml_fattura(f);
+    ASSERT_FALSE(x.ok);
+    EXPECT_EQ(x.errore, "Manca la partita IVA dell'azienda (Impostazioni & Backup).\n"
+                        "Manca il CAP del cliente.\n"
+                        "La riga 2 ha IVA allo 0%: indica la natura (il motivo per cui l'IVA non "
+                        "si applica).\n"
+                        "La riga 3 ha IVA allo 0%: indica la natura (il motivo per cui l'IVA non "
+                        "si applica).");
+}
+
 TEST(FatturaXml, ScriveIlFileSoloSeValido) {
     const test::CartellaTemporanea cartella;
     Fattura rifiutata = esempio();
