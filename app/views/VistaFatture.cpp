@@ -298,8 +298,9 @@ void VistaFatture::aggiorna_azioni() {
         return;
     }
     const QString stato = modello_->stato_documento(*riga);
-    // A sent document no longer changes: the editor shows it.
+    // A sent document no longer changes: the editor shows it, and it is never deleted.
     const bool inviata = stato == parola(INVIATA);
+    elimina_->setEnabled(!inviata);
     modifica_->setText(inviata ? QStringLiteral("Apri") : QStringLiteral("Modifica"));
     modifica_->setToolTip(inviata ? QStringLiteral("Inviata: si apre in sola lettura") : QString());
     stato_documento_->setCurrentIndex(stato_documento_->findText(stato));
@@ -319,6 +320,16 @@ void VistaFatture::modifica() {
 void VistaFatture::cambia_stato(const QString& stato) {
     const auto riga = selezionata();
     if (!riga || stato == modello_->stato_documento(*riga)) return;
+    // Back from the exchange system only as rejected, and only on the user's word.
+    if (modello_->stato_documento(*riga) == parola(INVIATA) && stato == parola(SCARTATA) &&
+        !interazione_.chiedi(this, QStringLiteral("Documento scartato"),
+                             QStringLiteral("Il Sistema di Interscambio ha scartato %1?\nIl "
+                                            "documento tornerà modificabile e il prossimo file XML "
+                                            "avrà un nuovo progressivo d'invio.")
+                                 .arg(documento(*riga)))) {
+        aggiorna_azioni();
+        return;
+    }
     const Esito esito = update_stato_fattura(modello_->id(*riga), stato.toStdString());
     if (!esito.ok) {
         mostra_rifiuto(interazione_, this,

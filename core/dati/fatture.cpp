@@ -344,6 +344,10 @@ Esito update_stato_fattura(std::int64_t id, std::string_view stato) {
     if (!letta.ok) return {false, letta.errore};
     if (letta.righe.empty()) return {false, "Il documento non c'è più.", true};
     const Row& f = letta.righe.front();
+    // A sent document is at the exchange system: it comes back only rejected.
+    if (f["stato"] == Value(INVIATA) && stato == DA_INVIARE)
+        return {false, "Il documento è stato inviato: torna modificabile solo se il Sistema di "
+                       "Interscambio lo ha scartato. In quel caso scegli «Scartata»."};
     // Once sent, the document keeps the parties it was sent with.
     if (f["stato"] != Value(INVIATA) && stato == INVIATA && f["id_cliente"].e_intero()) {
         if (const auto parti = parti_attuali(f["id_cliente"].intero()))

@@ -242,9 +242,29 @@ private slots:
         test::scegli(r.vista->stato_documento(), QStringLiteral("Inviata"));
         QCOMPARE(get_fattura(documenti.seconda)->stato, std::string(INVIATA));
         QCOMPARE(r.cella(2, ModelloFatture::STATO), QStringLiteral("Inviata"));
-        // A sent document is opened, no longer changed.
+        // A sent document is opened, no longer changed, never deleted.
         QVERIFY(test::pulsante(r.vista.get(), QStringLiteral("Apri")));
+        QVERIFY(!test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
         QVERIFY(r.scatole().isEmpty());
+
+        // It goes back only through "Scartata", asked first; "Da inviare" is refused.
+        test::scegli(r.vista->stato_documento(), QStringLiteral("Da inviare"));
+        QCOMPARE(get_fattura(documenti.seconda)->stato, std::string(INVIATA));
+        QCOMPARE(r.vista->stato_documento()->currentText(), QStringLiteral("Inviata"));
+        QVERIFY(r.chiamate({"errore"}).back().testo.contains(QStringLiteral("«Scartata»")));
+        r.interazione->risposte = {false};
+        test::scegli(r.vista->stato_documento(), QStringLiteral("Scartata"));
+        QVERIFY2(r.chiamate({"chiedi"})
+                     .back()
+                     .testo.startsWith(QStringLiteral(
+                         "Il Sistema di Interscambio ha scartato la fattura N. 2/2026?")),
+                 qPrintable(r.chiamate({"chiedi"}).back().testo));
+        QCOMPARE(get_fattura(documenti.seconda)->stato, std::string(INVIATA));
+        QCOMPARE(r.vista->stato_documento()->currentText(), QStringLiteral("Inviata"));
+        r.interazione->risposte = {true};
+        test::scegli(r.vista->stato_documento(), QStringLiteral("Scartata"));
+        QCOMPARE(get_fattura(documenti.seconda)->stato, std::string(SCARTATA));
+        QVERIFY(test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
     }
 
     void eliminaUnaBozzaDopoAverChiesto() {
@@ -266,15 +286,11 @@ private slots:
         Registro r;
         r.seleziona(QStringLiteral("2/2026"));
         test::scegli(r.vista->stato_documento(), QStringLiteral("Inviata"));
+        // A sent document's "Elimina" is not offered: a click does nothing.
+        QVERIFY(!test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
         r.interazione->risposte = {true};
         test::clicca(test::pulsante(r.vista.get(), QStringLiteral("Elimina")));
-        const auto errori = r.chiamate({"errore"});
-        QCOMPARE(errori.size(), std::size_t(1));
-        QVERIFY2(errori[0].testo.startsWith(
-                     QStringLiteral("Impossibile eliminare la fattura N. 2/2026.")),
-                 qPrintable(errori[0].testo));
-        QVERIFY2(errori[0].testo.contains(QStringLiteral("nota di credito")),
-                 qPrintable(errori[0].testo));
+        QVERIFY(r.chiamate({"chiedi", "errore"}).empty());
         QVERIFY(get_fattura(documenti.seconda));
         QCOMPARE(r.rilette, 0);
         // An invoice with a credit note stays too, with its reason.

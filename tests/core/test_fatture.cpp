@@ -242,6 +242,10 @@ TEST_P(Fatture, UnaFatturaInviataNonCambiaPiu) {
     EXPECT_FALSE(update_fattura(id, dati(2026y / December / 16)).ok);
     EXPECT_FALSE(delete_fattura(id).ok);
     EXPECT_FALSE(update_stato_fattura(id, "Pagata").ok);
+    const Esito indietro = update_stato_fattura(id, DA_INVIARE);
+    EXPECT_FALSE(indietro.ok);
+    EXPECT_NE(indietro.testo.find("scegli «Scartata»"), std::string::npos) << indietro.testo;
+    EXPECT_EQ(get_fattura(id)->stato, INVIATA);
 
     DatiFattura nota = dati(2026y / December / 17);
     nota.tipo = std::string(TIPO_NOTA_DI_CREDITO);
