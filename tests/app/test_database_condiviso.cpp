@@ -101,6 +101,23 @@ struct Impostazioni : test::Programma {
     }
 };
 
+// The new client's form opened from the register with real clicks, every field filled: `nome`,
+// `piva`, and an address, e-mail and phone of their own.
+EditWindow* nuovo_cliente_compilato(App& app, const char* nome, const char* piva) {
+    test::vai(app, QStringLiteral("Clienti"));
+    test::clicca(test::pulsante(app.vista(), QStringLiteral("+ Nuovo Cliente")));
+    auto* modulo = test::finestra_aperta<EditWindow>();
+    if (!modulo) return nullptr;
+    const std::pair<const char*, const char*> campi[] = {{"ragione_sociale", nome},
+                                                         {"indirizzo", "Via Po 3"},
+                                                         {"piva", piva},
+                                                         {"email", "d@e.it"},
+                                                         {"telefono", "02 555"}};
+    for (const auto& [chiave, valore] : campi)
+        test::scrivi(modulo->entry(chiave), QString::fromUtf8(valore));
+    return modulo;
+}
+
 } // namespace
 
 class TestDatabaseCondiviso : public QObject {
@@ -466,15 +483,8 @@ private slots:
     void il_programma_scrive_sul_server() {
         const test::MotoreDiProva server(test::Motore::server);
         test::Programma p;
-        test::vai(*p.app, QStringLiteral("Clienti"));
-        test::clicca(test::pulsante(p.app->vista(), QStringLiteral("+ Nuovo Cliente")));
-        auto* modulo = test::finestra_aperta<EditWindow>();
+        auto* modulo = nuovo_cliente_compilato(*p.app, "Trasporti dal Server Srl", "IT0987");
         QVERIFY(modulo);
-        const char* valori[] = {"Trasporti dal Server Srl", "Via Po 3", "IT0987", "d@e.it",
-                                "02 555"};
-        int i = 0;
-        for (const char* chiave : {"ragione_sociale", "indirizzo", "piva", "email", "telefono"})
-            test::scrivi(modulo->entry(chiave), QString::fromUtf8(valori[i++]));
         test::clicca(modulo->pulsante_salva());
         QVERIFY(!modulo->isVisible());
         QVERIFY(p.chiamate({"errore", "avvisa"}).empty());
@@ -510,14 +520,8 @@ private slots:
         test::Programma p;
         test::ProxyPg proxy(test::ServerPostgres::avviato().presa());
         usa_database_condiviso(proxy.connessione());
-        test::vai(*p.app, QStringLiteral("Clienti"));
-        test::clicca(test::pulsante(p.app->vista(), QStringLiteral("+ Nuovo Cliente")));
-        auto* modulo = test::finestra_aperta<EditWindow>();
+        auto* modulo = nuovo_cliente_compilato(*p.app, "Trasporti Lenti Srl", "IT0987");
         QVERIFY(modulo);
-        const char* valori[] = {"Trasporti Lenti Srl", "Via Po 3", "IT0987", "d@e.it", "02 555"};
-        int i = 0;
-        for (const char* chiave : {"ragione_sociale", "indirizzo", "piva", "email", "telefono"})
-            test::scrivi(modulo->entry(chiave), QString::fromUtf8(valori[i++]));
         auto* nota = p.app->findChild<QLabel*>(QStringLiteral("attesaServer"));
         QVERIFY(nota);
         QVERIFY(nota->text().isEmpty());
@@ -559,14 +563,8 @@ private slots:
     void un_lavoro_lungo_non_blocca_la_finestra() {
         const test::MotoreDiProva server(test::Motore::server);
         test::Programma p;
-        test::vai(*p.app, QStringLiteral("Clienti"));
-        test::clicca(test::pulsante(p.app->vista(), QStringLiteral("+ Nuovo Cliente")));
-        auto* modulo = test::finestra_aperta<EditWindow>();
+        auto* modulo = nuovo_cliente_compilato(*p.app, "Trasporti in Coda Srl", "IT0988");
         QVERIFY(modulo);
-        const char* valori[] = {"Trasporti in Coda Srl", "Via Po 5", "IT0988", "c@d.it", "02 556"};
-        int i = 0;
-        for (const char* chiave : {"ragione_sociale", "indirizzo", "piva", "email", "telefono"})
-            test::scrivi(modulo->entry(chiave), QString::fromUtf8(valori[i++]));
         std::atomic<bool> in_lettura = false;
         std::thread lavoro([&] {
             const LetturaCondivisa lunga;

@@ -35,6 +35,23 @@ std::string descrivi(Taglio t) {
     return {};
 }
 
+// The first `quanti` numbers of 2026's quotes, as the archive writes them: a run without gaps.
+std::set<std::string> numeri_dal_primo(std::size_t quanti) {
+    std::set<std::string> numeri;
+    for (std::size_t n = 1; n <= quanti; ++n) {
+        const std::string cifre = std::to_string(n);
+        numeri.insert("2026/" + std::string(cifre.size() < 4 ? 4 - cifre.size() : 0, '0') + cifre);
+    }
+    return numeri;
+}
+
+// An empty database on the tests' server, in use, with one client for the quotes.
+Inserimento server_con_un_cliente(const std::string& diretto) {
+    usa_database_condiviso(diretto);
+    setup_database();
+    return add_cliente({{"ragione_sociale", Value("Bianchi Srl")}});
+}
+
 // The clients on the server, each name of `nomi` with whether it is there.
 std::map<std::string, bool> presenti(const std::map<std::string, bool>& nomi) {
     std::map<std::string, bool> trovati;
@@ -53,9 +70,7 @@ std::map<std::string, bool> presenti(const std::map<std::string, bool>& nomi) {
 TEST(CommitPerso, OgniEsitoRiferitoEQuelloDelServer) {
     test::CartellaTemporanea cartella;
     const std::string diretto = test::server_vuoto();
-    usa_database_condiviso(diretto);
-    setup_database();
-    const auto cliente = add_cliente({{"ragione_sociale", Value("Bianchi Srl")}});
+    const auto cliente = server_con_un_cliente(diretto);
     ASSERT_TRUE(cliente) << cliente.testo;
 
     test::ProxyPg proxy(test::ServerPostgres::avviato().presa());
@@ -118,12 +133,7 @@ TEST(CommitPerso, OgniEsitoRiferitoEQuelloDelServer) {
     EXPECT_EQ(preventivi_presenti, preventivi);
     EXPECT_EQ(numeri_presenti, numeri);
     // No number skipped: the quotes not saved took none.
-    std::set<std::string> attesi;
-    for (std::size_t n = 1; n <= numeri.size(); ++n) {
-        const std::string cifre = std::to_string(n);
-        attesi.insert("2026/" + std::string(4 - cifre.size(), '0') + cifre);
-    }
-    EXPECT_EQ(numeri_presenti, attesi);
+    EXPECT_EQ(numeri_presenti, numeri_dal_primo(numeri.size()));
     for (const auto& [taglio, conti] : visti)
         std::cout << descrivi(taglio) << ": " << conti.first << " salvati, " << conti.second
                   << " non salvati\n";
@@ -193,9 +203,7 @@ TEST(CommitPerso, UnaSessioneChiusaDalServerAlCommitNonSalvaNulla) {
 TEST(CommitPerso, UnServerRiavviatoDuranteIlCaricoNonPerdeNulla) {
     test::CartellaTemporanea cartella;
     const std::string diretto = test::server_vuoto();
-    usa_database_condiviso(diretto);
-    setup_database();
-    const auto cliente = add_cliente({{"ragione_sociale", Value("Bianchi Srl")}});
+    const auto cliente = server_con_un_cliente(diretto);
     ASSERT_TRUE(cliente) << cliente.testo;
     struct Riferito {
         bool salvato = false;
@@ -231,14 +239,10 @@ TEST(CommitPerso, UnServerRiavviatoDuranteIlCaricoNonPerdeNulla) {
         EXPECT_EQ(numeri.count(lavoro) == 1, detto.salvato) << lavoro;
         (detto.salvato ? salvati : non_salvati)++;
     }
-    std::set<std::string> attesi, trovati;
+    std::set<std::string> trovati;
     for (const auto& [lavoro, numero] : numeri)
         trovati.insert(numero);
-    for (std::size_t n = 1; n <= numeri.size(); ++n) {
-        const std::string cifre = std::to_string(n);
-        attesi.insert("2026/" + std::string(cifre.size() < 4 ? 4 - cifre.size() : 0, '0') + cifre);
-    }
-    EXPECT_EQ(trovati, attesi);
+    EXPECT_EQ(trovati, numeri_dal_primo(numeri.size()));
     EXPECT_GT(salvati, 0);
     std::cout << salvati << " salvati, " << non_salvati << " non salvati nei riavvii\n";
     usa_database_condiviso({});
