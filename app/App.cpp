@@ -5,9 +5,11 @@
 #include "backup_all_avvio.h"
 #include "contenitori.h"
 #include "dati/avvio_database.h"
+#include "dati/confronto_record.h"
 #include "dati/database.h"
 #include "dati/database_condiviso.h"
 #include "dati/dati_fiscali.h"
+#include "dati/schema.h"
 #include "documenti/file_temporanei.h"
 #include "invio_email.h"
 #include "modifiche.h"
@@ -361,7 +363,9 @@ void App::mostra_editor_fattura(const DatiFattura& dati, std::optional<std::int6
     mostra_vista(
         new VistaFattura(*interazione_,
                          {[this](std::int64_t scritto) { mostra_fatture_di_nuovo(scritto); },
-                          [this](std::int64_t rileggere) { apri_fattura(rileggere); }},
+                          [this](std::int64_t rileggere) { apri_fattura(rileggere); },
+                          [this] { return oggi(); }, [this] { mostra_azienda(); },
+                          [this](std::int64_t cliente) { apri_cliente_sopra(cliente); }},
                          dati, id, content_frame_));
 }
 
@@ -551,6 +555,19 @@ void App::riapri_registro(void (App::*mostra)(), std::optional<std::int64_t> scr
 void App::popup_cliente(const Row* riga) {
     apri_modulo_record(this, *interazione_, modulo_cliente(), riga,
                        [this](auto scritto) { riapri_registro(&App::mostra_clienti, scritto); });
+}
+
+void App::apri_cliente_sopra(std::int64_t id) {
+    const LetturaRiga letta = leggi_record(*descrizione("clienti"), id);
+    if (!letta.riga) {
+        interazione_->errore(this, QStringLiteral("Errore"),
+                             QStringLiteral("Impossibile leggere il cliente: %1")
+                                 .arg(letta.ok ? QStringLiteral("non c'è più")
+                                               : QString::fromStdString(letta.errore)));
+        return;
+    }
+    apri_modulo_record(this, *interazione_, modulo_cliente(), &*letta.riga,
+                       [](std::optional<std::int64_t>) {});
 }
 
 void App::popup_autista(const Row* riga) {

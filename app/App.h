@@ -90,6 +90,8 @@ public:
     void generic_list_view(ImpostazioniRegistro impostazioni);
     // With nothing, the form for a new record.
     void popup_cliente(const Row* riga);
+    // The client's form over the current view, which stays as it is after the save.
+    void apri_cliente_sopra(std::int64_t id);
     void popup_autista(const Row* riga);
     void popup_veicolo(const Row* riga);
     void popup_manutenzioni(const Row& veicolo);

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace corvello {
@@ -51,8 +52,12 @@ ModelloFatture::ModelloFatture(QObject* genitore) : QAbstractTableModel(genitore
 
 ModelloFatture::Chiavi ModelloFatture::chiavi_di(const Row& r) {
     const std::int64_t anno = intero_di(r, "anno");
-    const std::int64_t progressivo = intero_di(r, "numero");
-    return {da(numero_fattura(progressivo, anno)),
+    // A draft has no number yet: it comes before the year's numbered documents, newest first.
+    const bool bozza = r["numero"].e_nullo();
+    const std::int64_t progressivo =
+        bozza ? std::numeric_limits<std::int64_t>::max() : intero_di(r, "numero");
+    return {bozza ? QString::fromUtf8(BOZZA.data(), qsizetype(BOZZA.size()))
+                  : da(numero_fattura(progressivo, anno)),
             da(r.testo("nome_cliente")).toLower(),
             da(r.testo("numero_preventivo")),
             giorno_di(r.testo("data")),
@@ -277,8 +282,10 @@ std::int64_t ModelloFatture::importo(int i, Colonna colonna) const {
 
 std::int64_t ModelloFatture::totale_mostrato() const {
     std::int64_t somma = 0;
+    // A draft is not yet a document.
     for (const int v : visibili_)
-        somma += importo_di(static_cast<std::size_t>(v), TOTALE);
+        if (!voci_[static_cast<std::size_t>(v)]["numero"].e_nullo())
+            somma += importo_di(static_cast<std::size_t>(v), TOTALE);
     return somma;
 }
 

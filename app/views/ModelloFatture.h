@@ -59,7 +59,7 @@ public:
 
     // How many documents the chosen year has, whatever the state and the text.
     int nell_anno() const { return nell_anno_; }
-    // The sum of the totals shown, in cents.
+    // The sum of the totals shown, in cents: drafts left out, credit notes negative.
     std::int64_t totale_mostrato() const;
 
     // The state just written for the document shown at `i`.

@@ -89,7 +89,8 @@ VistaFattura::VistaFattura(Interazione& interazione, Azioni azioni, const DatiFa
     std::optional<FatturaSalvata> salvata;
     if (id_) salvata = get_fattura(*id_);
     ricorda_com_era();
-    sola_lettura_ = salvata && salvata->stato == INVIATA;
+    // Issued, it changes only once the exchange system rejected it.
+    sola_lettura_ = salvata && !salvata->bozza() && salvata->stato != SCARTATA;
     const auto clienti = get_all_clienti();
     for (const Row& c : clienti.value_or(Rows{}))
         if (c["id"].e_intero())
@@ -114,10 +115,14 @@ VistaFattura::VistaFattura(Interazione& interazione, Azioni azioni, const DatiFa
         colonna->addWidget(riga_di_testo(this, quale, "etichettaCerca"));
     }
     if (sola_lettura_)
-        colonna->addWidget(riga_di_testo(this,
-                                         QStringLiteral("Documento inviato: non si modifica. Per "
-                                                        "correggerlo emetti una nota di credito."),
-                                         "erroreLettura"));
+        colonna->addWidget(riga_di_testo(
+            this,
+            salvata->stato == INVIATA
+                ? QStringLiteral("Documento inviato: non si modifica. Per correggerlo emetti una "
+                                 "nota di credito.")
+                : QStringLiteral("Documento emesso: non si modifica e non si elimina, perché il "
+                                 "suo numero è dato. Per correggerlo emetti una nota di credito."),
+            "erroreLettura"));
     QLabel* avviso = crea_avviso_lettura(this);
     colonna->addWidget(avviso);
     aggiorna_avviso_lettura(avviso, clienti && (!id_ || salvata));
@@ -125,12 +130,29 @@ VistaFattura::VistaFattura(Interazione& interazione, Azioni azioni, const DatiFa
     colonna->addWidget(crea_righe(this, dati), 1);
     colonna->addWidget(crea_totali(this));
     if (!sola_lettura_) {
+        auto* pulsanti = new QHBoxLayout;
+        pulsanti->setSpacing(10);
         salva_ = new QPushButton(QStringLiteral("Salva"), this);
         salva_->setObjectName(QStringLiteral("salva"));
-        salva_->setFixedHeight(50);
-        salva_->setCursor(Qt::PointingHandCursor);
         connect(salva_, &QPushButton::clicked, this, &VistaFattura::salva);
-        colonna->addWidget(salva_);
+        pulsanti->addWidget(salva_, 1);
+        // A draft, or a new document: "Emetti" gives it its number.
+        if (!salvata || salvata->bozza()) {
+            salva_->setText(QStringLiteral("Salva bozza"));
+            salva_->setToolTip(QStringLiteral("La bozza non ha numero: si modifica e si elimina"));
+            emetti_ = new QPushButton(QStringLiteral("Emetti"), this);
+            emetti_->setObjectName(QStringLiteral("emetti"));
+            emetti_->setToolTip(QStringLiteral(
+                "Controlla i dati della fattura elettronica e dà il numero del suo anno"));
+            connect(emetti_, &QPushButton::clicked, this, &VistaFattura::emetti);
+            pulsanti->addWidget(emetti_, 1);
+        }
+        for (QPushButton* p : {salva_, emetti_})
+            if (p) {
+                p->setFixedHeight(50);
+                p->setCursor(Qt::PointingHandCursor);
+            }
+        colonna->addLayout(pulsanti);
     }
 
     aggiorna_totali();
@@ -150,10 +172,13 @@ void VistaFattura::ricorda_com_era() {
 void VistaFattura::mostra_titolo() {
     const QString nome = da(nome_tipo_documento(origine_.tipo));
     const auto salvata = id_ ? get_fattura(*id_) : std::nullopt;
+    const bool nota = origine_.tipo == TIPO_NOTA_DI_CREDITO;
     if (!id_)
-        titolo_->setText(origine_.tipo == TIPO_NOTA_DI_CREDITO
-                             ? QStringLiteral("Nuova nota di credito")
-                             : QStringLiteral("Nuova fattura"));
+        titolo_->setText(nota ? QStringLiteral("Nuova nota di credito")
+                              : QStringLiteral("Nuova fattura"));
+    else if (salvata && salvata->bozza())
+        titolo_->setText(nota ? QStringLiteral("Bozza di nota di credito")
+                              : QStringLiteral("Bozza di fattura"));
     else if (salvata)
         titolo_->setText(
             QStringLiteral("%1 N. %2")
@@ -326,6 +351,7 @@ void VistaFattura::ordina_tabulazione() {
                       {r->descrizione(), r->quantita(), r->prezzo(), r->iva(), r->rimuovi()});
     catena.push_back(aggiungi_);
     if (salva_) catena.push_back(salva_);
+    if (emetti_) catena.push_back(emetti_);
     for (std::size_t i = 1; i < catena.size(); ++i)
         setTabOrder(catena[i - 1], catena[i]);
 }
@@ -424,9 +450,51 @@ void VistaFattura::mostra_scritta(const DatiFattura& raccolta, const DatiFattura
 }
 
 void VistaFattura::salva() {
-    if (sola_lettura_) return;
+    if (scrivi() && azioni_.salvata) azioni_.salvata(*id_);
+}
+
+void VistaFattura::emetti() {
+    // Nothing typed since the last save: the stored draft is what is issued.
+    if ((!id_ || ha_modifiche()) && !scrivi()) return;
+    const Emissione emissione = emetti_fattura(*id_, azioni_.oggi());
+    if (!emissione.ok) {
+        proponi_correzioni(emissione);
+        return;
+    }
+    mostra_titolo();
+    if (azioni_.salvata) azioni_.salvata(*id_);
+}
+
+void VistaFattura::proponi_correzioni(const Emissione& rifiutata) {
+    struct Scelta {
+        QString testo;
+        std::function<void()> apri;
+    };
+    std::vector<Scelta> scelte;
+    if (rifiutata.dove.azienda && azioni_.apri_azienda)
+        scelte.push_back({QStringLiteral("Apri i dati dell'azienda"), azioni_.apri_azienda});
+    if (rifiutata.dove.cliente && azioni_.apri_cliente && origine_.id_cliente)
+        scelte.push_back({QStringLiteral("Apri la scheda del cliente"),
+                          [this, id = *origine_.id_cliente] { azioni_.apri_cliente(id); }});
+    const QString testo =
+        QStringLiteral("La bozza è salvata, ma non è stata emessa:\n\n%1").arg(da(rifiutata.testo));
+    if (scelte.empty()) {
+        interazione_.errore(this, QStringLiteral("Documento non emesso"), testo);
+        return;
+    }
+    QStringList pulsanti;
+    for (const Scelta& s : scelte)
+        pulsanti << s.testo;
+    pulsanti << QStringLiteral("Chiudi");
+    const int scelta =
+        interazione_.scegli_tra(this, QStringLiteral("Documento non emesso"), testo, pulsanti);
+    if (scelta >= 0 && scelta < int(scelte.size())) scelte[std::size_t(scelta)].apri();
+}
+
+bool VistaFattura::scrivi() {
+    if (sola_lettura_) return false;
     auto dati = raccogli();
-    if (!dati) return;
+    if (!dati) return false;
     if (id_) {
         // Another workstation's change to a field left alone here is kept.
         const Row miei = campi_da_unire(*dati);
@@ -438,16 +506,16 @@ void VistaFattura::salva() {
             break;
         case SceltaUnione::ricarica:
             if (azioni_.ricarica) azioni_.ricarica(*id_);
-            return;
+            return false;
         case SceltaUnione::annulla:
-            return;
+            return false;
         }
         std::vector<RigaFattura> righe_salvate;
         if (unione.valori["righe"] != miei["righe"]) {
             const auto salvata = get_fattura(*id_);
             if (!salvata) {
                 mostra_rifiuto(interazione_, this, RIFIUTO, ultimo_errore_database());
-                return;
+                return false;
             }
             righe_salvate = salvata->dati.righe;
         }
@@ -456,11 +524,11 @@ void VistaFattura::salva() {
         const auto esito = aperto_.scrivi([&] { return update_fattura(*id_, *dati); });
         if (!esito) {
             interazione_.avvisa(this, TITOLO_MODIFICATO_ALTROVE, MODIFICATO_ADESSO);
-            return;
+            return false;
         }
         if (!esito->ok) {
             mostra_rifiuto(interazione_, this, RIFIUTO, esito->testo);
-            return;
+            return false;
         }
         aperto_.salvato();
         mostra_scritta(raccolta, *dati);
@@ -468,7 +536,7 @@ void VistaFattura::salva() {
         const Inserimento inserita = add_fattura(*dati);
         if (!inserita) {
             mostra_rifiuto(interazione_, this, RIFIUTO, inserita.testo);
-            return;
+            return false;
         }
         id_ = *inserita;
         ricorda_com_era();
@@ -477,7 +545,7 @@ void VistaFattura::salva() {
     nome_cliente_iniziale_ = cliente_->currentText().trimmed();
     mostra_titolo();
     ricorda_iniziali();
-    if (azioni_.salvata) azioni_.salvata(*id_);
+    return true;
 }
 
 } // namespace corvello

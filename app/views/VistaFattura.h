@@ -1,15 +1,18 @@
-// The invoice editor: a new invoice or credit note, or one already numbered, with its client,
-// date, payment, lines and totals; a document already sent is shown and not changed. The rules
-// and the numbering live in core (dati/fatture.h); this view moves texts in and out of its
-// widgets.
+// The invoice editor: a new invoice or credit note, a draft, or an issued document, with its
+// client, date, payment, lines and totals. A draft is saved and issued ("Emetti"); an issued
+// document is shown and not changed, unless the exchange system rejected it. The rules and the
+// numbering live in core (dati/fatture.h, fiscale/emissione.h); this view moves texts in and
+// out of its widgets.
 #pragma once
 
 #include "dati/fatture.h"
+#include "fiscale/emissione.h"
 #include "modifiche.h"
 #include "views/record_aperto.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +38,11 @@ public:
         std::function<void(std::int64_t)> salvata;
         // After "Ricarica": the document as stored now shown in place of this editor.
         std::function<void(std::int64_t)> ricarica;
+        // The day a document is issued on.
+        std::function<std::chrono::year_month_day()> oggi;
+        // Where what an issue refused is fixed: the company's data, the client's form.
+        std::function<void()> apri_azienda;
+        std::function<void(std::int64_t)> apri_cliente;
     };
     // `dati` fills the editor: a new document prefilled by the caller, or the stored one whose
     // id is `id_esistente`.
@@ -44,6 +52,9 @@ public:
     bool ha_modifiche() const override;
     // Collects the fields and writes the document; a refusal keeps the editor as it is.
     void salva();
+    // Writes the draft as "Salva" does, then issues it; what stops it is said at once, with
+    // buttons to the places where it is fixed.
+    void emetti();
 
     SceltaProtetta* cliente() const { return cliente_; }
     QLineEdit* data() const { return data_; }
@@ -51,8 +62,10 @@ public:
     QLineEdit* scadenza() const { return scadenza_; }
     std::vector<RigaFatturaModificabile*> righe() const;
     QPushButton* aggiungi() const { return aggiungi_; }
-    // Nothing for a document already sent.
+    // Nothing for a document that no longer changes.
     QPushButton* pulsante_salva() const { return salva_; }
+    // Nothing once the document is issued.
+    QPushButton* pulsante_emetti() const { return emetti_; }
     QLabel* imponibile() const { return imponibile_; }
     QLabel* imposta() const { return imposta_; }
     QLabel* totale() const { return totale_; }
@@ -60,6 +73,11 @@ public:
 private:
     // The stored document and its lines, to compare with at the next save.
     void ricorda_com_era();
+    // The document written as typed (a new one added, a stored one merged with another
+    // workstation's change); false when nothing was written.
+    bool scrivi();
+    // After a refused issue: which place to open.
+    void proponi_correzioni(const Emissione& rifiutata);
     QWidget* crea_testata(QWidget* genitore, const DatiFattura& dati);
     QWidget* crea_righe(QWidget* genitore, const DatiFattura& dati);
     QWidget* crea_totali(QWidget* genitore);
@@ -102,6 +120,7 @@ private:
     QLabel* imposta_ = nullptr;
     QLabel* totale_ = nullptr;
     QPushButton* salva_ = nullptr;
+    QPushButton* emetti_ = nullptr;
 
     TestiIniziali iniziali_;
     // The lines when the texts were remembered: one added or removed since is a change.

@@ -165,6 +165,7 @@ QWidget* VistaFatture::crea_filtri(QWidget* genitore, int anno_corrente) {
     filtri->addWidget(etichetta(QStringLiteral("Stato:"), riquadro));
     filtro_stato_ = scelta("filtroStato", QStringLiteral("Filtra per stato"), riquadro);
     filtro_stato_->addItem(TUTTI_GLI_STATI);
+    filtro_stato_->addItem(parola(BOZZA));
     for (const std::string_view s : STATI_FATTURA)
         filtro_stato_->addItem(parola(s));
     connect(filtro_stato_, &SceltaProtetta::scelto, this, &VistaFatture::applica_filtro);
@@ -294,22 +295,39 @@ void VistaFatture::aggiorna_azioni() {
         w->setEnabled(riga.has_value());
     if (!riga) {
         modifica_->setText(QStringLiteral("Modifica"));
+        stato_documento_->setPlaceholderText(QString());
         stato_documento_->setCurrentIndex(-1);
         return;
     }
     const QString stato = modello_->stato_documento(*riga);
-    // A sent document no longer changes: the editor shows it, and it is never deleted.
-    const bool inviata = stato == parola(INVIATA);
-    elimina_->setEnabled(!inviata);
-    modifica_->setText(inviata ? QStringLiteral("Apri") : QStringLiteral("Modifica"));
-    modifica_->setToolTip(inviata ? QStringLiteral("Inviata: si apre in sola lettura") : QString());
+    // A draft changes and goes; an issued document stays (a credit note corrects it) and changes
+    // only once rejected; its file, its copy and its e-mail come once it has its number.
+    const bool bozza = stato == parola(BOZZA);
+    const bool bloccata = !bozza && stato != parola(SCARTATA);
+    elimina_->setEnabled(bozza);
+    elimina_->setToolTip(bozza ? QString()
+                               : QStringLiteral("Un documento emesso non si elimina: emetti una "
+                                                "nota di credito"));
+    modifica_->setText(bloccata ? QStringLiteral("Apri") : QStringLiteral("Modifica"));
+    modifica_->setToolTip(bloccata ? QStringLiteral("Emessa: si apre in sola lettura") : QString());
+    stato_documento_->setEnabled(!bozza);
+    // Not a state the user sets: shown in the empty box.
+    stato_documento_->setPlaceholderText(bozza ? stato : QString());
     stato_documento_->setCurrentIndex(stato_documento_->findText(stato));
-    nota_->setEnabled(!modello_->nota_di_credito(*riga));
+    stato_documento_->setToolTip(bozza ? QStringLiteral("Bozza: si emette dall'editor")
+                                       : QString());
+    for (QPushButton* p : {xml_, pdf_, email_})
+        p->setEnabled(!bozza);
+    nota_->setEnabled(!bozza && !modello_->nota_di_credito(*riga));
 }
 
 QString VistaFatture::documento(int riga) const {
-    return (modello_->nota_di_credito(riga) ? QStringLiteral("la nota di credito N. ")
-                                            : QStringLiteral("la fattura N. ")) +
+    const bool nota = modello_->nota_di_credito(riga);
+    if (modello_->stato_documento(riga) == parola(BOZZA))
+        return (nota ? QStringLiteral("la bozza di nota di credito del ")
+                     : QStringLiteral("la bozza di fattura del ")) +
+               modello_->giorno(riga);
+    return (nota ? QStringLiteral("la nota di credito N. ") : QStringLiteral("la fattura N. ")) +
            modello_->numero_documento(riga);
 }
 
@@ -396,9 +414,8 @@ void VistaFatture::elimina() {
     const auto riga = selezionata();
     if (!riga) return;
     const QString quale = documento(*riga);
-    if (!interazione_.chiedi(
-            this, QStringLiteral("Conferma"),
-            QStringLiteral("Eliminare %1? Il numero non verrà riutilizzato.").arg(quale)))
+    if (!interazione_.chiedi(this, QStringLiteral("Conferma"),
+                             QStringLiteral("Eliminare %1?").arg(quale)))
         return;
     if (const Esito esito = delete_fattura(modello_->id(*riga)); !esito.ok) {
         mostra_rifiuto(interazione_, this, QStringLiteral("Impossibile eliminare %1.").arg(quale),

@@ -46,6 +46,8 @@ QString nome_pdf_fattura(const Fattura& fattura) {
 EsitoStampa stampa_fattura(std::int64_t id, const ApriFile& apri) {
     const auto fattura = get_fattura(id);
     if (!fattura) return errore_pdf(QStringLiteral("impossibile leggere il documento"));
+    if (fattura->bozza())
+        return errore_pdf(QStringLiteral("il documento è una bozza: emettilo prima di stamparlo"));
     const auto azienda = get_azienda();
     if (!azienda) return errore_pdf(QStringLiteral("impossibile leggere i dati dell'azienda"));
     const QString nome = nome_pdf_fattura(fattura->documento);

@@ -411,7 +411,7 @@ Esito delete_cliente(std::int64_t id) {
     Transazione insieme;
     // An invoice is a fiscal document of its client's: the client stays while one names it.
     const auto documenti = _execute_query(
-        "SELECT tipo, numero, anno FROM fatture WHERE id_cliente = ? ORDER BY anno, numero", {Value(id)},
+        "SELECT tipo, numero, anno FROM fatture WHERE id_cliente = ? ORDER BY numero IS NULL, anno, numero", {Value(id)},
         Fetch::tutti);
     if (!documenti.ok) return {false, documenti.errore};
     if (!documenti.righe.empty()) {
@@ -420,7 +420,8 @@ Esito delete_cliente(std::int64_t id) {
             const Row& d = documenti.righe[i];
             elenco += (i ? ", " : "") +
                       std::string(d["tipo"] == Value(TIPO_NOTA_DI_CREDITO) ? "nota di credito " : "fattura ") +
-                      d.testo("numero") + "/" + d.testo("anno");
+                      (d["numero"].e_nullo() ? std::string("in bozza")
+                                             : d.testo("numero") + "/" + d.testo("anno"));
         }
         if (documenti.righe.size() > 5) elenco += "…";
         return {false, "Il cliente ha documenti fiscali (" + elenco +

@@ -226,21 +226,56 @@ Inserimento add_fattura(const DatiFattura& d) {
         preventivo = letto.righe.front();
     }
     if (d.id_fattura_origine) {
-        const auto origine = _execute_query("SELECT tipo FROM fatture WHERE id = ?",
+        const auto origine = _execute_query("SELECT tipo, numero FROM fatture WHERE id = ?",
                                             {Value(*d.id_fattura_origine)}, Fetch::uno);
         if (!origine.ok) return rifiutato(origine.errore);
         if (origine.righe.empty() || origine.righe.front()["tipo"] != Value(TIPO_FATTURA))
             return rifiutato("La fattura a cui si riferisce la nota di credito non c'è più.");
+        if (origine.righe.front()["numero"].e_nullo())
+            return rifiutato("La fattura è ancora una bozza: una nota di credito rettifica solo "
+                             "una fattura emessa. La bozza si modifica o si elimina.");
         if (auto motivo = nota_prima_della_sua_fattura(d)) return rifiutato(*motivo);
     }
-    const std::int64_t anno = int(d.data.year());
+    std::vector<Value> valori = {Value(d.tipo), Value(std::int64_t(int(d.data.year())))};
+    for (Value& v : valori_comuni(d, *parti))
+        valori.push_back(std::move(v));
+    valori.push_back(id_o_nullo(d.id_preventivo));
+    valori.push_back(preventivo ? (*preventivo)["data_creazione"] : Value());
+    valori.push_back(id_o_nullo(d.id_fattura_origine));
+    valori.push_back(Value(BOZZA));
+    const auto inserita = _execute_query(
+        "INSERT INTO fatture (tipo, anno, data, id_cliente, nome_cliente, modalita_pagamento, "
+        "scadenza, imponibile, imposta, totale, parti, id_preventivo, data_creazione_preventivo, "
+        "id_fattura_origine, stato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "RETURNING id",
+        valori);
+    if (!inserita.ok) return rifiutato(inserita.errore);
+    if (!inserita.ultimo_id) return rifiutato(RIGA_SCARTATA);
+    if (!scrivi_righe(*inserita.ultimo_id, d.righe)) return rifiutato(ultimo_errore_database());
+    if (!insieme.conferma()) return rifiutato(ultimo_errore_database());
+    return {*inserita.ultimo_id, {}};
+}
+
+Esito numera_fattura(std::int64_t id) {
+    Transazione insieme;
+    const auto letta = _execute_query("SELECT anno, data, stato FROM fatture WHERE id = ?",
+                                      {Value(id)}, Fetch::uno);
+    if (!letta.ok) return {false, letta.errore};
+    if (letta.righe.empty()) return {false, "Il documento non c'è più.", true};
+    const Row& f = letta.righe.front();
+    if (f["stato"] != Value(BOZZA)) return {false, "Il documento è già stato emesso."};
+    LetturaControllata letti("fatture");
+    const std::int64_t anno = letti.intero(f, "anno");
+    if (!letti.ok()) return {false, *letti.errore()};
+    const auto data = leggi_giorno_iso(f["data"]);
+    if (!data) return {false, "La data del documento non è valida."};
     // The year's counter and its highest number read apart and checked: in the engine's order a
     // text would outrank every number, and a number would be given twice.
     const auto ultimo = _execute_query(
         "SELECT (SELECT ultimo FROM contatori_fatture WHERE anno = ?1) AS ultimo, (SELECT "
         "MAX(numero) FROM fatture WHERE anno = ?1) AS numero",
         {Value(anno)}, Fetch::uno);
-    if (!ultimo.ok || ultimo.righe.empty()) return rifiutato(ultimo.errore);
+    if (!ultimo.ok || ultimo.righe.empty()) return {false, ultimo.errore};
     Row letto = ultimo.righe.front();
     letto.set("anno", Value(anno));
     LetturaControllata contatore("contatori_fatture"), fatture("fatture");
@@ -248,33 +283,20 @@ Inserimento add_fattura(const DatiFattura& d) {
                                          fatture.intero_o_nullo(letto, "numero").value_or(0)) +
                                 1;
     for (const LetturaControllata* l : {&contatore, &fatture})
-        if (!l->ok()) return rifiutato(*l->errore());
-    if (auto motivo = data_fuori_posto(d.data, anno, numero)) return rifiutato(*motivo);
-    std::vector<Value> valori = {Value(d.tipo), Value(anno), Value(numero)};
-    for (Value& v : valori_comuni(d, *parti))
-        valori.push_back(std::move(v));
-    valori.push_back(id_o_nullo(d.id_preventivo));
-    valori.push_back(preventivo ? (*preventivo)["data_creazione"] : Value());
-    valori.push_back(id_o_nullo(d.id_fattura_origine));
-    valori.push_back(Value(DA_INVIARE));
-    const auto inserita = _execute_query(
-        "INSERT INTO fatture (tipo, anno, numero, data, id_cliente, nome_cliente, "
-        "modalita_pagamento, scadenza, imponibile, imposta, totale, parti, id_preventivo, "
-        "data_creazione_preventivo, id_fattura_origine, stato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
-        valori);
-    if (!inserita.ok) return rifiutato(inserita.errore);
-    if (!inserita.ultimo_id) return rifiutato(RIGA_SCARTATA);
-    if (!scrivi_righe(*inserita.ultimo_id, d.righe) ||
+        if (!l->ok()) return {false, *l->errore()};
+    if (auto motivo = data_fuori_posto(*data, anno, numero)) return {false, *motivo};
+    if (!_execute_query("UPDATE fatture SET numero = ?, stato = ? WHERE id = ?",
+                        {Value(numero), Value(DA_INVIARE), Value(id)})
+             .ok ||
         !_execute_query("INSERT INTO contatori_fatture (anno, ultimo) VALUES (?, ?) ON CONFLICT "
                         "(anno) DO UPDATE SET ultimo = "
                         "CASE WHEN excluded.ultimo > contatori_fatture.ultimo THEN excluded.ultimo "
                         "ELSE contatori_fatture.ultimo END",
                         {Value(anno), Value(numero)})
              .ok)
-        return rifiutato(ultimo_errore_database());
-    if (!insieme.conferma()) return rifiutato(ultimo_errore_database());
-    return {*inserita.ultimo_id, {}};
+        return {false, ultimo_errore_database()};
+    if (!insieme.conferma()) return {false, ultimo_errore_database()};
+    return {true, numero_fattura(numero, anno)};
 }
 
 Esito update_fattura(std::int64_t id, const DatiFattura& d) {
@@ -285,25 +307,35 @@ Esito update_fattura(std::int64_t id, const DatiFattura& d) {
     if (!letta.ok) return {false, letta.errore};
     if (letta.righe.empty()) return {false, "Il documento non c'è più.", true};
     const Row& f = letta.righe.front();
-    LetturaControllata letti("fatture");
-    const std::int64_t anno = letti.intero(f, "anno");
-    const std::int64_t numero = letti.intero(f, "numero");
-    if (!letti.ok()) return {false, *letti.errore()};
-    if (f["stato"] == Value(INVIATA))
-        return {false, "Il documento N. " + numero_fattura(numero, anno) +
-                           " è già stato inviato: non si modifica. Se va corretto, emetti una "
-                           "nota di credito."};
-    if (int(d.data.year()) != anno)
-        return {false, "Il documento N. " + numero_fattura(numero, anno) + " resta del " +
-                           std::to_string(anno) + ": la data deve essere di quell'anno."};
-    if (auto motivo = data_fuori_posto(d.data, anno, numero)) return {false, *motivo};
+    const bool bozza = f["stato"] == Value(BOZZA);
+    if (!bozza) {
+        LetturaControllata letti("fatture");
+        const std::int64_t anno = letti.intero(f, "anno");
+        const std::int64_t numero = letti.intero(f, "numero");
+        if (!letti.ok()) return {false, *letti.errore()};
+        const std::string quale = "Il documento N. " + numero_fattura(numero, anno);
+        if (f["stato"] == Value(INVIATA))
+            return {false, quale + " è già stato inviato: non si modifica. Se va corretto, emetti "
+                                   "una nota di credito."};
+        if (f["stato"] != Value(SCARTATA))
+            return {false, quale + " è stato emesso: non si modifica. Se va corretto, emetti una "
+                                   "nota di credito."};
+        if (int(d.data.year()) != anno)
+            return {false, quale + " resta del " + std::to_string(anno) +
+                               ": la data deve essere di quell'anno."};
+        if (auto motivo = data_fuori_posto(d.data, anno, numero)) return {false, *motivo};
+    } else if (auto motivo = nota_prima_della_sua_fattura(d)) {
+        return {false, *motivo};
+    }
     const auto parti = parti_attuali(*d.id_cliente);
     if (!parti) return {false, "Il cliente scelto non c'è più, o non si è potuto leggere."};
     std::vector<Value> valori = valori_comuni(d, *parti);
+    // A draft's year follows its date; an issued document's stays with its number.
+    valori.emplace_back(bozza ? Value(std::int64_t(int(d.data.year()))) : f["anno"]);
     valori.emplace_back(id);
     const auto aggiornata = _execute_query(
         "UPDATE fatture SET data = ?, id_cliente = ?, nome_cliente = ?, modalita_pagamento = ?, "
-        "scadenza = ?, imponibile = ?, imposta = ?, totale = ?, parti = ? WHERE id = ?",
+        "scadenza = ?, imponibile = ?, imposta = ?, totale = ?, parti = ?, anno = ? WHERE id = ?",
         valori);
     if (!aggiornata.ok || !scrivi_righe(id, d.righe)) return {false, ultimo_errore_database()};
     if (!insieme.conferma()) return {false, ultimo_errore_database()};
@@ -312,22 +344,20 @@ Esito update_fattura(std::int64_t id, const DatiFattura& d) {
 
 Esito delete_fattura(std::int64_t id) {
     Transazione insieme;
-    const auto letta =
-        _execute_query("SELECT id, anno, numero, stato, (SELECT COUNT(*) FROM fatture n WHERE "
-                       "n.id_fattura_origine = f.id) AS note FROM fatture f WHERE id = ?",
-                       {Value(id)}, Fetch::uno);
+    const auto letta = _execute_query("SELECT id, anno, numero, stato FROM fatture f WHERE id = ?",
+                                      {Value(id)}, Fetch::uno);
     if (!letta.ok) return {false, letta.errore};
     if (letta.righe.empty()) return {false, "Il documento non c'è più.", true};
     const Row& f = letta.righe.front();
-    LetturaControllata valori("fatture");
-    const std::string numero = numero_fattura(valori.intero(f, "numero"), valori.intero(f, "anno"));
-    if (!valori.ok()) return {false, *valori.errore()};
-    if (f["stato"] == Value(INVIATA))
+    if (f["stato"] != Value(BOZZA)) {
+        LetturaControllata valori("fatture");
+        const std::string numero =
+            numero_fattura(valori.intero(f, "numero"), valori.intero(f, "anno"));
+        if (!valori.ok()) return {false, *valori.errore()};
         return {false, "Il documento N. " + numero +
-                           " è stato inviato: non si elimina. Per annullarlo emetti una nota "
-                           "di credito."};
-    if (f["note"] != Value(0))
-        return {false, "La fattura N. " + numero + " ha una nota di credito: non si elimina."};
+                           " è stato emesso: non si elimina, perché la numerazione non può avere "
+                           "buchi. Per annullarlo emetti una nota di credito."};
+    }
     if (!_execute_query("DELETE FROM righe_fatture WHERE id_fattura = ?", {Value(id)}).ok ||
         !_execute_query("DELETE FROM fatture WHERE id = ?", {Value(id)}).ok)
         return {false, ultimo_errore_database()};
@@ -344,6 +374,8 @@ Esito update_stato_fattura(std::int64_t id, std::string_view stato) {
     if (!letta.ok) return {false, letta.errore};
     if (letta.righe.empty()) return {false, "Il documento non c'è più.", true};
     const Row& f = letta.righe.front();
+    if (f["stato"] == Value(BOZZA))
+        return {false, "Il documento è una bozza: emettilo prima di cambiarne lo stato."};
     // A sent document is at the exchange system: it comes back only rejected.
     if (f["stato"] == Value(INVIATA) && stato == DA_INVIARE)
         return {false, "Il documento è stato inviato: torna modificabile solo se il Sistema di "
@@ -394,7 +426,7 @@ std::optional<FatturaSalvata> get_fattura(std::int64_t id) {
     Fattura& doc = s.documento;
     doc.tipo = d.tipo;
     doc.anno = valori.intero(f, "anno");
-    doc.numero = valori.intero(f, "numero");
+    doc.numero = valori.intero_o_nullo(f, "numero").value_or(0);
     doc.data = d.data;
     doc.righe = d.righe;
     doc.modalita_pagamento = d.modalita_pagamento;
@@ -453,7 +485,7 @@ std::optional<Rows> get_elenco_fatture(std::optional<int> anno) {
         sql += "WHERE f.anno = ? ";
         valori.emplace_back(static_cast<std::int64_t>(*anno));
     }
-    sql += "ORDER BY f.anno DESC, f.numero DESC";
+    sql += "ORDER BY f.numero IS NULL DESC, f.anno DESC, f.numero DESC, f.id DESC";
     auto letti = _execute_query(sql, valori, Fetch::tutti);
     if (!letti.ok) return std::nullopt;
     return std::move(letti.righe);
@@ -475,6 +507,10 @@ std::optional<std::string> progressivo_invio_fattura(std::int64_t id) {
                                       {Value(id)}, Fetch::uno);
     if (!letta.ok || letta.righe.empty()) return std::nullopt;
     const Row& f = letta.righe.front();
+    if (f["stato"] == Value(BOZZA)) {
+        segnala_errore_database("il documento è una bozza: emettilo prima di esportarlo");
+        return std::nullopt;
+    }
     if (f["progressivo_invio"].e_testo() && !f["progressivo_invio"].testo().empty() &&
         f["stato"] != Value(SCARTATA))
         return f["progressivo_invio"].testo();

@@ -1,8 +1,9 @@
-// The invoices and credit notes: their numbers ("1/2026", counted per calendar year, never given
-// twice), their lines, the parties as they were, and the state the user sets. Tables of the
-// program's own.
+// The invoices and credit notes: drafts without a number, then issued documents with theirs
+// ("1/2026", counted per calendar year, never given twice, never left with a hole), their lines,
+// the parties as they were, and the state the user sets. Tables of the program's own.
 #pragma once
 
+#include "calcolo/vocabolario.h"
 #include "dati/esito.h"
 #include "dati/valore.h"
 #include "fiscale/fattura.h"
@@ -17,9 +18,12 @@
 
 namespace corvello {
 
+// A document's states: a draft (BOZZA, the quotes' word: no number, changed and deleted freely)
+// is issued "Da inviare"; then those the user sets.
 inline constexpr std::string_view DA_INVIARE = "Da inviare";
 inline constexpr std::string_view INVIATA = "Inviata";
 inline constexpr std::string_view SCARTATA = "Scartata";
+// The states of an issued document, which the user sets.
 inline constexpr std::array<std::string_view, 3> STATI_FATTURA = {DA_INVIARE, INVIATA, SCARTATA};
 
 // What the invoice editor collects.
@@ -41,7 +45,10 @@ struct FatturaSalvata {
     std::int64_t id = 0;
     DatiFattura dati;
     std::string stato;
+    // A draft's document has number 0.
     Fattura documento;
+
+    bool bozza() const { return stato == BOZZA; }
 };
 
 // A new invoice for the quote row `preventivo` (id, id_cliente, descrizione_lavoro,
@@ -51,23 +58,29 @@ DatiFattura fattura_da_preventivo(const Row& preventivo, std::chrono::year_month
 // A new credit note for the whole of the invoice `fattura`, dated `oggi`.
 DatiFattura nota_di_credito_da(const FatturaSalvata& fattura, std::chrono::year_month_day oggi);
 
-// Saves a new document with the next number of its date's year, after checking it: a client, at
-// least one line with a description, a nature on every line at 0 %, and a date not earlier than
-// the last numbered document of that year. The refusal is an Italian sentence.
+// Saves a new draft, after checking it: a client, at least one line with a description, a nature
+// on every line at 0 %; a credit note refers to an issued invoice and is not dated before it.
+// The refusal is an Italian sentence.
 Inserimento add_fattura(const DatiFattura& dati);
-// Changes a document not yet "Inviata" (a rejected one is corrected and sent again under its
-// number); it keeps its number, so its date stays in its year and between its neighbours'.
+// Changes a draft, or an issued document the exchange system rejected ("Scartata": corrected and
+// sent again under its number, so its date stays in its year and between its neighbours'). Any
+// other issued document is corrected only by a credit note.
 Esito update_fattura(std::int64_t id, const DatiFattura& dati);
-// Deletes a document not "Inviata" that no credit note refers to; its number is not given again.
+// Issues the draft `id`: the next number of its date's year, its date not before the previous
+// document's, and the state "Da inviare". `testo` is the number ("3/2026") or the refusal. The
+// checks of what its file needs come first, in the caller (fiscale/emissione.h).
+Esito numera_fattura(std::int64_t id);
+// Deletes a draft. An issued document stays: a credit note cancels it.
 Esito delete_fattura(std::int64_t id);
+// Sets one of STATI_FATTURA on an issued document.
 Esito update_stato_fattura(std::int64_t id, std::string_view stato);
 
 std::optional<FatturaSalvata> get_fattura(std::int64_t id);
 
-// The register's list of `anno` (every year when not given), newest first: id, tipo, anno,
-// numero, data (YYYY-MM-DD), id_cliente, nome_cliente, imponibile, imposta, totale (cents),
-// stato, id_preventivo, id_fattura_origine, numero_origine ("1/2026" of a credit note's
-// invoice), numero_preventivo (the quote's yearly number), progressivo_invio.
+// The register's list of `anno` (every year when not given), drafts then the newest first: id,
+// tipo, anno, numero (null for a draft), data (YYYY-MM-DD), id_cliente, nome_cliente, imponibile,
+// imposta, totale (cents), stato, id_preventivo, id_fattura_origine, numero_origine ("1/2026" of a
+// credit note's invoice), numero_preventivo (the quote's yearly number), progressivo_invio.
 std::optional<Rows> get_elenco_fatture(std::optional<int> anno = std::nullopt);
 // The years that have documents, newest first.
 std::optional<std::vector<int>> anni_fatture();
@@ -78,8 +91,9 @@ std::optional<std::vector<int>> anni_fatture();
 std::optional<std::string> progressivo_invio_fattura(std::int64_t id);
 
 // The invoice number of the quote row aliased `p`, for the archive's list: fattura_numero
-// ("1/2026") of its newest invoice, null when it has none. On the file a look-up per quote in
-// the index on id_preventivo; on the server every quote's newest invoice read once and joined
+// ("1/2026") of its newest invoice, null when it has none or it is a draft. On the file a look-up
+// per quote in the index on id_preventivo; on the server every quote's newest invoice read once and
+// joined
 // (`unione_fattura_preventivo`, empty on the file), as for the last send.
 std::string colonna_fattura_preventivo();
 std::string unione_fattura_preventivo();

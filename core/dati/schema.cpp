@@ -185,12 +185,13 @@ constexpr std::array FISCALI_CLIENTI = {
     Colonna{"pec", T::testo},
 };
 // Invoices and credit notes: amounts in cents; the parties as sent (JSON); the quote keyed on
-// its id and creation time, as for the sends.
+// its id and creation time, as for the sends. A draft ("Bozza") has no number: it takes the next
+// of its year when it is issued, so that a deleted draft leaves no hole.
 constexpr std::array FATTURE = {
     Colonna{"id", T::intero, "PRIMARY KEY AUTOINCREMENT"},
     Colonna{"tipo", T::testo, "NOT NULL DEFAULT 'TD01'"},
     Colonna{"anno", T::intero, "NOT NULL"},
-    Colonna{"numero", T::intero, "NOT NULL"},
+    Colonna{"numero", T::intero},
     Colonna{"data", T::testo, "NOT NULL"},
     Colonna{"id_cliente", T::intero, {}, "clienti"},
     Colonna{"nome_cliente", T::testo},

@@ -32,6 +32,27 @@ std::optional<std::string> crea_dove_mancano(const Esecutore& esegui, Motore mot
     return std::nullopt;
 }
 
+// A draft has no number yet: `fatture.numero` takes nulls. The server drops the constraint; the
+// file, which cannot, makes the table again under its new description and moves the rows and
+// the id sequence over (no table refers to it through a key the engine enforces).
+std::optional<std::string> numero_facoltativo(const Esecutore& esegui, Motore motore) {
+    if (motore == Motore::server)
+        return esegui_o_motivo(esegui, "ALTER TABLE fatture ALTER COLUMN numero DROP NOT NULL");
+    const DescrizioneTabella& fatture = *descrizione("fatture");
+    std::string colonne;
+    for (const Colonna& c : fatture.colonne)
+        colonne += (colonne.empty() ? "" : ", ") + std::string(c.nome);
+    for (const std::string& sql :
+         {std::string("ALTER TABLE fatture RENAME TO fatture_struttura_1"),
+          crea_tabella(fatture, motore),
+          "INSERT INTO fatture (" + colonne + ") SELECT " + colonne + " FROM fatture_struttura_1",
+          std::string("UPDATE sqlite_sequence SET seq = (SELECT MAX(seq) FROM sqlite_sequence "
+                      "WHERE name IN ('fatture', 'fatture_struttura_1')) WHERE name = 'fatture'"),
+          std::string("DROP TABLE fatture_struttura_1")})
+        if (auto motivo = esegui_o_motivo(esegui, sql)) return motivo;
+    return crea_dove_mancano(esegui, motore, [](const DescrizioneTabella&) { return false; });
+}
+
 struct Passo {
     // The version the step brings the database to, from the one before.
     std::int64_t verso;
@@ -41,7 +62,7 @@ struct Passo {
 // The steps, in order; each runs on a database of the version before it. A step may meet what a
 // newer program's creation already made (a table of the description as it is now): it makes only
 // what is missing.
-constexpr std::array<Passo, 1> PASSI = {{
+constexpr std::array<Passo, 2> PASSI = {{
     // Version 0 is any file of the program before it recorded versions: the ten tables, and none,
     // some or all of its own tables of that time (the quotes' numbers and counters, their sends,
     // the fiscal data, the invoices, their lines and counters), which never changed their columns,
@@ -52,6 +73,7 @@ constexpr std::array<Passo, 1> PASSI = {{
              return t.gruppo != Gruppo::originale;
          });
      }},
+    {2, numero_facoltativo},
 }};
 
 std::optional<std::string> registra_versione(const Esecutore& esegui) {

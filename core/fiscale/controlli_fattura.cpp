@@ -13,9 +13,12 @@ namespace corvello {
 namespace {
 
 // Whose field it is, and where the user fills it.
+enum class Luogo { documento, azienda, cliente };
+
 struct Soggetto {
     std::string_view di;   // "dell'azienda", "del cliente", "della riga 2"
     std::string_view dove; // " (Impostazioni & Backup)", or empty
+    Luogo luogo = Luogo::documento;
 };
 
 struct Campo {
@@ -96,7 +99,11 @@ public:
         return testo;
     }
 
-    void rifiuta(std::string messaggio) {
+    DoveCorreggere dove() const { return dove_; }
+
+    void rifiuta(std::string messaggio, Luogo luogo = Luogo::documento) {
+        dove_.azienda |= luogo == Luogo::azienda;
+        dove_.cliente |= luogo == Luogo::cliente;
         if (std::find(errori_.begin(), errori_.end(), messaggio) == errori_.end())
             errori_.push_back(std::move(messaggio));
     }
@@ -118,16 +125,19 @@ public:
             "Il campo «" + std::string(campo.etichetta) + "» " + std::string(s.di);
         if (!t.ok)
             return rifiuta(nome +
-                           " contiene un carattere non ammesso nella fattura elettronica: «" +
-                           rifiutato + "»" + std::string(s.dove) + ".");
+                               " contiene un carattere non ammesso nella fattura elettronica: «" +
+                               rifiutato + "»" + std::string(s.dove) + ".",
+                           s.luogo);
         if (t.testo.empty() && campo.obbligatorio)
             return rifiuta("Manca " + std::string(campo.con_articolo) + " " + std::string(s.di) +
-                           std::string(s.dove) + ".");
+                               std::string(s.dove) + ".",
+                           s.luogo);
         const std::size_t n = lunghezza_caratteri(t.testo);
         if (n > campo.massimo)
             return rifiuta(nome + " ha " + std::to_string(n) +
-                           " caratteri: la fattura elettronica ne ammette " +
-                           std::to_string(campo.massimo) + std::string(s.dove) + ".");
+                               " caratteri: la fattura elettronica ne ammette " +
+                               std::to_string(campo.massimo) + std::string(s.dove) + ".",
+                           s.luogo);
         valore = std::move(t.testo);
     }
 
@@ -136,23 +146,26 @@ public:
         testo(a.civico, CIVICO, s);
         a.cap = maiuscolo_senza_spazi(a.cap);
         if (a.cap.empty())
-            rifiuta("Manca il CAP " + std::string(s.di) + std::string(s.dove) + ".");
+            rifiuta("Manca il CAP " + std::string(s.di) + std::string(s.dove) + ".", s.luogo);
         else if (a.cap.size() != 5 || !cifre(a.cap))
             rifiuta("Il CAP " + std::string(s.di) + " deve avere 5 cifre («" + a.cap + "»)" +
-                    std::string(s.dove) + ".");
+                        std::string(s.dove) + ".",
+                    s.luogo);
         testo(a.comune, COMUNE, s);
         a.nazione = maiuscolo_senza_spazi(a.nazione);
         if (a.nazione.size() != 2 || !lettere_maiuscole(a.nazione))
             rifiuta("La nazione " + std::string(s.di) +
-                    " deve essere il codice di due lettere («IT»)" + std::string(s.dove) + ".");
+                        " deve essere il codice di due lettere («IT»)" + std::string(s.dove) + ".",
+                    s.luogo);
         a.provincia = maiuscolo_senza_spazi(a.provincia);
         if (a.provincia.empty() && a.nazione == "IT")
-            rifiuta("Manca la provincia " + std::string(s.di) + std::string(s.dove) + ".");
+            rifiuta("Manca la provincia " + std::string(s.di) + std::string(s.dove) + ".", s.luogo);
         else if (!a.provincia.empty() &&
                  (a.provincia.size() != 2 || !lettere_maiuscole(a.provincia)))
             rifiuta("La provincia " + std::string(s.di) +
-                    " deve essere la sigla di due lettere («" + a.provincia + "»)" +
-                    std::string(s.dove) + ".");
+                        " deve essere la sigla di due lettere («" + a.provincia + "»)" +
+                        std::string(s.dove) + ".",
+                    s.luogo);
     }
 
     void partita_iva(std::string& valore, bool italiana, const Soggetto& s) {
@@ -161,12 +174,14 @@ public:
             valore = maiuscolo_senza_spazi(valore);
             if (valore.size() > 28 || !alfanumerico(valore))
                 rifiuta("La partita IVA " + std::string(s.di) + " non è valida: «" + valore + "»" +
-                        std::string(s.dove) + ".");
+                            std::string(s.dove) + ".",
+                        s.luogo);
             return;
         }
         if (const auto e = errore_partita_iva(valore))
             return rifiuta("La partita IVA " + std::string(s.di) + std::string(s.dove) +
-                           " non è valida: «" + valore + "». " + *e);
+                               " non è valida: «" + valore + "». " + *e,
+                           s.luogo);
         valore = normalizza_partita_iva(valore);
     }
 
@@ -174,7 +189,8 @@ public:
         if (valore.empty()) return;
         if (const auto e = errore_codice_fiscale(valore))
             return rifiuta("Il codice fiscale " + std::string(s.di) + std::string(s.dove) +
-                           " non è valido: «" + valore + "». " + *e);
+                               " non è valido: «" + valore + "». " + *e,
+                           s.luogo);
         valore = normalizza_codice_fiscale(valore);
     }
 
@@ -185,22 +201,24 @@ public:
 private:
     static constexpr std::size_t MOSTRATI = 12;
     std::vector<std::string> errori_;
+    DoveCorreggere dove_;
 };
 
-constexpr Soggetto AZIENDA{"dell'azienda", " (Impostazioni & Backup)"};
-constexpr Soggetto CLIENTE{"del cliente", ""};
+constexpr Soggetto AZIENDA{"dell'azienda", " (Impostazioni & Backup)", Luogo::azienda};
+constexpr Soggetto CLIENTE{"del cliente", "", Luogo::cliente};
 
 void controlla_cedente(Controlli& c, Cedente& a, const std::string& modalita) {
     c.testo(a.denominazione, DENOMINAZIONE, AZIENDA);
     if (a.partita_iva.empty())
-        c.rifiuta("Manca la partita IVA dell'azienda (Impostazioni & Backup).");
+        c.rifiuta("Manca la partita IVA dell'azienda (Impostazioni & Backup).", Luogo::azienda);
     else
         c.partita_iva(a.partita_iva, true, AZIENDA);
     c.codice_fiscale(a.codice_fiscale, AZIENDA);
     if (std::find(std::begin(REGIMI_FISCALI), std::end(REGIMI_FISCALI), a.regime_fiscale) ==
         std::end(REGIMI_FISCALI))
         c.rifiuta("Il regime fiscale dell'azienda («" + a.regime_fiscale +
-                  "») non è tra quelli della fattura elettronica (Impostazioni & Backup).");
+                      "») non è tra quelli della fattura elettronica (Impostazioni & Backup).",
+                  Luogo::azienda);
     c.indirizzo(a.sede, AZIENDA);
     c.testo(a.banca, BANCA, AZIENDA);
     // The contacts are a courtesy: one the format cannot take is left out, not refused.
@@ -218,7 +236,8 @@ void controlla_cedente(Controlli& c, Cedente& a, const std::string& modalita) {
                              lettere_maiuscole(a.iban.substr(0, 2)) && cifre(a.iban.substr(2, 2)) &&
                              alfanumerico(a.iban);
     if (modalita == "MP05" && !a.iban.empty() && !iban_valido)
-        c.rifiuta("L'IBAN dell'azienda non è valido: «" + a.iban + "» (Impostazioni & Backup).");
+        c.rifiuta("L'IBAN dell'azienda non è valido: «" + a.iban + "» (Impostazioni & Backup).",
+                  Luogo::azienda);
 }
 
 // A client abroad as the format writes it: the postcode "00000" with the foreign one before the
@@ -245,10 +264,12 @@ void controlla_cessionario(Controlli& c, Cessionario& a) {
     c.indirizzo(a.sede, CLIENTE);
     if (a.sede.nazione != "IT" && a.partita_iva.empty())
         c.rifiuta("Il cliente è all'estero («" + a.sede.nazione +
-                  "»): indica la sua partita IVA, o l'identificativo fiscale del suo paese.");
+                      "»): indica la sua partita IVA, o l'identificativo fiscale del suo paese.",
+                  Luogo::cliente);
     if (a.partita_iva.empty() && a.codice_fiscale.empty())
         c.rifiuta("Il cliente non ha né partita IVA né codice fiscale: la fattura elettronica ne "
-                  "richiede almeno uno.");
+                  "richiede almeno uno.",
+                  Luogo::cliente);
     if (!a.partita_iva.empty()) c.partita_iva(a.partita_iva, a.sede.nazione == "IT", CLIENTE);
     c.codice_fiscale(a.codice_fiscale, CLIENTE);
     // A private person without a code: the invoice reaches the client's own area.
@@ -257,13 +278,14 @@ void controlla_cessionario(Controlli& c, Cessionario& a) {
     if ((a.codice_destinatario.size() != 7 && a.codice_destinatario.size() != 6) ||
         !alfanumerico(a.codice_destinatario))
         c.rifiuta("Il codice destinatario del cliente («" + a.codice_destinatario +
-                  "») deve avere 7 lettere o cifre (6 per una pubblica amministrazione).");
+                      "») deve avere 7 lettere o cifre (6 per una pubblica amministrazione).",
+                  Luogo::cliente);
     a.pec.erase(
         std::remove_if(a.pec.begin(), a.pec.end(),
                        [](char ch) { return std::isspace(static_cast<unsigned char>(ch)); }),
         a.pec.end());
     if (!a.pec.empty() && !indirizzo_email(a.pec))
-        c.rifiuta("L'indirizzo PEC del cliente non è valido: «" + a.pec + "».");
+        c.rifiuta("L'indirizzo PEC del cliente non è valido: «" + a.pec + "».", Luogo::cliente);
 }
 
 void controlla_righe(Controlli& c, std::vector<RigaFattura>& righe) {
@@ -337,8 +359,9 @@ FatturaControllata controlla_fattura(const Fattura& originale) {
     if (c.ok() && f.cessionario.sede.nazione == "IT" &&
         f.cessionario.partita_iva == f.cedente.partita_iva)
         c.rifiuta("Il cliente ha la partita IVA dell'azienda («" + f.cedente.partita_iva +
-                  "»): il Sistema di Interscambio scarta una fattura intestata a sé stessi. "
-                  "Correggi la partita IVA nella scheda del cliente.");
+                      "»): il Sistema di Interscambio scarta una fattura intestata a sé stessi. "
+                      "Correggi la partita IVA nella scheda del cliente.",
+                  Luogo::cliente);
     if (f.tipo == TIPO_NOTA_DI_CREDITO) {
         std::string collegata = f.fattura_collegata.value_or("");
         c.testo(collegata, FATTURA_COLLEGATA, {"della nota di credito", ""});
@@ -353,8 +376,11 @@ FatturaControllata controlla_fattura(const Fattura& originale) {
     // A credit note's amounts are written positive: its type makes them a decrease.
     if (c.ok() && f.tipo == TIPO_NOTA_DI_CREDITO)
         if (auto motivo = nota_con_importi_negativi(f.righe)) c.rifiuta(*motivo);
-    if (!c.ok()) return {std::nullopt, std::move(c).errore()};
-    return {std::move(f), {}};
+    if (!c.ok()) {
+        const DoveCorreggere dove = c.dove();
+        return {std::nullopt, std::move(c).errore(), dove};
+    }
+    return {std::move(f), {}, {}};
 }
 
 } // namespace corvello

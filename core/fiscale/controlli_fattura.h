@@ -12,9 +12,17 @@ namespace corvello {
 // The invoice as the file writes it (every text in the characters and within the lengths the
 // format allows, identifiers and codes normalised, the nature only on lines at 0 %), or the
 // first thing the format would refuse, in Italian.
+// Where the user fixes what the checks refused, beside the document itself: the company's data,
+// the client's.
+struct DoveCorreggere {
+    bool azienda = false;
+    bool cliente = false;
+};
+
 struct FatturaControllata {
     std::optional<Fattura> fattura;
     std::string errore;
+    DoveCorreggere dove;
 };
 FatturaControllata controlla_fattura(const Fattura& fattura);
 

@@ -246,7 +246,8 @@ std::string nome_file_fattura(std::string_view codice_trasmittente, std::string_
 
 EsitoXml genera_xml_fattura(const Fattura& fattura) {
     FatturaControllata controllata = controlla_fattura(fattura);
-    if (!controllata.fattura) return {false, std::move(controllata.errore), {}, {}};
+    if (!controllata.fattura)
+        return {false, std::move(controllata.errore), {}, {}, controllata.dove};
     const Fattura& f = *controllata.fattura;
     std::optional<std::string> xml = scrivi(f);
     if (!xml) return {false, "Memoria insufficiente per scrivere la fattura elettronica.", {}, {}};

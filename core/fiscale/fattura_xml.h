@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dati/esito.h"
+#include "fiscale/controlli_fattura.h"
 #include "fiscale/fattura.h"
 
 #include <filesystem>
@@ -21,6 +22,8 @@ struct EsitoXml {
     std::string errore; // in Italian, naming the field, when not ok
     std::string nome;   // the file's name
     std::string xml;    // the file's content, UTF-8
+    // Where the refused data are fixed, when not ok.
+    DoveCorreggere dove = {};
 };
 
 // The file of `fattura`, after the checks of controlli_fattura.h and the schema's.

@@ -34,6 +34,8 @@ Esito prepara_e_invia(std::int64_t id, CredentialStore& portachiavi, const Opzio
                        "dell'account email in «Impostazioni & Backup»."};
     const auto salvata = get_fattura(id);
     if (!salvata) return errore_imprevisto("impossibile leggere il documento");
+    if (salvata->bozza())
+        return {false, "Il documento è una bozza: emettilo prima di inviarlo al cliente."};
     const Fattura& fattura = salvata->documento;
     const std::string email = fattura.cessionario.email;
     if (email.empty()) return {false, "Cliente senza email."};

@@ -64,7 +64,7 @@ void un_ufficio() {
     d.data = 2026y / December / 1;
     d.id_cliente = cliente;
     d.righe = {{"Trasporto", 100, 90000, 2200, {}}};
-    ASSERT_TRUE(add_fattura(d));
+    ASSERT_TRUE(test::fattura_emessa(d));
 }
 
 std::string integrita() {

@@ -19,6 +19,8 @@ struct Chiamata {
     QString tipo;
     QString titolo;
     QString testo;
+    // The buttons offered, for "scegli_tra".
+    QStringList scelte = {};
 };
 
 class InterazioneFinta : public Interazione {
@@ -42,7 +44,7 @@ public:
     // Answers from `scelte`, the last choice (the one that keeps things) when none is left.
     int scegli_tra(QWidget*, const QString& titolo, const QString& testo,
                    const QStringList& possibili) override {
-        chiamate.push_back({QStringLiteral("scegli_tra"), titolo, testo});
+        chiamate.push_back({QStringLiteral("scegli_tra"), titolo, testo, possibili});
         if (mentre_chiede) std::exchange(mentre_chiede, {})();
         return prendi(scelte, static_cast<int>(possibili.size()) - 1);
     }

@@ -734,8 +734,8 @@ std::int64_t popola_preventivi_recenti(sys_days giorno) {
     return editor;
 }
 
-// The accepted quotes of the last weeks invoiced on their day, oldest first; the older ones
-// delivered, and a credit note for one of them.
+// The accepted quotes of the last weeks invoiced on their day, oldest first, issued but the
+// newest, still a draft; the older ones delivered, and a credit note for one of them.
 void popola_fatture() {
     auto preventivi = get_elenco_preventivi(400).value_or(Rows{});
     std::reverse(preventivi.begin(), preventivi.end());
@@ -749,11 +749,14 @@ void popola_fatture() {
                 fattura_da_preventivo(*get_preventivo_completo(p["id"].intero()), *giorno)))
             emesse.push_back(*id);
     }
+    for (std::size_t i = 0; i + 1 < emesse.size(); ++i)
+        numera_fattura(emesse[i]);
     for (std::size_t i = 0; i + 3 < emesse.size(); ++i)
         update_stato_fattura(emesse[i], INVIATA);
     if (emesse.size() > 4)
         if (const auto fattura = get_fattura(emesse[1]))
-            add_fattura(nota_di_credito_da(*fattura, year_month_day(OGGI)));
+            if (const auto nota = add_fattura(nota_di_credito_da(*fattura, year_month_day(OGGI))))
+                numera_fattura(*nota);
 }
 
 // Gives the id of the quote the editor's picture opens.

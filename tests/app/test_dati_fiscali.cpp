@@ -222,7 +222,7 @@ private slots:
         auto* editor = qobject_cast<VistaFattura*>(p.app->vista());
         QVERIFY(editor);
         QCOMPARE(editor->cliente()->currentText(), QStringLiteral("Bianchi Logistica"));
-        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
+        QTest::mouseClick(editor->pulsante_emetti(), Qt::LeftButton);
         QVERIFY2(p.interazione->chiamate.empty(),
                  qPrintable(p.interazione->chiamate.empty()
                                 ? QString()

@@ -7,6 +7,7 @@
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
+#include "esempi.h"
 #include "principale.h"
 #include "programma.h"
 #include "views/VistaFattura.h"
@@ -43,13 +44,20 @@ void azienda() {
                     {"dati_calcolo_json", "{}"}});
 }
 
-// A document written directly, one line of `prezzo` cents at 22 %.
-std::int64_t fattura_del(year_month_day data, std::int64_t prezzo = 100000) {
+// A draft written directly, one line of `prezzo` cents at 22 %.
+DatiFattura dati_del(year_month_day data, std::int64_t prezzo = 100000) {
     DatiFattura d;
     d.data = data;
     d.id_cliente = 1;
     d.righe = {{"Trasporto", 100, prezzo, 2200, {}}};
-    return *add_fattura(d);
+    return d;
+}
+std::int64_t bozza_del(year_month_day data) {
+    return *add_fattura(dati_del(data));
+}
+// An issued document, written directly.
+std::int64_t fattura_del(year_month_day data) {
+    return test::fattura_emessa(dati_del(data));
 }
 
 struct Programma : test::Programma {
@@ -61,7 +69,9 @@ struct Programma : test::Programma {
         vista = std::make_unique<VistaFattura>(
             *interazione,
             VistaFattura::Azioni{[this](std::int64_t s) { salvate.push_back(s); },
-                                 [this](std::int64_t r) { ricaricate.push_back(r); }},
+                                 [this](std::int64_t r) { ricaricate.push_back(r); },
+                                 [] { return OGGI; }, [this] { ++aperta_azienda; },
+                                 [this](std::int64_t c) { clienti_aperti.push_back(c); }},
             dati, id, nullptr);
         vista->resize(1040, 640);
         vista->show();
@@ -82,6 +92,8 @@ struct Programma : test::Programma {
     std::unique_ptr<VistaFattura> vista;
     std::vector<std::int64_t> salvate;
     std::vector<std::int64_t> ricaricate;
+    int aperta_azienda = 0;
+    std::vector<std::int64_t> clienti_aperti;
 };
 
 RigaFatturaModificabile* riga(VistaFattura* v, std::size_t i) {
@@ -89,7 +101,11 @@ RigaFatturaModificabile* riga(VistaFattura* v, std::size_t i) {
 }
 
 void salva(VistaFattura* v) {
-    test::clicca(test::pulsante(v, QStringLiteral("Salva")));
+    test::clicca(v->pulsante_salva());
+}
+
+void emetti(VistaFattura* v) {
+    test::clicca(v->pulsante_emetti());
 }
 
 } // namespace
@@ -98,7 +114,8 @@ class TestFatturaEditor : public QObject {
     Q_OBJECT
 private slots:
     // The quote's line with an Italian price and quantity, a second line at 10 %: the totals
-    // follow the typing, and the file holds the cents and the number 1/2026.
+    // follow the typing, "Salva bozza" keeps a draft without a number, "Emetti" gives it 1/2026,
+    // and the file holds the cents.
     void dalPreventivoSalvaLaPrimaDellAnno() {
         Programma p;
         VistaFattura* v = p.dal_preventivo();
@@ -128,11 +145,19 @@ private slots:
         QCOMPARE(v->totale()->text(), QStringLiteral("Totale € 2.369,24"));
         QVERIFY(v->ha_modifiche());
 
+        QCOMPARE(v->pulsante_salva()->text(), QStringLiteral("Salva bozza"));
         salva(v);
         QCOMPARE(p.errori(), QStringList());
         QCOMPARE(p.salvate.size(), std::size_t{1});
+        QCOMPARE(get_fattura(p.salvate.front())->stato, std::string(BOZZA));
+        QCOMPARE(get_fattura(p.salvate.front())->documento.numero, 0);
+        QVERIFY(test::mostrata(v, QStringLiteral("Bozza di fattura")));
+        emetti(v);
+        QCOMPARE(p.errori(), QStringList());
+        QCOMPARE(p.salvate, (std::vector<std::int64_t>{p.salvate.front(), p.salvate.front()}));
         const auto salvata = get_fattura(p.salvate.front());
         QVERIFY(salvata);
+        QCOMPARE(salvata->stato, std::string(DA_INVIARE));
         QCOMPARE(numero_fattura(salvata->documento.numero, salvata->documento.anno),
                  std::string("1/2026"));
         QCOMPARE(salvata->dati.id_preventivo, std::optional<std::int64_t>(1));
@@ -196,7 +221,7 @@ private slots:
     // lines and keeps its other changes; a document it sent meanwhile is not changed.
     void unDocumentoCambiatoAltroveSiUnisce() {
         Programma p;
-        const std::int64_t id = fattura_del(OGGI);
+        const std::int64_t id = bozza_del(OGGI);
         VistaFattura* editor = p.apri(get_fattura(id)->dati, id);
         DatiFattura altrove = get_fattura(id)->dati;
         altrove.modalita_pagamento = "MP08";
@@ -250,12 +275,12 @@ private slots:
         QCOMPARE(p.ricaricate, std::vector<std::int64_t>{id});
         QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto altrui"));
 
-        // Sent from another workstation: nothing of the editor's lands any more.
-        QVERIFY(update_stato_fattura(id, INVIATA).ok);
+        // Issued from another workstation: nothing of the editor's lands any more.
+        QVERIFY(numera_fattura(id).ok);
         test::scrivi(editor->righe()[0]->descrizione(), QStringLiteral("Troppo tardi"));
         salva(editor);
         QCOMPARE(get_fattura(id)->dati.righe[0].descrizione, std::string("Trasporto altrui"));
-        QVERIFY(p.errori().back().contains(QStringLiteral("è già stato inviato")));
+        QVERIFY(p.errori().back().contains(QStringLiteral("è stato emesso: non si modifica")));
     }
 
     void zeroPercentoVuoleLaNatura() {
@@ -279,25 +304,57 @@ private slots:
         QCOMPARE(salvata->dati.righe.at(0).natura, std::string("N3.1"));
     }
 
-    // Numbers follow dates: a day before the last invoice's is refused, and nothing is written.
+    // Numbers follow dates: a draft dated before the last issued invoice is kept as a draft and
+    // not issued; a date that is no date is not even saved; a fitting one is issued.
     void dataPrimaDellUltimaFattura() {
         Programma p;
-        fattura_del(2026y / 12 / 20);
+        fattura_del(2026y / 12 / 10);
         VistaFattura* v = p.dal_preventivo();
-        salva(v);
+        test::scrivi(v->data(), QStringLiteral("09/12/2026"));
+        emetti(v);
         QCOMPARE(p.errori().size(), 1);
-        QVERIFY2(p.errori().at(0).contains(QStringLiteral(
-                     "La data non può essere precedente a quella del documento N. 1/2026")),
+        QVERIFY2(p.errori().at(0).startsWith(
+                     QStringLiteral("La bozza è salvata, ma non è stata emessa:\n\nLa data non "
+                                    "può essere precedente a quella del documento N. 1/2026")),
                  qPrintable(p.errori().at(0)));
-        QCOMPARE(get_elenco_fatture()->size(), std::size_t{1});
+        QVERIFY(p.salvate.empty());
+        QCOMPARE(get_elenco_fatture()->size(), std::size_t{2});
+        QVERIFY(test::mostrata(v, QStringLiteral("Bozza di fattura")));
 
         test::scrivi(v->data(), QStringLiteral("32/12/2026"));
-        salva(v);
+        emetti(v);
         QVERIFY2(p.errori().at(1).contains(QStringLiteral("'Data'")), qPrintable(p.errori().at(1)));
-        test::scrivi(v->data(), QStringLiteral("21/12/2026"));
-        salva(v);
+        test::scrivi(v->data(), QStringLiteral("16/12/2026"));
+        emetti(v);
         QCOMPARE(p.errori().size(), 2);
         QCOMPARE(get_fattura(p.salvate.at(0))->documento.numero, 2);
+        QCOMPARE(get_elenco_fatture()->size(), std::size_t{2});
+    }
+
+    // What the electronic invoice would lack is said at once at "Emetti", with a button to each
+    // place it is fixed; the draft stays saved and unnumbered.
+    void emettereProponeDoveCorreggere() {
+        Programma p;
+        update_azienda({{"ragione_sociale", "Corvello Trasporti S.r.l."}, {"piva", "01234567890"}});
+        update_cliente_con_dati_fiscali(1, {{"piva", ""}}, {{"cap", "2010"}});
+        VistaFattura* v = p.dal_preventivo();
+        p.interazione->scelte = {1};
+        emetti(v);
+        const auto domande = p.chiamate({"scegli_tra"});
+        QCOMPARE(domande.size(), std::size_t{1});
+        const QString testo = domande.front().testo;
+        for (const char* atteso :
+             {"La partita IVA dell'azienda (Impostazioni & Backup) non è valida",
+              "Il CAP del cliente deve avere 5 cifre («2010»)", "né partita IVA né codice fiscale"})
+            QVERIFY2(testo.contains(QString::fromUtf8(atteso)), qPrintable(testo));
+        QCOMPARE(domande.front().scelte, (QStringList{QStringLiteral("Apri i dati dell'azienda"),
+                                                      QStringLiteral("Apri la scheda del cliente"),
+                                                      QStringLiteral("Chiudi")}));
+        QCOMPARE(p.clienti_aperti, std::vector<std::int64_t>{1});
+        QCOMPARE(p.aperta_azienda, 0);
+        QVERIFY(p.salvate.empty());
+        QCOMPARE(get_elenco_fatture()->front()["stato"], Value(BOZZA));
+        QVERIFY(get_elenco_fatture()->front()["numero"].e_nullo());
     }
 
     // A typed name stays as typed; one that is no client is refused.
@@ -318,13 +375,16 @@ private slots:
         QCOMPARE(get_fattura(p.salvate.at(0))->dati.id_cliente, std::optional<std::int64_t>(2));
     }
 
-    // An edited invoice keeps its number.
+    // An invoice the exchange system rejected is corrected under its number.
     void modificaTieneIlNumero() {
         Programma p;
         const std::int64_t prima = fattura_del(2026y / 12 / 10);
         fattura_del(2026y / 12 / 12);
+        QVERIFY(update_stato_fattura(prima, SCARTATA).ok);
         VistaFattura* v = p.apri(get_fattura(prima)->dati, prima);
         QVERIFY(test::mostrata(v, QStringLiteral("Fattura N. 1/2026")));
+        QVERIFY(!v->pulsante_emetti());
+        QCOMPARE(v->pulsante_salva()->text(), QStringLiteral("Salva"));
         QVERIFY(!v->ha_modifiche());
         test::scrivi(riga(v, 0)->prezzo(), QStringLiteral("900"));
         salva(v);
@@ -336,10 +396,20 @@ private slots:
         QCOMPARE(get_elenco_fatture()->size(), std::size_t{2});
     }
 
-    // A sent document is shown, not changed.
+    // An issued document is shown, not changed, before it is sent and after.
     void inviataSoloInLettura() {
         Programma p;
         const std::int64_t id = fattura_del(2026y / 12 / 10);
+        {
+            VistaFattura* emessa = p.apri(get_fattura(id)->dati, id);
+            QVERIFY(test::mostrata(emessa, QStringLiteral("Documento emesso: non si modifica e "
+                                                          "non si elimina, perché il suo numero è "
+                                                          "dato. Per correggerlo emetti una nota "
+                                                          "di credito.")));
+            QVERIFY(!emessa->pulsante_salva());
+            QVERIFY(!emessa->pulsante_emetti());
+            QVERIFY(emessa->data()->isReadOnly());
+        }
         QVERIFY(update_stato_fattura(id, INVIATA).ok);
         VistaFattura* v = p.apri(get_fattura(id)->dati, id);
         QVERIFY(test::mostrata(v, QStringLiteral("Fattura N. 1/2026")));
@@ -367,6 +437,9 @@ private slots:
         const auto nota = get_fattura(p.salvate.at(0));
         QCOMPARE(nota->dati.tipo, std::string(TIPO_NOTA_DI_CREDITO));
         QCOMPARE(nota->dati.id_fattura_origine, std::optional<std::int64_t>(id));
+        QVERIFY(test::mostrata(v, QStringLiteral("Bozza di nota di credito")));
+        emetti(v);
+        QCOMPARE(p.errori(), QStringList());
         QVERIFY(test::mostrata(v, QStringLiteral("Nota di credito N. 2/2026")));
     }
 
@@ -428,7 +501,8 @@ private slots:
                                               riga(v, 1)->iva(),
                                               riga(v, 1)->rimuovi(),
                                               v->aggiungi(),
-                                              v->pulsante_salva()};
+                                              v->pulsante_salva(),
+                                              v->pulsante_emetti()};
         for (QWidget* atteso : attesi) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* ora = QApplication::focusWidget();

@@ -8,6 +8,7 @@
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
 #include "dati/numeri_preventivi.h"
+#include "esempi.h"
 #include "principale.h"
 #include "programma.h"
 #include "views/ModelloFatture.h"
@@ -48,13 +49,11 @@ std::int64_t emetti(std::int64_t id_cliente, year_month_day data, std::int64_t p
     d.id_cliente = id_cliente;
     d.id_preventivo = preventivo;
     d.righe = {{"Trasporto Milano - Torino", 100, prezzo, 2200, {}}};
-    const Inserimento scritta = add_fattura(d);
-    if (!scritta) qFatal("fattura non scritta: %s", scritta.testo.c_str());
-    return *scritta;
+    return test::fattura_emessa(d);
 }
 
 // 1/2025; in 2026 1/2026 from the quote 2026/0001, 2/2026, 3/2026 the credit note of
-// 1/2026, 4/2026 a draft.
+// 1/2026, and a draft of 10/12/2026.
 struct Documenti {
     std::int64_t vecchia, prima, seconda, nota, bozza;
 };
@@ -81,8 +80,12 @@ void registro_di_esempio() {
     documenti.prima = emetti(bianchi, 2026y / March / 10, 100000, preventivo);
     documenti.seconda = emetti(alfa, 2026y / June / 1, 20000);
     const auto nota = nota_di_credito_da(*get_fattura(documenti.prima), 2026y / December / 1);
-    documenti.nota = *add_fattura(nota);
-    documenti.bozza = emetti(zeta, 2026y / December / 10, 30000);
+    documenti.nota = test::fattura_emessa(nota);
+    DatiFattura bozza;
+    bozza.data = 2026y / December / 10;
+    bozza.id_cliente = zeta;
+    bozza.righe = {{"Trasporto Verona - Trento", 100, 30000, 2200, {}}};
+    documenti.bozza = *add_fattura(bozza);
 }
 
 struct Registro : test::Programma {
@@ -164,12 +167,14 @@ private slots:
     void apreSullAnnoCorrenteDalPiuRecente() {
         Registro r;
         QCOMPARE(r.vista->scelta_anno()->currentText(), QStringLiteral("2026"));
-        QCOMPARE(r.numeri(), (QStringList{"4/2026", "NC 3/2026", "2/2026", "1/2026"}));
+        QCOMPARE(r.numeri(), (QStringList{"Bozza", "NC 3/2026", "2/2026", "1/2026"}));
         QCOMPARE(r.vista->conteggio()->text(), QStringLiteral("4 di 4"));
-        // The credit note takes back the 1,220.00 of 1/2026: 244.00 + 366.00 remain.
+        // The credit note takes back the 1,220.00 of 1/2026: 244.00 remain, and the draft's
+        // 366.00 are no document yet.
+        QCOMPARE(r.cella(0, ModelloFatture::TOTALE), QStringLiteral("€ 366,00"));
         QCOMPARE(r.cella(1, ModelloFatture::TOTALE), QStringLiteral("€ -1.220,00"));
         QCOMPARE(r.cella(3, ModelloFatture::DATA), QStringLiteral("10/03/2026"));
-        QCOMPARE(r.vista->totale()->text(), QStringLiteral("Totale: € 610,00"));
+        QCOMPARE(r.vista->totale()->text(), QStringLiteral("Totale: € 244,00"));
         QVERIFY(!r.vista->nessuna()->isVisible());
         // Nothing is selected, so nothing can be acted on.
         QVERIFY(!test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
@@ -238,11 +243,12 @@ private slots:
         Registro r;
         r.seleziona(QStringLiteral("2/2026"));
         QCOMPARE(r.vista->stato_documento()->currentText(), QStringLiteral("Da inviare"));
-        QCOMPARE(test::pulsante(r.vista.get(), QStringLiteral("Modifica"))->isEnabled(), true);
+        // Issued: opened, not changed.
+        QCOMPARE(test::pulsante(r.vista.get(), QStringLiteral("Apri"))->isEnabled(), true);
         test::scegli(r.vista->stato_documento(), QStringLiteral("Inviata"));
         QCOMPARE(get_fattura(documenti.seconda)->stato, std::string(INVIATA));
         QCOMPARE(r.cella(2, ModelloFatture::STATO), QStringLiteral("Inviata"));
-        // A sent document is opened, no longer changed, never deleted.
+        // A sent document too.
         QVERIFY(test::pulsante(r.vista.get(), QStringLiteral("Apri")));
         QVERIFY(!test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
         QVERIFY(r.scatole().isEmpty());
@@ -264,41 +270,51 @@ private slots:
         r.interazione->risposte = {true};
         test::scegli(r.vista->stato_documento(), QStringLiteral("Scartata"));
         QCOMPARE(get_fattura(documenti.seconda)->stato, std::string(SCARTATA));
-        QVERIFY(test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
+        // Rejected, it is corrected under its number, and still never deleted.
+        QVERIFY(test::pulsante(r.vista.get(), QStringLiteral("Modifica")));
+        QVERIFY(!test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
     }
 
+    // A draft has no number, state, file, copy or e-mail yet; it goes after a question.
     void eliminaUnaBozzaDopoAverChiesto() {
         Registro r;
-        r.seleziona(QStringLiteral("4/2026"));
+        r.seleziona(QStringLiteral("Bozza"));
+        QCOMPARE(r.cella(0, ModelloFatture::STATO), QStringLiteral("Bozza"));
+        QVERIFY(!r.vista->stato_documento()->isEnabled());
+        QCOMPARE(r.vista->stato_documento()->placeholderText(), QStringLiteral("Bozza"));
+        for (const char* pulsante : {"Esporta XML", "PDF", "Invia email", "Nota di credito"})
+            QVERIFY2(!test::pulsante(r.vista.get(), QString::fromUtf8(pulsante))->isEnabled(),
+                     pulsante);
+        QVERIFY(test::pulsante(r.vista.get(), QStringLiteral("Modifica"))->isEnabled());
         r.interazione->risposte = {false};
         test::clicca(test::pulsante(r.vista.get(), QStringLiteral("Elimina")));
         QVERIFY(get_fattura(documenti.bozza));
         r.interazione->risposte = {true};
         test::clicca(test::pulsante(r.vista.get(), QStringLiteral("Elimina")));
         QCOMPARE(r.scatole().last(),
-                 QStringLiteral("chiedi|Conferma|Eliminare la fattura N. 4/2026? Il numero non "
-                                "verrà riutilizzato."));
+                 QStringLiteral("chiedi|Conferma|Eliminare la bozza di fattura del 10/12/2026?"));
         QVERIFY(!get_fattura(documenti.bozza));
         QCOMPARE(r.rilette, 1);
     }
 
-    void nonEliminaUnaInviata() {
+    // An issued document's "Elimina" is not offered, sent or not: a click does nothing.
+    void nonEliminaUnaEmessa() {
         Registro r;
-        r.seleziona(QStringLiteral("2/2026"));
+        for (const char* numero : {"2/2026", "1/2026"}) {
+            r.seleziona(QString::fromUtf8(numero));
+            QPushButton* elimina = test::pulsante(r.vista.get(), QStringLiteral("Elimina"));
+            QVERIFY(!elimina->isEnabled());
+            QVERIFY(elimina->toolTip().contains(QStringLiteral("nota di credito")));
+            r.interazione->risposte = {true};
+            test::clicca(elimina);
+        }
         test::scegli(r.vista->stato_documento(), QStringLiteral("Inviata"));
-        // A sent document's "Elimina" is not offered: a click does nothing.
-        QVERIFY(!test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
         r.interazione->risposte = {true};
         test::clicca(test::pulsante(r.vista.get(), QStringLiteral("Elimina")));
         QVERIFY(r.chiamate({"chiedi", "errore"}).empty());
         QVERIFY(get_fattura(documenti.seconda));
-        QCOMPARE(r.rilette, 0);
-        // An invoice with a credit note stays too, with its reason.
-        r.seleziona(QStringLiteral("1/2026"));
-        r.interazione->risposte = {true};
-        test::clicca(test::pulsante(r.vista.get(), QStringLiteral("Elimina")));
-        QVERIFY(r.chiamate({"errore"}).back().testo.contains(QStringLiteral("ha una nota")));
         QVERIFY(get_fattura(documenti.prima));
+        QCOMPARE(r.rilette, 0);
     }
 
     void esportaIlFileXml() {
@@ -413,13 +429,13 @@ private slots:
         r.seleziona(QStringLiteral("2/2026"));
         clic(ModelloFatture::CLIENTE);
         // The accent does not move Àlfa out of the alphabet; the selection follows the row.
-        QCOMPARE(r.numeri(), (QStringList{"2/2026", "NC 3/2026", "1/2026", "4/2026"}));
+        QCOMPARE(r.numeri(), (QStringList{"2/2026", "NC 3/2026", "1/2026", "Bozza"}));
         QCOMPARE(r.vista->tabella()->currentIndex().row(), 0);
         clic(ModelloFatture::TOTALE);
         const QStringList per_totale = r.numeri();
         clic(ModelloFatture::TOTALE);
-        QCOMPARE(r.numeri(), (QStringList{"NC 3/2026", "2/2026", "4/2026", "1/2026"}));
-        QCOMPARE(per_totale, (QStringList{"1/2026", "4/2026", "2/2026", "NC 3/2026"}));
+        QCOMPARE(r.numeri(), (QStringList{"NC 3/2026", "2/2026", "Bozza", "1/2026"}));
+        QCOMPARE(per_totale, (QStringList{"1/2026", "Bozza", "2/2026", "NC 3/2026"}));
     }
 
     void tornaSulDocumentoScritto() {
@@ -428,7 +444,7 @@ private slots:
         QCOMPARE(r.vista->scelta_anno()->currentText(), QStringLiteral("2025"));
         QCOMPARE(r.numeri(), (QStringList{"1/2025"}));
         QCOMPARE(r.vista->tabella()->currentIndex().row(), 0);
-        QVERIFY(test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
+        QVERIFY(test::pulsante(r.vista.get(), QStringLiteral("Apri"))->isEnabled());
     }
 
     void sta_in_1280x720_data() {

@@ -9,6 +9,8 @@
 #include "dati/fatture.h"
 #include "dati/ripristino.h"
 #include "dati/schema.h"
+#include "esempi.h"
+#include "fiscale/emissione.h"
 #include "fiscale/esporta_fattura.h"
 #include "motori.h"
 
@@ -104,11 +106,7 @@ protected:
         return d;
     }
 
-    std::int64_t emetti(year_month_day data) {
-        const Inserimento i = add_fattura(dati(data));
-        EXPECT_TRUE(i) << i.testo;
-        return i ? *i : 0;
-    }
+    std::int64_t emetti(year_month_day data) { return test::fattura_emessa(dati(data)); }
 
     std::string numero(std::int64_t id) const {
         const auto f = get_fattura(id);
@@ -153,24 +151,38 @@ TEST_P(Fatture, UnDocumentoSalvatoSiConfrontaConSeStesso) {
     EXPECT_EQ(unita.id_cliente, d.id_cliente);
 }
 
-// Numbers count from 1 in each year of the document's date; a deleted draft's number is not
-// given again; the list shows the newest first, with the amounts the lines make.
-TEST_P(Fatture, INumeriContanoPerAnnoENonSiRiusano) {
+// A draft has no number: deleting it leaves no hole. Issuing gives the next number of the
+// document's year, counted from 1 in each year; an issued document is never deleted. The list
+// shows the drafts, then the newest first, with the amounts the lines make.
+TEST_P(Fatture, INumeriContanoPerAnnoSenzaBuchi) {
     const auto a = emetti(2026y / December / 1);
-    const auto b = emetti(2026y / December / 2);
-    const auto c = emetti(2026y / December / 3);
+    const auto bozza = *add_fattura(dati(2026y / December / 2));
+    EXPECT_EQ(get_fattura(bozza)->stato, BOZZA);
+    EXPECT_EQ(get_fattura(bozza)->documento.numero, 0);
+    const auto b = emetti(2026y / December / 3);
     const auto d = emetti(2027y / January / 4);
     EXPECT_EQ(numero(a), "1/2026");
     EXPECT_EQ(numero(b), "2/2026");
-    EXPECT_EQ(numero(c), "3/2026");
     EXPECT_EQ(numero(d), "1/2027");
-    ASSERT_TRUE(delete_fattura(c).ok);
-    EXPECT_EQ(numero(emetti(2026y / December / 31)), "4/2026");
+    EXPECT_EQ(get_elenco_fatture(2026)->front()["id"], Value(bozza));
+    EXPECT_TRUE(get_elenco_fatture(2026)->front()["numero"].e_nullo());
+    ASSERT_TRUE(delete_fattura(bozza).ok);
+    const Esito tenuta = delete_fattura(b);
+    EXPECT_FALSE(tenuta.ok);
+    EXPECT_NE(tenuta.testo.find("N. 2/2026 è stato emesso: non si elimina"), std::string::npos)
+        << tenuta.testo;
+    const Esito di_nuovo = numera_fattura(b);
+    EXPECT_FALSE(di_nuovo.ok);
+    EXPECT_EQ(numero(b), "2/2026");
+    const auto c = *add_fattura(dati(2026y / December / 31));
+    const Esito numerata = numera_fattura(c);
+    ASSERT_TRUE(numerata.ok) << numerata.testo;
+    EXPECT_EQ(numerata.testo, "3/2026");
 
     const auto elenco = get_elenco_fatture(2026);
     ASSERT_TRUE(elenco);
     ASSERT_EQ(elenco->size(), 3u);
-    EXPECT_EQ(elenco->front()["numero"], Value(4));
+    EXPECT_EQ(elenco->front()["numero"], Value(3));
     EXPECT_EQ(elenco->front()["imponibile"], Value(100000));
     EXPECT_EQ(elenco->front()["imposta"], Value(22000));
     EXPECT_EQ(elenco->front()["totale"], Value(122000));
@@ -178,15 +190,29 @@ TEST_P(Fatture, INumeriContanoPerAnnoENonSiRiusano) {
     EXPECT_EQ(*anni_fatture(), (std::vector<int>{2027, 2026}));
 }
 
-// A date earlier than the last document's of its year is refused (the numbers must follow the
-// dates); an edit keeps the date between its neighbours and in its year.
+// A draft dated before the last issued document of its year is not issued (the numbers must
+// follow the dates); a draft moves to any date. An issued document changes only once the
+// exchange system rejected it, and then keeps its date between its neighbours and in its year.
 TEST_P(Fatture, LeDateSeguonoINumeri) {
     const auto primo = emetti(2026y / December / 10);
     const Inserimento prima = add_fattura(dati(2026y / December / 9));
-    ASSERT_FALSE(prima);
-    EXPECT_NE(prima.testo.find("N. 1/2026 (10/12/2026)"), std::string::npos) << prima.testo;
+    ASSERT_TRUE(prima) << prima.testo;
+    const Esito fuori_posto = numera_fattura(*prima);
+    ASSERT_FALSE(fuori_posto.ok);
+    EXPECT_NE(fuori_posto.testo.find("N. 1/2026 (10/12/2026)"), std::string::npos)
+        << fuori_posto.testo;
+    EXPECT_EQ(get_fattura(*prima)->stato, BOZZA);
+    ASSERT_TRUE(update_fattura(*prima, dati(2027y / February / 1)).ok);
+    EXPECT_EQ(get_fattura(*prima)->documento.anno, 2027);
     const auto secondo = emetti(2026y / December / 10);
     const auto terzo = emetti(2026y / December / 20);
+
+    const Esito emessa = update_fattura(secondo, dati(2026y / December / 15, 5000));
+    EXPECT_FALSE(emessa.ok);
+    EXPECT_NE(emessa.testo.find("è stato emesso: non si modifica"), std::string::npos)
+        << emessa.testo;
+    ASSERT_TRUE(update_stato_fattura(secondo, SCARTATA).ok);
+    ASSERT_TRUE(update_stato_fattura(terzo, SCARTATA).ok);
 
     EXPECT_FALSE(update_fattura(secondo, dati(2026y / December / 21)).ok);
     EXPECT_FALSE(update_fattura(secondo, dati(2026y / December / 9)).ok);
@@ -252,13 +278,20 @@ TEST_P(Fatture, UnaFatturaInviataNonCambiaPiu) {
     nota.id_fattura_origine = id;
     const Inserimento n = add_fattura(nota);
     ASSERT_TRUE(n) << n.testo;
+    EXPECT_FALSE(update_stato_fattura(*n, INVIATA).ok) << "a draft is issued first";
     const auto letta = get_fattura(*n);
     EXPECT_EQ(letta->documento.tipo, TIPO_NOTA_DI_CREDITO);
     EXPECT_EQ(letta->documento.fattura_collegata, "1/2026");
     EXPECT_EQ(letta->documento.data_fattura_collegata, 2026y / December / 16);
     EXPECT_EQ(get_elenco_fatture()->front()["numero_origine"], Value("1/2026"));
     ASSERT_TRUE(update_stato_fattura(id, SCARTATA).ok);
-    EXPECT_FALSE(delete_fattura(id).ok) << "a credit note refers to it";
+    EXPECT_FALSE(delete_fattura(id).ok);
+
+    // Only an issued invoice is corrected by a credit note.
+    nota.id_fattura_origine = *add_fattura(dati(2026y / December / 18));
+    const Inserimento di_bozza = add_fattura(nota);
+    EXPECT_FALSE(di_bozza);
+    EXPECT_NE(di_bozza.testo.find("ancora una bozza"), std::string::npos) << di_bozza.testo;
 }
 
 // A credit note the exchange system would reject is kept out of the register at save, on either
@@ -287,6 +320,8 @@ TEST_P(Fatture, UnaNotaDiCreditoCheLoScambioScarterebbeNonSiSalva) {
     nota.righe.front().prezzo_centesimi = 85000;
     const Inserimento giusta = add_fattura(nota);
     ASSERT_TRUE(giusta) << giusta.testo;
+    ASSERT_TRUE(numera_fattura(*giusta).ok);
+    ASSERT_TRUE(update_stato_fattura(id, SCARTATA).ok);
     const Esito spostata = update_fattura(id, dati(2026y / January / 20));
     EXPECT_FALSE(spostata.ok);
     EXPECT_NE(spostata.testo.find("N. 2/2026 (15/01/2026)"), std::string::npos) << spostata.testo;
@@ -299,6 +334,48 @@ TEST_P(Fatture, UnaNotaDiCreditoCheLoScambioScarterebbeNonSiSalva) {
               std::string::npos)
         << esportata.testo;
     EXPECT_EQ(get_fattura(futura)->documento.progressivo_invio, "");
+}
+
+// "Emetti" says at once everything the file would lack, and where it is fixed, before the draft
+// takes a number it could never give back: the company's and the client's data, a date after
+// today. Fixed, the draft takes the next number.
+TEST_P(Fatture, EmettereControllaTuttoPrimaDelNumero) {
+    const auto altra = emetti(2026y / December / 1);
+    update_azienda({{"ragione_sociale", "Trasporti Rossi Srl"}, {"piva", "01234567890"}});
+    update_dati_fiscali_azienda({{"cap", ""}});
+    update_cliente_con_dati_fiscali(cliente, {{"piva", ""}}, {{"codice_fiscale", ""}});
+    const auto bozza = *add_fattura(dati(2026y / December / 18));
+    Emissione rifiutata = emetti_fattura(bozza, OGGI);
+    ASSERT_FALSE(rifiutata.ok);
+    EXPECT_NE(rifiutata.testo.find("La partita IVA dell'azienda (Impostazioni & Backup) non è "
+                                   "valida"),
+              std::string::npos)
+        << rifiutata.testo;
+    EXPECT_NE(rifiutata.testo.find("Manca il CAP dell'azienda"), std::string::npos);
+    EXPECT_NE(rifiutata.testo.find("né partita IVA né codice fiscale"), std::string::npos);
+    EXPECT_NE(rifiutata.testo.find("La data del documento (18/12/2026) è dopo oggi"),
+              std::string::npos);
+    EXPECT_TRUE(rifiutata.dove.azienda);
+    EXPECT_TRUE(rifiutata.dove.cliente);
+    EXPECT_EQ(get_fattura(bozza)->stato, BOZZA);
+
+    update_azienda({{"ragione_sociale", "Trasporti Rossi Srl"}, {"piva", "01234567897"}});
+    update_dati_fiscali_azienda({{"cap", "40100"}});
+    rifiutata = emetti_fattura(bozza, OGGI);
+    EXPECT_FALSE(rifiutata.dove.azienda);
+    EXPECT_TRUE(rifiutata.dove.cliente);
+    update_cliente_con_dati_fiscali(cliente, {{"piva", "12345678903"}}, {});
+    ASSERT_TRUE(update_fattura(bozza, dati(2026y / December / 17)).ok);
+    const Emissione emessa = emetti_fattura(bozza, OGGI);
+    ASSERT_TRUE(emessa.ok) << emessa.testo;
+    EXPECT_EQ(emessa.testo, "2/2026");
+    EXPECT_EQ(get_fattura(bozza)->stato, DA_INVIARE);
+    EXPECT_FALSE(emetti_fattura(bozza, OGGI).ok);
+    EXPECT_EQ(numero(altra), "1/2026");
+    const auto ancora = *add_fattura(dati(2026y / December / 17));
+    const Esito da_bozza = esporta_xml_fattura(ancora, ".", OGGI);
+    EXPECT_FALSE(da_bozza.ok);
+    EXPECT_NE(da_bozza.testo.find("è una bozza"), std::string::npos) << da_bozza.testo;
 }
 
 // The transmission number is the document's own until the exchange system rejects the file;
@@ -355,9 +432,12 @@ TEST_P(Fatture, IlPreventivoMostraLaSuaFattura) {
     const auto preventivo = *add_preventivo({{"id_cliente", cliente}, {"prezzo_finale", 800.0}});
     DatiFattura d = dati(2026y / December / 16);
     d.id_preventivo = preventivo;
-    ASSERT_TRUE(add_fattura(d));
+    const Inserimento bozza = add_fattura(d);
+    ASSERT_TRUE(bozza);
+    EXPECT_TRUE((*get_voce_elenco_preventivi(preventivo))["fattura_numero"].e_nullo());
+    EXPECT_EQ(id_fattura_del_preventivo(preventivo), *bozza) << "its draft opens again";
+    ASSERT_TRUE(numera_fattura(*bozza).ok);
     EXPECT_EQ((*get_voce_elenco_preventivi(preventivo))["fattura_numero"], Value("1/2026"));
-    EXPECT_TRUE(id_fattura_del_preventivo(preventivo));
     ASSERT_TRUE(delete_preventivo(preventivo).ok);
     const auto altro = *add_preventivo({{"id_cliente", cliente},
                                         {"prezzo_finale", 9.0},
@@ -431,8 +511,8 @@ TEST_P(Fatture, ValoriDiAltriProgrammiSonoLettiEsattiORifiutati) {
     EXPECT_EQ(get_fattura(id)->dati.righe[0].prezzo_centesimi, 150);
 
     ASSERT_TRUE(_execute_query("UPDATE fatture SET numero = 2.5").ok);
-    const Inserimento rifiutata = add_fattura(dati(2026y / December / 2));
-    EXPECT_FALSE(rifiutata);
+    const Esito rifiutata = numera_fattura(*add_fattura(dati(2026y / December / 2)));
+    EXPECT_FALSE(rifiutata.ok);
     EXPECT_NE(rifiutata.testo.find("colonna «numero»: 2.5 dove va un numero intero"),
               std::string::npos)
         << rifiutata.testo;
@@ -450,7 +530,7 @@ TEST_P(Fatture, UnClienteConFattureResta) {
     ASSERT_TRUE(add_fattura(nota));
     const Esito rifiutato = delete_cliente(cliente);
     EXPECT_FALSE(rifiutato.ok);
-    EXPECT_NE(rifiutato.testo.find("(fattura 1/2026, nota di credito 2/2026)"), std::string::npos)
+    EXPECT_NE(rifiutato.testo.find("(fattura 1/2026, nota di credito in bozza)"), std::string::npos)
         << rifiutato.testo;
     EXPECT_EQ(get_all_clienti()->size(), 1u);
 

@@ -9,6 +9,7 @@
 #include "dati/fatture.h"
 #include "dati/numeri_preventivi.h"
 #include "dati/ripristino.h"
+#include "dati/versioni.h"
 #include "esempi.h"
 #include "file_altrui.h"
 #include "motori.h"
@@ -75,7 +76,7 @@ protected:
         add_preventivo({{"id_cliente", cliente},
                         {"prezzo_finale", 900.0},
                         {"data_creazione", "2026-03-05 09:00:00"}});
-        ASSERT_TRUE(add_fattura(fattura(2026y / March / 6)));
+        ASSERT_TRUE(test::fattura_emessa(fattura(2026y / March / 6)));
         _execute_query("UPDATE fatture SET creata_il = '2026-03-06 10:00:00'");
         ASSERT_TRUE(scrivi_backup("buono.db").ok);
         add_cliente({{"ragione_sociale", "Dopo il backup"}});
@@ -269,7 +270,7 @@ TEST_P(FileOstili, FileCheNonSonoDelProgrammaSonoRifiutati) {
     struct Caso {
         const char* nome;
         std::string sql;
-        const char* motivo;
+        std::string motivo;
     };
     const Caso casi[] = {
         {"mancante.db",
@@ -279,7 +280,8 @@ TEST_P(FileOstili, FileCheNonSonoDelProgrammaSonoRifiutati) {
          "le colonne id_cliente, km_totali"},
         {"recente.db", "UPDATE stato_database SET versione = 99",
          "Il file scelto è stato scritto da una versione più recente di Corvello (struttura 99, "
-         "questo programma arriva alla 1)"},
+         "questo programma arriva alla " +
+             std::to_string(VERSIONE_DATABASE) + ")"},
         {"versione.db", "UPDATE stato_database SET versione = 'uno'",
          "Il file scelto non è un backup di questo programma: la versione registrata"},
     };
@@ -317,7 +319,7 @@ TEST_P(FileOstili, UnBackupVecchioEUnoStatoSolo) {
     ASSERT_TRUE(update_cliente_con_dati_fiscali(id_dopo, {}, {{"pec", "dopo@pec.it"}}).ok);
     DatiFattura sua = fattura(2026y / March / 7);
     sua.id_cliente = id_dopo;
-    ASSERT_TRUE(add_fattura(sua));
+    ASSERT_TRUE(test::fattura_emessa(sua));
 
     const Esito e = ripristina_backup(cambiato(
         "vecchio.db", "DROP TABLE fatture; DROP TABLE righe_fatture; DROP TABLE contatori_fatture; "
@@ -333,9 +335,8 @@ TEST_P(FileOstili, UnBackupVecchioEUnoStatoSolo) {
     EXPECT_EQ(nuovo, id_dopo);
     EXPECT_TRUE(get_dati_fiscali_cliente(nuovo)->empty());
     // The invoices' and the quotes' numbers given before are never given again.
-    const auto nuova = add_fattura(fattura(2026y / March / 8));
-    ASSERT_TRUE(nuova) << nuova.testo;
-    EXPECT_EQ(get_fattura(*nuova)->documento.numero, 3);
+    const auto nuova = test::fattura_emessa(fattura(2026y / March / 8));
+    EXPECT_EQ(get_fattura(nuova)->documento.numero, 3);
     add_preventivo({{"prezzo_finale", 1.0}, {"data_creazione", "2026-03-09 09:00:00"}});
     EXPECT_EQ((*get_elenco_preventivi())[0].testo("numero"), "2026/0002");
 }

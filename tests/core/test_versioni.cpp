@@ -6,6 +6,7 @@
 #include "dati/creazione_tabelle.h"
 #include "dati/database.h"
 #include "dati/database_condiviso.h"
+#include "dati/fatture.h"
 #include "dati/ripristino.h"
 #include "dati/schema.h"
 #include "dati/versioni.h"
@@ -146,6 +147,49 @@ TEST(Versioni, OgniFileDiPrimaVieneAggiornato) {
     }
 }
 
+// A file of the first recorded layout, whose invoices all had a number: they keep it, their ids
+// and the id sequence (a deleted invoice's id is not given again), and a draft without a number
+// goes in beside them.
+TEST(Versioni, LeFattureDellaStruttura1TengonoINumeri) {
+    std::string nuovo;
+    {
+        test::CartellaTemporanea cartella;
+        setup_database();
+        nuovo = struttura();
+    }
+    test::CartellaTemporanea cartella;
+    file_di_allora(
+        dieci_tabelle() + NUMERI + INVII + FATTURE +
+        "CREATE INDEX indice_preventivi_creazione ON preventivi (data_creazione);"
+        "CREATE TABLE stato_database (id INTEGER PRIMARY KEY CHECK (id = 1), versione INTEGER "
+        "NOT NULL, ultimo_backup_automatico TEXT);"
+        "INSERT INTO stato_database VALUES (1, 1, NULL);"
+        "INSERT INTO fatture (id, anno, numero, data, id_cliente, imponibile, imposta, totale, "
+        "stato) VALUES (7, 2026, 3, '2026-01-10', 1, 10000, 2200, 12200, 'Inviata'), (9, 2026, "
+        "4, '2026-01-11', 1, 100, 22, 122, 'Da inviare');"
+        "INSERT INTO righe_fatture (id_fattura, posizione, descrizione, quantita, prezzo, "
+        "aliquota) VALUES (7, 1, 'Trasporto', 100, 10000, 2200);"
+        "DELETE FROM fatture WHERE id = 9; INSERT INTO contatori_fatture VALUES (2026, 4);");
+    const DatabaseTrovato trovato = prepara_database();
+    ASSERT_FALSE(trovato.problema) << *trovato.problema;
+    EXPECT_EQ(struttura(), nuovo);
+    EXPECT_EQ(versione(), Value(VERSIONE_DATABASE));
+    const auto inviata = get_fattura(7);
+    ASSERT_TRUE(inviata);
+    EXPECT_EQ(numero_fattura(inviata->documento.numero, inviata->documento.anno), "3/2026");
+    EXPECT_EQ(inviata->stato, INVIATA);
+    EXPECT_EQ(inviata->dati.righe.size(), 1u);
+    DatiFattura bozza;
+    bozza.data = std::chrono::year{2026} / 2 / 1;
+    bozza.id_cliente = 1;
+    bozza.righe = {{"Sosta", 100, 5000, 2200, {}}};
+    const Inserimento aggiunta = add_fattura(bozza);
+    ASSERT_TRUE(aggiunta) << aggiunta.testo;
+    EXPECT_EQ(*aggiunta, 10);
+    const Esito numerata = numera_fattura(*aggiunta);
+    EXPECT_EQ(numerata.testo, "5/2026");
+}
+
 // A database written by a newer program is left exactly as it is, and start-up says why.
 TEST(Versioni, UnFilePiuRecenteRestaComE) {
     test::CartellaTemporanea cartella;
@@ -155,9 +199,10 @@ TEST(Versioni, UnFilePiuRecenteRestaComE) {
     const std::string prima = test::leggi_file(DATABASE_NAME);
     const DatabaseTrovato trovato = prepara_database();
     ASSERT_TRUE(trovato.problema);
-    EXPECT_TRUE(trovato.problema->starts_with("è stato scritto da una versione più recente di "
-                                              "Corvello (struttura 2, questo programma arriva "
-                                              "alla 1)"))
+    EXPECT_TRUE(trovato.problema->starts_with(
+        "è stato scritto da una versione più recente di Corvello (struttura " +
+        std::to_string(VERSIONE_DATABASE + 1) + ", questo programma arriva alla " +
+        std::to_string(VERSIONE_DATABASE) + ")"))
         << *trovato.problema;
     EXPECT_EQ(test::leggi_file(DATABASE_NAME), prima);
 }

@@ -4,6 +4,7 @@
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
+#include "esempi.h"
 #include "portachiavi_finto.h"
 #include "posta/account.h"
 #include "posta/email_fattura.h"
@@ -38,7 +39,7 @@ protected:
         d.data = 2026y / December / 16;
         d.id_cliente = cliente;
         d.righe = {{"Milano - Roma", 100, 100000, 2200, {}}};
-        fattura = *add_fattura(d);
+        fattura = test::fattura_emessa(d);
     }
 
     Esito invia() {

@@ -3,6 +3,8 @@
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
 
+#include <gtest/gtest.h>
+
 namespace corvello::test {
 
 EsempioVeicolo::EsempioVeicolo(std::string nome) : riga_{{"nome_profilo", std::move(nome)}} {}
@@ -120,6 +122,15 @@ std::int64_t scrivi_azienda_e_cliente_per_fatture() {
                 {"provincia", "MI"},
                 {"codice_destinatario", "ABC1234"}})
         .value();
+}
+
+std::int64_t fattura_emessa(const DatiFattura& dati) {
+    const Inserimento bozza = add_fattura(dati);
+    EXPECT_TRUE(bozza) << bozza.testo;
+    if (!bozza) return 0;
+    const Esito numerata = numera_fattura(*bozza);
+    EXPECT_TRUE(numerata.ok) << numerata.testo;
+    return *bozza;
 }
 
 } // namespace corvello::test

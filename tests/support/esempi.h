@@ -5,6 +5,7 @@
 // the program, so that a changed word shows in the tests.
 #pragma once
 
+#include "dati/fatture.h"
 #include "dati/valore.h"
 
 #include <cstdint>
@@ -68,6 +69,10 @@ void scrivi_viaggio_di_riferimento();
 // The company "Trasporti Rossi Srl" of Bologna and its client "Bianchi Logistica" of Milano,
 // with what the electronic invoice needs; the client's id.
 std::int64_t scrivi_azienda_e_cliente_per_fatture();
+
+// `dati` saved as a draft and issued with the next number of its year, as "Emetti" does once
+// everything is checked; the document's id, or 0 after a failed expectation.
+std::int64_t fattura_emessa(const DatiFattura& dati);
 
 // Writes the balance example: 12,000 € of rent, a leased productive vehicle, a stopped one
 // whose costs must not count, a driver, a fixed revenue and the route "Giro Nord" four times a
