@@ -11,6 +11,7 @@
 #include "dati/dati_fiscali.h"
 #include "dati/schema.h"
 #include "documenti/file_temporanei.h"
+#include "fiscale/emissione.h"
 #include "invio_email.h"
 #include "modifiche.h"
 #include "portachiavi_qt.h"
@@ -29,6 +30,7 @@
 #include "views/VistaImpostazioni.h"
 #include "views/VistaPreventivatore.h"
 #include "views/VistaRegistro.h"
+#include "views/correzioni_fattura.h"
 #include "views/esporta_registro.h"
 #include "views/registri.h"
 
@@ -385,7 +387,22 @@ void App::fattura_preventivo(const Row& preventivo) {
         apri_fattura(*esistente);
         return;
     }
-    mostra_editor_fattura(fattura_da_preventivo(preventivo, oggi()), std::nullopt);
+    const DatiFattura nuova = fattura_da_preventivo(preventivo, oggi());
+    // What the electronic invoice lacks is said before the draft, where it can be fixed.
+    if (nuova.id_cliente)
+        if (const auto problemi = problemi_delle_parti(*nuova.id_cliente)) {
+            const auto scelta = offri_correzioni(
+                *interazione_, this, QStringLiteral("Dati per la fattura elettronica"),
+                QStringLiteral("Per emettere la fattura vanno corretti questi dati:\n\n%1\n\nLa "
+                               "bozza si può preparare intanto.")
+                    .arg(QString::fromStdString(problemi->testo)),
+                problemi->dove,
+                {[this] { mostra_azienda(); },
+                 [this, id = *nuova.id_cliente] { apri_cliente_sopra(id); }},
+                {QStringLiteral("Prepara la bozza"), QStringLiteral("Annulla")});
+            if (scelta != 0) return;
+        }
+    mostra_editor_fattura(nuova, std::nullopt);
 }
 
 void App::nota_di_credito(std::int64_t id_fattura) {

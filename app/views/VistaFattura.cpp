@@ -8,6 +8,7 @@
 #include "dati/schema.h"
 #include "testo/formato.h"
 #include "views/avviso_lettura.h"
+#include "views/correzioni_fattura.h"
 #include "views/riga_fattura.h"
 
 #include <QFrame>
@@ -450,7 +451,19 @@ void VistaFattura::mostra_scritta(const DatiFattura& raccolta, const DatiFattura
 }
 
 void VistaFattura::salva() {
-    if (scrivi() && azioni_.salvata) azioni_.salvata(*id_);
+    if (!scrivi()) return;
+    // Saved; what "Emetti" would refuse of the parties is said now, and the editor stays open
+    // for the user to go and fix it.
+    if (origine_.id_cliente)
+        if (const auto problemi = problemi_delle_parti(*origine_.id_cliente)) {
+            proponi_correzioni(QStringLiteral("Documento salvato"),
+                               QStringLiteral("Il documento è salvato. Per emetterlo vanno "
+                                              "corretti questi dati:\n\n%1")
+                                   .arg(da(problemi->testo)),
+                               problemi->dove);
+            return;
+        }
+    if (azioni_.salvata) azioni_.salvata(*id_);
 }
 
 void VistaFattura::emetti() {
@@ -458,37 +471,26 @@ void VistaFattura::emetti() {
     if ((!id_ || ha_modifiche()) && !scrivi()) return;
     const Emissione emissione = emetti_fattura(*id_, azioni_.oggi());
     if (!emissione.ok) {
-        proponi_correzioni(emissione);
+        proponi_correzioni(QStringLiteral("Documento non emesso"),
+                           QStringLiteral("La bozza è salvata, ma non è stata emessa:\n\n%1")
+                               .arg(da(emissione.testo)),
+                           emissione.dove);
         return;
     }
     mostra_titolo();
     if (azioni_.salvata) azioni_.salvata(*id_);
 }
 
-void VistaFattura::proponi_correzioni(const Emissione& rifiutata) {
-    struct Scelta {
-        QString testo;
-        std::function<void()> apri;
-    };
-    std::vector<Scelta> scelte;
-    if (rifiutata.dove.azienda && azioni_.apri_azienda)
-        scelte.push_back({QStringLiteral("Apri i dati dell'azienda"), azioni_.apri_azienda});
-    if (rifiutata.dove.cliente && azioni_.apri_cliente && origine_.id_cliente)
-        scelte.push_back({QStringLiteral("Apri la scheda del cliente"),
-                          [this, id = *origine_.id_cliente] { azioni_.apri_cliente(id); }});
-    const QString testo =
-        QStringLiteral("La bozza è salvata, ma non è stata emessa:\n\n%1").arg(da(rifiutata.testo));
-    if (scelte.empty()) {
-        interazione_.errore(this, QStringLiteral("Documento non emesso"), testo);
+void VistaFattura::proponi_correzioni(const QString& titolo, const QString& testo,
+                                      DoveCorreggere dove) {
+    if (!dove.azienda && !dove.cliente) {
+        interazione_.errore(this, titolo, testo);
         return;
     }
-    QStringList pulsanti;
-    for (const Scelta& s : scelte)
-        pulsanti << s.testo;
-    pulsanti << QStringLiteral("Chiudi");
-    const int scelta =
-        interazione_.scegli_tra(this, QStringLiteral("Documento non emesso"), testo, pulsanti);
-    if (scelta >= 0 && scelta < int(scelte.size())) scelte[std::size_t(scelta)].apri();
+    LuoghiDaCorreggere luoghi{azioni_.apri_azienda, {}};
+    if (azioni_.apri_cliente && origine_.id_cliente)
+        luoghi.cliente = [this, id = *origine_.id_cliente] { azioni_.apri_cliente(id); };
+    offri_correzioni(interazione_, this, titolo, testo, dove, luoghi, {QStringLiteral("Chiudi")});
 }
 
 bool VistaFattura::scrivi() {

@@ -76,8 +76,8 @@ private:
     // The document written as typed (a new one added, a stored one merged with another
     // workstation's change); false when nothing was written.
     bool scrivi();
-    // After a refused issue: which place to open.
-    void proponi_correzioni(const Emissione& rifiutata);
+    // What the electronic invoice lacks, with the places `dove` names to fix it.
+    void proponi_correzioni(const QString& titolo, const QString& testo, DoveCorreggere dove);
     QWidget* crea_testata(QWidget* genitore, const DatiFattura& dati);
     QWidget* crea_righe(QWidget* genitore, const DatiFattura& dati);
     QWidget* crea_totali(QWidget* genitore);

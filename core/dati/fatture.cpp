@@ -136,7 +136,8 @@ std::optional<std::string> data_fuori_posto(const year_month_day& data, std::int
     return std::nullopt;
 }
 
-// The parties as they are now: the company and the client with their fiscal rows.
+} // namespace
+
 std::optional<std::pair<Cedente, Cessionario>> parti_attuali(std::int64_t id_cliente) {
     const auto azienda = get_azienda();
     const auto fiscali_azienda = get_dati_fiscali_azienda();
@@ -148,6 +149,8 @@ std::optional<std::pair<Cedente, Cessionario>> parti_attuali(std::int64_t id_cli
     return std::pair{cedente_da(azienda.value_or(Row()), *fiscali_azienda),
                      cessionario_da(cliente.righe.front(), *fiscali_cliente)};
 }
+
+namespace {
 
 bool scrivi_righe(std::int64_t id, const std::vector<RigaFattura>& righe) {
     if (!_execute_query("DELETE FROM righe_fatture WHERE id_fattura = ?", {Value(id)}).ok)

@@ -51,6 +51,10 @@ struct FatturaSalvata {
     bool bozza() const { return stato == BOZZA; }
 };
 
+// The parties as they are now: the company and the client `id_cliente` with their fiscal rows;
+// nothing when the client is gone or a read failed.
+std::optional<std::pair<Cedente, Cessionario>> parti_attuali(std::int64_t id_cliente);
+
 // A new invoice for the quote row `preventivo` (id, id_cliente, descrizione_lavoro,
 // prezzo_finale): its client, one line with the job and the price at 22 %, a bank transfer due
 // 30 days after `oggi`, the day of the invoice.

@@ -6,6 +6,26 @@
 
 namespace corvello {
 
+std::optional<ProblemiDelFile> problemi_delle_parti(std::int64_t id_cliente) {
+    const auto parti = parti_attuali(id_cliente);
+    if (!parti)
+        return ProblemiDelFile{
+            spiega_rifiuto("Impossibile leggere i dati del cliente.", ultimo_errore_database()),
+            {}};
+    // A document the checks find nothing in, so that what they find is the parties'.
+    Fattura prova;
+    prova.numero = 1;
+    prova.anno = 2000;
+    prova.data = std::chrono::year{2000} / 1 / 1;
+    prova.progressivo_invio = formatta_progressivo_invio(1);
+    prova.righe = {{"Prova", 100, 100, 2200, {}}};
+    prova.cedente = parti->first;
+    prova.cessionario = parti->second;
+    FatturaControllata controllata = controlla_fattura(prova);
+    if (controllata.fattura) return std::nullopt;
+    return ProblemiDelFile{std::move(controllata.errore), controllata.dove};
+}
+
 Emissione emetti_fattura(std::int64_t id, std::chrono::year_month_day oggi) {
     Transazione insieme;
     const auto fattura = get_fattura(id);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fiscale/controlli_fattura.h"
+#include "fiscale/esporta_fattura.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +18,11 @@ struct Emissione {
     // Where the refused data are fixed, beside the document.
     DoveCorreggere dove = {};
 };
+
+// What the company's and the client `id_cliente`'s data lack for an electronic invoice, every
+// problem at once, and where each is fixed: said before a draft is made and at its save, so that
+// it is fixed before "Emetti". Nothing when they are complete.
+std::optional<ProblemiDelFile> problemi_delle_parti(std::int64_t id_cliente);
 
 // Checks the draft `id` as its file would be checked on `oggi` (every problem of the document,
 // the company and the client at once, one per line), then gives it the next number of its year.

@@ -152,8 +152,64 @@ private slots:
         QVERIFY(!vista->ha_modifiche());
     }
 
-    // An accepted quote's card offers "Fattura": the editor opens filled from the quote, the
-    // save numbers the invoice, and the card then names it and opens it again. Deleting the
+    // A client without what the electronic invoice needs: "Fattura" on the card says so before
+    // the draft, with a button to the client's form; the draft can be made meanwhile, and its
+    // save says it again and keeps the editor open.
+    void unClienteSenzaDatiLoDicePrimaDellaBozza() {
+        Programma p({.prepara =
+                         [] {
+                             update_azienda({{"ragione_sociale", "Trasporti Rossi Srl"},
+                                             {"piva", "01234567897"}});
+                             update_dati_fiscali_azienda({{"via", "Via Emilia"},
+                                                          {"civico", "10"},
+                                                          {"cap", "40100"},
+                                                          {"comune", "Bologna"},
+                                                          {"provincia", "BO"}});
+                             const auto cliente = *add_cliente({{"ragione_sociale", "Verdi"}});
+                             add_preventivo({{"id_cliente", cliente},
+                                             {"descrizione_lavoro", "Bologna - Bari"},
+                                             {"prezzo_finale", 800.25},
+                                             {"stato", "Accettato"}});
+                         },
+                     .orologio = test::oggi_fisso});
+        p.app->resize(1280, 720);
+        QWidget* archivio = test::vai(*p.app, QStringLiteral("Archivio Preventivi"));
+        const auto fattura = [](const DelegatoPreventivo& d, QRect v) {
+            return d.rettangolo(v, DelegatoPreventivo::fattura);
+        };
+        test::clicca_scheda<DelegatoPreventivo>(archivio, 0, fattura);
+        auto domande = p.interazione->chiamate;
+        QCOMPARE(domande.back().tipo, QStringLiteral("scegli_tra"));
+        QCOMPARE(domande.back().titolo, QStringLiteral("Dati per la fattura elettronica"));
+        for (const char* atteso : {"Manca l'indirizzo del cliente", "Manca il CAP del cliente",
+                                   "né partita IVA né codice fiscale"})
+            QVERIFY2(domande.back().testo.contains(QString::fromUtf8(atteso)),
+                     qPrintable(domande.back().testo));
+        QVERIFY(!domande.back().testo.contains(QStringLiteral("dell'azienda")));
+        QCOMPARE(domande.back().scelte,
+                 (QStringList{QStringLiteral("Apri la scheda del cliente"),
+                              QStringLiteral("Prepara la bozza"), QStringLiteral("Annulla")}));
+        // Closing the box changes nothing.
+        QCOMPARE(p.app->vista(), archivio);
+
+        p.interazione->scelte = {1};
+        test::clicca_scheda<DelegatoPreventivo>(archivio, 0, fattura);
+        auto* editor = qobject_cast<VistaFattura*>(p.app->vista());
+        QVERIFY(editor);
+        p.interazione->chiamate.clear();
+        QTest::mouseClick(editor->pulsante_salva(), Qt::LeftButton);
+        QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+        QCOMPARE(p.interazione->chiamate.back().titolo, QStringLiteral("Documento salvato"));
+        QCOMPARE(
+            p.interazione->chiamate.back().scelte,
+            (QStringList{QStringLiteral("Apri la scheda del cliente"), QStringLiteral("Chiudi")}));
+        QCOMPARE(p.app->vista(), editor);
+        QCOMPARE(get_elenco_fatture()->size(), std::size_t{1});
+        QCOMPARE(get_elenco_fatture()->front()["stato"], Value(BOZZA));
+    }
+
+    // An accepted quote's card offers "Fattura": the editor opens filled from the quote, "Emetti"
+    // numbers the invoice, and the card then names it and opens it again. Deleting the
     // quote asks in words that it was invoiced. On the smallest screen the program is made for,
     // and in a narrower window, where the buttons narrow rather than run under "Elimina".
     void unPreventivoAccettatoDiventaFattura_data() {

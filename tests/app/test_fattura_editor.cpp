@@ -338,10 +338,19 @@ private slots:
         update_azienda({{"ragione_sociale", "Corvello Trasporti S.r.l."}, {"piva", "01234567890"}});
         update_cliente_con_dati_fiscali(1, {{"piva", ""}}, {{"cap", "2010"}});
         VistaFattura* v = p.dal_preventivo();
+        // "Salva" keeps the draft and says it already, staying open.
+        salva(v);
+        QCOMPARE(p.chiamate({"scegli_tra"}).size(), std::size_t{1});
+        QCOMPARE(p.chiamate({"scegli_tra"}).front().titolo, QStringLiteral("Documento salvato"));
+        QVERIFY(p.salvate.empty());
+        QCOMPARE(get_elenco_fatture()->size(), std::size_t{1});
+        p.interazione->chiamate.clear();
+
         p.interazione->scelte = {1};
         emetti(v);
         const auto domande = p.chiamate({"scegli_tra"});
         QCOMPARE(domande.size(), std::size_t{1});
+        QCOMPARE(domande.front().titolo, QStringLiteral("Documento non emesso"));
         const QString testo = domande.front().testo;
         for (const char* atteso :
              {"La partita IVA dell'azienda (Impostazioni & Backup) non è valida",
