@@ -287,6 +287,27 @@ QWidget* VistaFattura::crea_totali(QWidget* genitore) {
     auto* fila = new QHBoxLayout(totali);
     fila->setContentsMargins(15, 10, 15, 10);
     fila->setSpacing(30);
+    // The stamp duty, when the amounts without VAT owe it, and the choice to charge it.
+    bollo_ = riga_di_testo(totali,
+                           QStringLiteral("Imposta di bollo %1: assolta in modo virtuale")
+                               .arg(euro(IMPORTO_BOLLO_CENTESIMI)),
+                           "etichettaCerca");
+    bollo_->setWordWrap(false);
+    bollo_->setToolTip(QStringLiteral("Dovuta sugli importi senza IVA oltre %1")
+                           .arg(euro(SOGLIA_BOLLO_CENTESIMI)));
+    fila->addWidget(bollo_);
+    addebita_bollo_ = new QPushButton(QStringLiteral("Addebita il bollo al cliente"), totali);
+    addebita_bollo_->setObjectName(QStringLiteral("addebitaBollo"));
+    addebita_bollo_->setCursor(Qt::PointingHandCursor);
+    addebita_bollo_->setToolTip(QStringLiteral("Aggiunge la riga «Imposta di bollo» di %1")
+                                    .arg(euro(IMPORTO_BOLLO_CENTESIMI)));
+    connect(addebita_bollo_, &QPushButton::clicked, this, [this] {
+        aggiungi_riga(riga_bollo());
+        ordina_tabulazione();
+        aggiorna_totali();
+        aggiungi_->setFocus(Qt::TabFocusReason);
+    });
+    fila->addWidget(addebita_bollo_);
     fila->addStretch(1);
     imponibile_ = riga_di_testo(totali, {}, "anteprima");
     imposta_ = riga_di_testo(totali, {}, "anteprima");
@@ -340,6 +361,13 @@ void VistaFattura::aggiorna_totali() {
     for (RigaFatturaModificabile* r : righe())
         if (auto letta = r->aggiorna_importo()) lette.push_back(std::move(*letta));
     const Totali t = totali_fattura(lette);
+    const bool bollo = bollo_dovuto(lette);
+    const RigaFattura addebito = riga_bollo();
+    const bool addebitato = std::any_of(lette.begin(), lette.end(), [&](const RigaFattura& r) {
+        return r.descrizione == addebito.descrizione && r.natura == addebito.natura;
+    });
+    bollo_->setVisible(bollo);
+    addebita_bollo_->setVisible(bollo && !addebitato && !sola_lettura_);
     imponibile_->setText(QStringLiteral("Imponibile ") + euro(t.imponibile_centesimi));
     imposta_->setText(QStringLiteral("IVA ") + euro(t.imposta_centesimi));
     totale_->setText(QStringLiteral("Totale ") + euro(t.totale_centesimi));
@@ -351,6 +379,7 @@ void VistaFattura::ordina_tabulazione() {
         catena.insert(catena.end(),
                       {r->descrizione(), r->quantita(), r->prezzo(), r->iva(), r->rimuovi()});
     catena.push_back(aggiungi_);
+    catena.push_back(addebita_bollo_);
     if (salva_) catena.push_back(salva_);
     if (emetti_) catena.push_back(emetti_);
     for (std::size_t i = 1; i < catena.size(); ++i)

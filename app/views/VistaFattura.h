@@ -69,6 +69,9 @@ public:
     QLabel* imponibile() const { return imponibile_; }
     QLabel* imposta() const { return imposta_; }
     QLabel* totale() const { return totale_; }
+    // Shown while the amounts without VAT owe the stamp duty.
+    QLabel* bollo() const { return bollo_; }
+    QPushButton* addebita_bollo() const { return addebita_bollo_; }
 
 private:
     // The stored document and its lines, to compare with at the next save.
@@ -119,6 +122,8 @@ private:
     QLabel* imponibile_ = nullptr;
     QLabel* imposta_ = nullptr;
     QLabel* totale_ = nullptr;
+    QLabel* bollo_ = nullptr;
+    QPushButton* addebita_bollo_ = nullptr;
     QPushButton* salva_ = nullptr;
     QPushButton* emetti_ = nullptr;
 

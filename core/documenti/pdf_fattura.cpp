@@ -256,6 +256,19 @@ void pagamento(Impaginazione& p, const Fattura& f) {
     }
 }
 
+// What the law asks the document to say about its taxes.
+void annotazioni(Impaginazione& p, const Fattura& f) {
+    std::vector<std::string> linee;
+    if (bollo_dovuto(f.righe))
+        linee.push_back("Imposta di bollo di " + euro_italiano(IMPORTO_BOLLO_CENTESIMI) +
+                        " assolta in modo virtuale ai sensi dell'art. 6 del DM 17 giugno 2014.");
+    float passo = 0.8f * CM;
+    for (const std::string& linea : linee) {
+        p.blocco(passo, in_windows_1252(linea), PAGAMENTO);
+        passo = PASSO_TESTO;
+    }
+}
+
 std::vector<std::string> piede(const DocumentoPdf& doc, const Row& azienda) {
     std::string testo = in_windows_1252("Copia di cortesia: il documento fiscale è la fattura "
                                         "elettronica trasmessa tramite il Sistema di "
@@ -289,6 +302,7 @@ EsitoPdf genera_pdf_fattura(const Fattura& fattura, const Row& azienda,
     riepilogo_iva(p, riepiloghi_iva(fattura.righe));
     totali(p, totali_fattura(fattura.righe));
     pagamento(p, fattura);
+    annotazioni(p, fattura);
     disegna_piede(doc, linee_piede);
 
     return salva_e_apri(doc, filename, auto_open, apri);

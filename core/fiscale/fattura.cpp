@@ -56,6 +56,21 @@ Totali totali_fattura(const std::vector<RigaFattura>& righe) {
     return t;
 }
 
+bool bollo_dovuto(const std::vector<RigaFattura>& righe) {
+    static constexpr std::array<std::string_view, 5> NATURE = {"N2.1", "N2.2", "N3.5", "N3.6",
+                                                               "N4"};
+    std::int64_t senza_iva = 0;
+    for (const RiepilogoIva& r : riepiloghi_iva(righe))
+        if (r.aliquota_centesimi == 0 &&
+            std::find(NATURE.begin(), NATURE.end(), r.natura) != NATURE.end())
+            senza_iva += r.imponibile_centesimi;
+    return senza_iva > SOGLIA_BOLLO_CENTESIMI;
+}
+
+RigaFattura riga_bollo() {
+    return {"Imposta di bollo", 100, IMPORTO_BOLLO_CENTESIMI, 0, "N1"};
+}
+
 std::string formatta_progressivo_invio(std::int64_t n) {
     std::string cifre = intero((n - 1) % 99999 + 1);
     cifre.insert(0, 5 - cifre.size(), '0');

@@ -99,6 +99,23 @@ struct Totali {
 };
 Totali totali_fattura(const std::vector<RigaFattura>& righe);
 
+// Stamp duty (imposta di bollo): 2 € on an invoice or a note whose amounts without VAT exceed
+// 77.47 € (art. 13 of the tariff annexed to DPR 642/1972). On an electronic invoice it is paid
+// virtually and the file says so (DatiBollo, "Bollo virtuale" SI: art. 6 of DM 17 June 2014).
+// The amounts counted are those of the natures the revenue agency's own check counts when it
+// lists the invoices that lacked the duty ("L'imposta di bollo sulle fatture elettroniche",
+// Agenzia delle Entrate, March 2023, elenco B): N2.1 and N2.2 (outside VAT), N3.5 (non-taxable
+// under a declaration of intent), N3.6 (other non-taxable), N4 (exempt). Exports and
+// intra-community supplies (N3.1–N3.4) are exempt from the duty; reverse charge and margin
+// schemes (N5, N6.x) carry VAT.
+inline constexpr std::int64_t IMPORTO_BOLLO_CENTESIMI = 200;
+inline constexpr std::int64_t SOGLIA_BOLLO_CENTESIMI = 7747;
+// Whether `righe` owe the stamp duty.
+bool bollo_dovuto(const std::vector<RigaFattura>& righe);
+// The line that charges the duty to the client, when the user chooses to: an amount outside
+// VAT under art. 15 of DPR 633/1972 (N1), which does not itself count towards the threshold.
+RigaFattura riga_bollo();
+
 // The five characters of a transmission file's name for the `n`-th file (from 1): "00001"; after
 // 99,999 files the count starts again.
 std::string formatta_progressivo_invio(std::int64_t n);

@@ -163,6 +163,12 @@ void dati_generali(Scrittura& s, const Fattura& f, const Totali& totali) {
     s.campo("Divisa", "EUR");
     s.campo("Data", data_formato(f.data));
     s.campo("Numero", numero_fattura(f.numero, f.anno));
+    if (bollo_dovuto(f.righe)) {
+        s.apri("DatiBollo");
+        s.campo("BolloVirtuale", "SI");
+        s.campo("ImportoBollo", decimale_formato(IMPORTO_BOLLO_CENTESIMI));
+        s.chiudi();
+    }
     s.campo("ImportoTotaleDocumento", decimale_formato(totali.totale_centesimi));
     s.chiudi();
     if (f.tipo == TIPO_NOTA_DI_CREDITO) {

@@ -177,6 +177,37 @@ private slots:
         QVERIFY(test::mostrata(v, QStringLiteral("Fattura N. 1/2026")));
     }
 
+    // Amounts without VAT over 77,47 show the stamp duty as they are typed, and one click charges
+    // it to the client as a line of its own, which the save keeps.
+    void impostaDiBolloAddebitata() {
+        Programma p;
+        VistaFattura* v = p.dal_preventivo();
+        QVERIFY(!v->bollo()->isVisible());
+        test::clicca(test::pulsante(v, QStringLiteral("Aggiungi riga")));
+        test::manda_tasti(riga(v, 1)->descrizione(), QStringLiteral("Servizio fuori campo"));
+        test::scegli(riga(v, 1)->iva(), QStringLiteral("0% N2.2 – Non soggette (altri casi)"));
+        test::scrivi(riga(v, 1)->prezzo(), QStringLiteral("77,47"));
+        QVERIFY(!v->bollo()->isVisible());
+        test::scrivi(riga(v, 1)->prezzo(), QStringLiteral("77,48"));
+        QVERIFY(v->bollo()->isVisible());
+        QCOMPARE(v->bollo()->text(),
+                 QStringLiteral("Imposta di bollo € 2,00: assolta in modo virtuale"));
+        QVERIFY(v->addebita_bollo()->isVisible());
+        test::clicca(v->addebita_bollo());
+        QCOMPARE(v->righe().size(), std::size_t{3});
+        QCOMPARE(riga(v, 2)->descrizione()->text(), QStringLiteral("Imposta di bollo"));
+        QVERIFY(!v->addebita_bollo()->isVisible());
+        QVERIFY(v->bollo()->isVisible());
+        // 1.200,00 at 22 % is 1.464,00; with 77,48 and 2,00 outside VAT, 1.543,48.
+        QCOMPARE(v->totale()->text(), QStringLiteral("Totale € 1.543,48"));
+        salva(v);
+        QCOMPARE(p.errori(), QStringList());
+        const auto salvata = get_fattura(p.salvate.at(0));
+        QCOMPARE(salvata->dati.righe.at(2).natura, std::string("N1"));
+        QCOMPARE(salvata->dati.righe.at(2).prezzo_centesimi, 200);
+        QVERIFY(bollo_dovuto(salvata->dati.righe));
+    }
+
     // Lines come and go; the focus follows, and the file keeps only what is left.
     void righeAggiunteERimosse() {
         Programma p;

@@ -159,6 +159,33 @@ TEST_F(PdfFattura, PrivatoConCodiceFiscaleEPec) {
     EXPECT_EQ(ovunque(pdf, "P.IVA:").size(), 1u); // the company's, in the letterhead
 }
 
+// Amounts without VAT over 77,47 owe the stamp duty: the copy says it was paid virtually, under
+// the payment; an export alone (the first example) owes none.
+TEST_F(PdfFattura, ImpostaDiBolloDichiarata) {
+    {
+        ASSERT_TRUE(genera(fattura()).ok());
+        EXPECT_TRUE(ovunque(PdfLetto("fattura.pdf"), "Imposta di bollo").empty());
+    }
+    Fattura f = fattura();
+    f.righe.push_back(riga("Servizio esente", 100, 7748, 0, "N4"));
+    f.righe.push_back(riga_bollo());
+    ASSERT_TRUE(genera(f).ok());
+    const PdfLetto pdf("fattura.pdf");
+    EXPECT_EQ(righe_con(pdf, "assolta"),
+              Righe{"Imposta di bollo di € 2,00 assolta in modo virtuale ai sensi dell'art. 6 del "
+                    "DM 17 giugno 2014."});
+    EXPECT_EQ(righe_con(pdf, "Imposta di bollo"),
+              (Righe{"Imposta di bollo 1 € 2,00 N1 € 2,00",
+                     "Imposta di bollo di € 2,00 assolta in modo virtuale ai sensi dell'art. 6 del "
+                     "DM 17 giugno 2014."}));
+    const auto nota = ovunque(pdf, "assolta");
+    const auto banca = ovunque(pdf, "Banca:");
+    ASSERT_EQ(nota.size(), 1u);
+    ASSERT_EQ(banca.size(), 1u);
+    EXPECT_LT(nota[0].second.base, banca[0].second.base);
+    senza_sovrapposizioni(pdf);
+}
+
 TEST_F(PdfFattura, NotaDiCreditoConLaFatturaCheRettifica) {
     Fattura f = fattura();
     f.tipo = TIPO_NOTA_DI_CREDITO;
