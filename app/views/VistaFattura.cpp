@@ -5,7 +5,9 @@
 #include "calcolo/utils.h"
 #include "dati/confronto_record.h"
 #include "dati/database.h"
+#include "dati/dati_fiscali.h"
 #include "dati/schema.h"
+#include "fiscale/parti.h"
 #include "testo/formato.h"
 #include "views/avviso_lettura.h"
 #include "views/correzioni_fattura.h"
@@ -92,11 +94,14 @@ VistaFattura::VistaFattura(Interazione& interazione, Azioni azioni, const DatiFa
     ricorda_com_era();
     // Issued, it changes only once the exchange system rejected it.
     sola_lettura_ = salvata && !salvata->bozza() && salvata->stato != SCARTATA;
-    const auto clienti = get_all_clienti();
+    const auto clienti = get_clienti_con_dati_fiscali();
     for (const Row& c : clienti.value_or(Rows{}))
-        if (c["id"].e_intero())
+        if (c["id"].e_intero()) {
             clienti_.emplace_back(QString::fromStdString(c.testo("ragione_sociale")),
                                   c["id"].intero());
+            if (c.testo("scissione_pagamenti") == SCISSIONE_SI)
+                in_scissione_.insert(c["id"].intero());
+        }
 
     auto* colonna = new QVBoxLayout(this);
     colonna->setContentsMargins(0, 0, 0, 0);
@@ -213,6 +218,9 @@ QWidget* VistaFattura::crea_testata(QWidget* genitore, const DatiFattura& dati) 
         }
     cliente_->mostra_valore(nome_cliente_iniziale_);
     campo(QStringLiteral("Cliente:"), cliente_, 0, 0);
+    connect(cliente_, &QComboBox::currentTextChanged, this, [this] {
+        if (netto_) aggiorna_totali();
+    });
     data_ = entrata_data(testata, dati.data);
     campo(QStringLiteral("Data:"), data_, 0, 1);
 
@@ -312,7 +320,11 @@ QWidget* VistaFattura::crea_totali(QWidget* genitore) {
     imponibile_ = riga_di_testo(totali, {}, "anteprima");
     imposta_ = riga_di_testo(totali, {}, "anteprima");
     totale_ = riga_di_testo(totali, {}, "valoreArchivio");
-    for (QLabel* l : {imponibile_, imposta_, totale_}) {
+    // Under split payment the client pays the VAT to the state: what is left to pay.
+    netto_ = riga_di_testo(totali, {}, "anteprima");
+    netto_->setToolTip(QStringLiteral("Scissione dei pagamenti: l'IVA è versata all'Erario dal "
+                                      "cliente"));
+    for (QLabel* l : {imponibile_, imposta_, totale_, netto_}) {
         l->setWordWrap(false);
         fila->addWidget(l);
     }
@@ -369,6 +381,14 @@ void VistaFattura::aggiorna_totali() {
     bollo_->setVisible(bollo);
     addebita_bollo_->setVisible(bollo && !addebitato && !sola_lettura_);
     imponibile_->setText(QStringLiteral("Imponibile ") + euro(t.imponibile_centesimi));
+    const auto cliente = id_cliente_scelto();
+    const bool scissione = cliente && in_scissione_.count(*cliente);
+    netto_->setVisible(scissione);
+    if (scissione) {
+        Cessionario c;
+        c.scissione_pagamenti = true;
+        netto_->setText(QStringLiteral("Netto a pagare ") + euro(da_pagare(t, c)));
+    }
     imposta_->setText(QStringLiteral("IVA ") + euro(t.imposta_centesimi));
     totale_->setText(QStringLiteral("Totale ") + euro(t.totale_centesimi));
 }
@@ -403,6 +423,15 @@ bool VistaFattura::ha_modifiche() const {
            !std::equal(ora.begin(), ora.end(), righe_iniziali_.begin(), righe_iniziali_.end());
 }
 
+std::optional<std::int64_t> VistaFattura::id_cliente_scelto() const {
+    const QString nome = cliente_->currentText().trimmed();
+    // Two clients of one name: the one the document had stays.
+    if (!nome.isEmpty() && nome == nome_cliente_iniziale_) return origine_.id_cliente;
+    for (const auto& [n, id] : clienti_)
+        if (n == nome) return id;
+    return std::nullopt;
+}
+
 std::optional<DatiFattura> VistaFattura::raccogli() {
     const auto rifiuta = [this](const std::string& motivo) {
         mostra_rifiuto(interazione_, this, RIFIUTO, motivo);
@@ -410,11 +439,7 @@ std::optional<DatiFattura> VistaFattura::raccogli() {
     };
     DatiFattura d = origine_;
     const QString nome = cliente_->currentText().trimmed();
-    d.id_cliente.reset();
-    // Two clients of one name: the one the document had stays.
-    if (!nome.isEmpty() && nome == nome_cliente_iniziale_) d.id_cliente = origine_.id_cliente;
-    for (const auto& [n, id] : clienti_)
-        if (!d.id_cliente && n == nome) d.id_cliente = id;
+    d.id_cliente = id_cliente_scelto();
     if (nome.isEmpty()) return rifiuta("Scegli il cliente del documento.");
     if (!d.id_cliente)
         return rifiuta("Il cliente \"" + nome.toStdString() +

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QLabel;
@@ -69,6 +70,8 @@ public:
     QLabel* imponibile() const { return imponibile_; }
     QLabel* imposta() const { return imposta_; }
     QLabel* totale() const { return totale_; }
+    // Shown for a client under split payment: the total without the VAT.
+    QLabel* netto() const { return netto_; }
     // Shown while the amounts without VAT owe the stamp duty.
     QLabel* bollo() const { return bollo_; }
     QPushButton* addebita_bollo() const { return addebita_bollo_; }
@@ -88,6 +91,8 @@ private:
     void rimuovi_riga(RigaFatturaModificabile* riga);
     void aggiorna_totali();
     void ordina_tabulazione();
+    // The client the box names, as the save would take it.
+    std::optional<std::int64_t> id_cliente_scelto() const;
     // The document as typed, or nothing after the refusal box.
     std::optional<DatiFattura> raccogli();
     void ricorda_iniziali();
@@ -110,6 +115,8 @@ private:
     // The clients' names and ids, in the order the register gives them.
     std::vector<std::pair<QString, std::int64_t>> clienti_;
     QString nome_cliente_iniziale_;
+    // The clients that pay under split payment.
+    std::set<std::int64_t> in_scissione_;
 
     QLabel* titolo_ = nullptr;
     SceltaProtetta* cliente_ = nullptr;
@@ -122,6 +129,7 @@ private:
     QLabel* imponibile_ = nullptr;
     QLabel* imposta_ = nullptr;
     QLabel* totale_ = nullptr;
+    QLabel* netto_ = nullptr;
     QLabel* bollo_ = nullptr;
     QPushButton* addebita_bollo_ = nullptr;
     QPushButton* salva_ = nullptr;

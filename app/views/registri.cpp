@@ -54,15 +54,31 @@ const ModuloRecord& modulo_cliente() {
     static const ModuloRecord modulo{
         QStringLiteral("Nuovo Cliente"),
         QStringLiteral("Modifica Cliente"),
-        {testo("ragione_sociale", "Ragione Sociale"), testo("indirizzo", "Indirizzo"),
-         testo("piva", "P.IVA"), testo("email", "Email"), testo("telefono", "Telefono"),
+        // The VAT number may stay empty for a private person (nome and cognome below).
+        {testo("ragione_sociale", "Ragione Sociale"),
+         testo("indirizzo", "Indirizzo"),
+         facoltativo("piva", "P.IVA"),
+         testo("email", "Email"),
+         testo("telefono", "Telefono"),
          // What the electronic invoice needs, below the client's usual data.
          facoltativo("via", "Via / Piazza (fattura elettronica)"),
-         facoltativo("civico", "N. civico"), facoltativo("cap", "CAP"),
-         facoltativo("comune", "Comune"), facoltativo("provincia", "Provincia (sigla)"),
+         facoltativo("civico", "N. civico"),
+         facoltativo("cap", "CAP"),
+         facoltativo("comune", "Comune"),
+         facoltativo("provincia", "Provincia (sigla)"),
          facoltativo("nazione", "Nazione (sigla, vuoto = IT)"),
          facoltativo("codice_fiscale", "Codice fiscale"),
-         facoltativo("codice_destinatario", "Codice destinatario SdI"), facoltativo("pec", "PEC")},
+         facoltativo("codice_destinatario", "Codice destinatario SdI"),
+         facoltativo("pec", "PEC"),
+         // A private person is written by name and surname; split payment for public bodies
+         // and the firms the law lists.
+         facoltativo("nome", "Nome (persona fisica)"),
+         facoltativo("cognome", "Cognome (persona fisica)"),
+         {"scissione_pagamenti",
+          QStringLiteral("Scissione dei pagamenti (split payment)"),
+          TipoCampo::combo,
+          {QStringLiteral("No"), QStringLiteral("Sì")},
+          true}},
         "ragione_sociale",
         Tabella::clienti,
         get_clienti_con_dati_fiscali,
@@ -78,6 +94,7 @@ const ModuloRecord& modulo_cliente() {
         {},
         [](const Row& valori) -> std::optional<std::string> {
             if (auto errore = errore_dati_fiscali(valori)) return errore;
+            if (auto errore = errore_partita_iva_mancante(valori)) return errore;
             const auto azienda = get_azienda();
             return errore_partita_iva_propria(valori, azienda ? azienda->testo("piva") : "");
         },

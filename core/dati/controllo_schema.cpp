@@ -79,7 +79,7 @@ void cerca_oggetti_estranei(sqlite3* db, EsameSchema& esame) {
 
 // The columns of `tabella` against its description; false when the file lacks the table.
 bool controlla_colonne(sqlite3* db, const DescrizioneTabella& tabella, Rigore rigore,
-                       EsameSchema& esame) {
+                       std::int64_t versione, EsameSchema& esame) {
     const std::string nome(tabella.nome);
     const auto presenti = colonna(db, "SELECT name FROM pragma_table_info(?)", nome);
     if (!presenti) {
@@ -88,8 +88,10 @@ bool controlla_colonne(sqlite3* db, const DescrizioneTabella& tabella, Rigore ri
     }
     if (presenti->empty()) return false;
     std::string senza;
+    // A column a later version added is made when the file is brought forward.
     for (const Colonna& c : tabella.colonne)
-        if (std::find(presenti->begin(), presenti->end(), c.nome) == presenti->end())
+        if (c.dalla_versione <= versione &&
+            std::find(presenti->begin(), presenti->end(), c.nome) == presenti->end())
             senza.append(senza.empty() ? "" : ", ").append(c.nome);
     if (!senza.empty())
         esame.problemi.push_back("nella tabella " + tra_virgolette(nome) + " mancano le colonne " +
@@ -100,11 +102,11 @@ bool controlla_colonne(sqlite3* db, const DescrizioneTabella& tabella, Rigore ri
     return true;
 }
 
-void controlla_tabelle(sqlite3* db, Rigore rigore, EsameSchema& esame) {
+void controlla_tabelle(sqlite3* db, Rigore rigore, std::int64_t versione, EsameSchema& esame) {
     std::string mancanti;
     for (const DescrizioneTabella& t : tabelle())
         // The program's own tables may be missing: start-up or the restore makes them.
-        if (!controlla_colonne(db, t, rigore, esame) && t.gruppo == Gruppo::originale)
+        if (!controlla_colonne(db, t, rigore, versione, esame) && t.gruppo == Gruppo::originale)
             mancanti.append(mancanti.empty() ? "" : ", ").append(t.nome);
     if (!mancanti.empty()) esame.problemi.push_back("mancano le tabelle " + mancanti);
 }
@@ -131,8 +133,8 @@ EsameSchema esamina_schema(sqlite3* db, Rigore rigore) {
             esame.problemi.push_back("usa la codifica " + codifica->front() + " invece di UTF-8");
         cerca_oggetti_estranei(db, esame);
     }
-    controlla_tabelle(db, rigore, esame);
     const LetturaVersione versione = leggi_versione(esecutore_su(db), Motore::file);
+    controlla_tabelle(db, rigore, versione.versione.value_or(0), esame);
     if (!versione.versione)
         esame.problemi.push_back(versione.errore);
     else

@@ -62,6 +62,12 @@ std::string definizione(const Colonna& c, Motore motore) {
 
 } // namespace
 
+std::string aggiungi_colonna(const DescrizioneTabella& tabella, std::string_view colonna,
+                             Motore motore) {
+    return "ALTER TABLE " + std::string(tabella.nome) + " ADD COLUMN " +
+           definizione(*tabella.colonna(colonna), motore);
+}
+
 std::string crea_tabella(const DescrizioneTabella& t, Motore motore) {
     // On the file one definition a line, as the ten tables have always been written.
     const std::string_view prima = motore == Motore::file ? "\n    " : "";

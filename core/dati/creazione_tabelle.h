@@ -16,5 +16,8 @@ namespace corvello {
 // CREATE TABLE IF NOT EXISTS: on the file, the ten tables exactly as older files have them.
 std::string crea_tabella(const DescrizioneTabella& tabella, Motore motore);
 std::string crea_indice(const Indice& indice, Motore motore);
+// ALTER TABLE … ADD COLUMN: the column `colonna` of `tabella` as its creation would define it.
+std::string aggiungi_colonna(const DescrizioneTabella& tabella, std::string_view colonna,
+                             Motore motore);
 
 } // namespace corvello

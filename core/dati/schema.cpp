@@ -183,6 +183,12 @@ constexpr std::array FISCALI_CLIENTI = {
     Colonna{"codice_fiscale", T::testo},
     Colonna{"codice_destinatario", T::testo},
     Colonna{"pec", T::testo},
+    // A private person's name and surname, written in the file in place of the client's name.
+    Colonna{"nome", T::testo, {}, {}, false, 3},
+    Colonna{"cognome", T::testo, {}, {}, false, 3},
+    // "Sì" when the client pays the VAT to the state itself (split payment: public bodies and
+    // the firms the law lists); empty or "No" otherwise.
+    Colonna{"scissione_pagamenti", T::testo, {}, {}, false, 3},
 };
 // Invoices and credit notes: amounts in cents; the parties as sent (JSON); the quote keyed on
 // its id and creation time, as for the sends. A draft ("Bozza") has no number: it takes the next

@@ -27,6 +27,9 @@ struct Colonna {
     // A number given out in order (a yearly number, a transmission number): whole and not
     // negative, and a restore keeps the higher of the database's value and the file's.
     bool contatore = false;
+    // The layout version that added the column to its table: a file of an earlier version lacks
+    // it until start-up brings the file forward.
+    std::int64_t dalla_versione = 0;
 
     bool chiave() const { return vincoli.find("PRIMARY KEY") != std::string_view::npos; }
     bool non_nulla() const {

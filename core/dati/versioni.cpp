@@ -53,6 +53,28 @@ std::optional<std::string> numero_facoltativo(const Esecutore& esegui, Motore mo
     return crea_dove_mancano(esegui, motore, [](const DescrizioneTabella&) { return false; });
 }
 
+bool colonna_presente(const Esecutore& esegui, Motore motore, std::string_view tabella,
+                      std::string_view colonna) {
+    const RisultatoQuery r = esegui(
+        motore == Motore::file
+            ? "SELECT 1 FROM pragma_table_info(?) WHERE name = ?"
+            : "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() AND "
+              "table_name = ? AND column_name = ?",
+        {Value(tabella), Value(colonna)}, Fetch::uno);
+    return r.ok && !r.righe.empty();
+}
+
+// A client may be a private person, and may pay the VAT to the state itself (split payment): the
+// columns where missing.
+std::optional<std::string> persona_e_scissione(const Esecutore& esegui, Motore motore) {
+    const DescrizioneTabella& fiscali = *descrizione("dati_fiscali_clienti");
+    for (const std::string_view colonna : {"nome", "cognome", "scissione_pagamenti"})
+        if (!colonna_presente(esegui, motore, fiscali.nome, colonna))
+            if (auto motivo = esegui_o_motivo(esegui, aggiungi_colonna(fiscali, colonna, motore)))
+                return motivo;
+    return std::nullopt;
+}
+
 struct Passo {
     // The version the step brings the database to, from the one before.
     std::int64_t verso;
@@ -62,7 +84,7 @@ struct Passo {
 // The steps, in order; each runs on a database of the version before it. A step may meet what a
 // newer program's creation already made (a table of the description as it is now): it makes only
 // what is missing.
-constexpr std::array<Passo, 2> PASSI = {{
+constexpr std::array<Passo, 3> PASSI = {{
     // Version 0 is any file of the program before it recorded versions: the ten tables, and none,
     // some or all of its own tables of that time (the quotes' numbers and counters, their sends,
     // the fiscal data, the invoices, their lines and counters), which never changed their columns,
@@ -74,6 +96,7 @@ constexpr std::array<Passo, 2> PASSI = {{
          });
      }},
     {2, numero_facoltativo},
+    {3, persona_e_scissione},
 }};
 
 std::optional<std::string> registra_versione(const Esecutore& esegui) {

@@ -136,8 +136,8 @@ void titolo(Impaginazione& p, const Fattura& f) {
 }
 
 void cliente(Impaginazione& p, const Cessionario& c) {
-    std::vector<std::string> linee = {c.denominazione, unisci(c.sede.via, c.sede.civico),
-                                      localita(c.sede)};
+    std::vector<std::string> linee = {c.persona() ? unisci(c.nome, c.cognome) : c.denominazione,
+                                      unisci(c.sede.via, c.sede.civico), localita(c.sede)};
     if (!c.partita_iva.empty()) linee.push_back("P.IVA: " + c.partita_iva);
     if (!c.codice_fiscale.empty() && c.codice_fiscale != c.partita_iva)
         linee.push_back("C.F.: " + c.codice_fiscale);
@@ -222,7 +222,7 @@ void riepilogo_iva(Impaginazione& p, const std::vector<RiepilogoIva>& riepiloghi
     }
 }
 
-void totali(Impaginazione& p, const Totali& t) {
+void totali(Impaginazione& p, const Totali& t, const Cessionario& c) {
     DocumentoPdf& doc = p.doc();
     const float passo_totale = 0.8f * CM;
     float y = p.riga(1 * CM, PASSO_TABELLA + passo_totale);
@@ -235,6 +235,15 @@ void totali(Impaginazione& p, const Totali& t) {
     y = p.riga(passo_totale);
     scrivi(doc, VOCI_TOTALI, y, "Totale documento", TOTALE_DOCUMENTO);
     scrivi(doc, DESTRA, y, importo(t.totale_centesimi), TOTALE_DOCUMENTO, Allinea::destra);
+    // Under split payment the VAT goes to the state: the seller is paid the rest.
+    if (c.scissione_pagamenti) {
+        y = p.riga(PASSO_TABELLA + 0.2f * CM);
+        scrivi(doc, VOCI_TOTALI, y, "IVA versata dal cliente", TOTALI);
+        scrivi(doc, DESTRA, y, importo(-t.imposta_centesimi), TOTALI, Allinea::destra);
+        y = p.riga(PASSO_TABELLA);
+        scrivi(doc, VOCI_TOTALI, y, "Netto a pagare", TOTALI);
+        scrivi(doc, DESTRA, y, importo(da_pagare(t, c)), TOTALI, Allinea::destra);
+    }
 }
 
 void pagamento(Impaginazione& p, const Fattura& f) {
@@ -259,6 +268,9 @@ void pagamento(Impaginazione& p, const Fattura& f) {
 // What the law asks the document to say about its taxes.
 void annotazioni(Impaginazione& p, const Fattura& f) {
     std::vector<std::string> linee;
+    if (f.cessionario.scissione_pagamenti)
+        linee.push_back("Scissione dei pagamenti (art. 17-ter del DPR 633/1972): l'IVA è "
+                        "versata all'Erario dal cliente.");
     if (bollo_dovuto(f.righe))
         linee.push_back("Imposta di bollo di " + euro_italiano(IMPORTO_BOLLO_CENTESIMI) +
                         " assolta in modo virtuale ai sensi dell'art. 6 del DM 17 giugno 2014.");
@@ -300,7 +312,7 @@ EsitoPdf genera_pdf_fattura(const Fattura& fattura, const Row& azienda,
     cliente(p, fattura.cessionario);
     righe(p, fattura.righe);
     riepilogo_iva(p, riepiloghi_iva(fattura.righe));
-    totali(p, totali_fattura(fattura.righe));
+    totali(p, totali_fattura(fattura.righe), fattura.cessionario);
     pagamento(p, fattura);
     annotazioni(p, fattura);
     disegna_piede(doc, linee_piede);

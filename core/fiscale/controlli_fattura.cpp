@@ -30,6 +30,8 @@ struct Campo {
 };
 
 constexpr Campo DENOMINAZIONE{"Denominazione", "la denominazione", 80};
+constexpr Campo NOME{"Nome", "il nome", 60};
+constexpr Campo COGNOME{"Cognome", "il cognome", 60};
 constexpr Campo INDIRIZZO{"Indirizzo", "l'indirizzo", 60};
 constexpr Campo CIVICO{"Numero civico", "il numero civico", 8, false, true};
 constexpr Campo COMUNE{"Comune", "il comune", 60};
@@ -258,7 +260,13 @@ void da_estero(Cessionario& a) {
 }
 
 void controlla_cessionario(Controlli& c, Cessionario& a) {
-    c.testo(a.denominazione, DENOMINAZIONE, CLIENTE);
+    // A private person is written by name and surname, both required once either is given.
+    if (a.persona()) {
+        c.testo(a.nome, NOME, CLIENTE);
+        c.testo(a.cognome, COGNOME, CLIENTE);
+    } else {
+        c.testo(a.denominazione, DENOMINAZIONE, CLIENTE);
+    }
     a.sede.nazione = maiuscolo_senza_spazi(a.sede.nazione);
     if (a.sede.nazione != "IT") da_estero(a);
     c.indirizzo(a.sede, CLIENTE);

@@ -1,6 +1,7 @@
 #include "fiscale/dati_digitati.h"
 
 #include "fiscale/identificativi.h"
+#include "fiscale/parti.h"
 
 #include <algorithm>
 #include <array>
@@ -46,8 +47,20 @@ bool casella(const std::string& pec) {
 }
 
 // The fields that only the electronic invoice uses.
-constexpr std::array<const char*, 8> CAMPI_FATTURA = {
-    "via", "civico", "cap", "comune", "provincia", "codice_fiscale", "codice_destinatario", "pec"};
+constexpr std::array<const char*, 10> CAMPI_FATTURA = {
+    "via", "civico", "cap",    "comune", "provincia", "codice_fiscale", "codice_destinatario",
+    "pec", "nome",   "cognome"};
+
+// The split payment choice as stored: "Sì", "No" or empty, however it was typed; nothing for
+// another word.
+std::optional<std::string> scissione(const std::string& testo) {
+    const std::string t = maiuscolo(senza_spazi(testo));
+    if (t.empty()) return std::string();
+    // "sì" and "SÌ" as typed: the accent is not made a capital.
+    if (t == "SI" || t == "S\xC3\xAC" || t == "S\xC3\x8C") return std::string(SCISSIONE_SI);
+    if (t == "NO") return std::string("No");
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -79,10 +92,23 @@ std::optional<std::string> errore_dati_fiscali(const Row& v) {
                "amministrazione); \"0000000\" se il cliente riceve alla PEC.";
     if (const std::string pec = senza_spazi(v.testo("pec")); !pec.empty() && !casella(pec))
         return "PEC: l'indirizzo non è valido.";
+    const bool nome = !senza_spazi(v.testo("nome")).empty();
+    if (nome != !senza_spazi(v.testo("cognome")).empty())
+        return "Nome e cognome: per un privato indica entrambi; per un'azienda nessuno dei due.";
+    if (!scissione(v.testo("scissione_pagamenti")))
+        return "Scissione dei pagamenti: scegli «Sì» o «No».";
     if (const Value* invio = v.find("prossimo_invio"))
         if (!invio->e_nullo() && !(invio->e_intero() && invio->intero() >= 1))
             return "Prossimo progressivo d'invio: deve essere un numero intero da 1 in su.";
     return std::nullopt;
+}
+
+std::optional<std::string> errore_partita_iva_mancante(const Row& cliente) {
+    if (!senza_spazi(cliente.testo("piva")).empty() ||
+        !senza_spazi(cliente.testo("cognome")).empty())
+        return std::nullopt;
+    return "P.IVA: indica la partita IVA del cliente; per un privato lasciala vuota e indica nome "
+           "e cognome.";
 }
 
 std::optional<std::string> errore_partita_iva_propria(const Row& cliente,
@@ -98,6 +124,8 @@ std::optional<std::string> errore_partita_iva_propria(const Row& cliente,
 }
 
 Row normalizza_dati_fiscali(Row v) {
+    if (const Value* valore = v.find("scissione_pagamenti"); valore && valore->e_testo())
+        if (const auto scelta = scissione(valore->testo())) v.set("scissione_pagamenti", *scelta);
     for (const char* colonna :
          {"codice_fiscale", "cap", "provincia", "nazione", "codice_destinatario", "pec"})
         if (const Value* valore = v.find(colonna); valore && valore->e_testo())

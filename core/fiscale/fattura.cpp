@@ -56,6 +56,11 @@ Totali totali_fattura(const std::vector<RigaFattura>& righe) {
     return t;
 }
 
+std::int64_t da_pagare(const Totali& totali, const Cessionario& cessionario) {
+    return cessionario.scissione_pagamenti ? totali.totale_centesimi - totali.imposta_centesimi
+                                           : totali.totale_centesimi;
+}
+
 bool bollo_dovuto(const std::vector<RigaFattura>& righe) {
     static constexpr std::array<std::string_view, 5> NATURE = {"N2.1", "N2.2", "N3.5", "N3.6",
                                                                "N4"};

@@ -46,6 +46,14 @@ struct Cessionario {
     std::string codice_destinatario = "0000000";
     std::string pec;
     std::string email; // where the courtesy copy goes
+    // A private person: name and surname, written in place of `denominazione` when either is
+    // given.
+    std::string nome;
+    std::string cognome;
+    // Split payment: the client pays the VAT to the state, the seller is paid the rest.
+    bool scissione_pagamenti = false;
+
+    bool persona() const { return !nome.empty() || !cognome.empty(); }
 };
 
 // A document's type: an invoice or a credit note.
@@ -98,6 +106,8 @@ struct Totali {
     std::int64_t totale_centesimi = 0; // the summaries' taxable amounts and taxes together
 };
 Totali totali_fattura(const std::vector<RigaFattura>& righe);
+// What the client pays the seller: the total, or without the VAT under split payment.
+std::int64_t da_pagare(const Totali& totali, const Cessionario& cessionario);
 
 // Stamp duty (imposta di bollo): 2 € on an invoice or a note whose amounts without VAT exceed
 // 77.47 € (art. 13 of the tariff annexed to DPR 642/1972). On an electronic invoice it is paid

@@ -149,7 +149,12 @@ void cessionario(Scrittura& s, const Cessionario& c) {
     if (!c.partita_iva.empty()) id_fiscale(s, "IdFiscaleIVA", c.sede.nazione, c.partita_iva);
     s.campo_se_presente("CodiceFiscale", c.codice_fiscale);
     s.apri("Anagrafica");
-    s.campo("Denominazione", c.denominazione);
+    if (c.persona()) {
+        s.campo("Nome", c.nome);
+        s.campo("Cognome", c.cognome);
+    } else {
+        s.campo("Denominazione", c.denominazione);
+    }
     s.chiudi();
     s.chiudi();
     sede(s, c.sede);
@@ -186,7 +191,7 @@ std::string descrizione_natura(const std::string& codice) {
     return codice;
 }
 
-void beni_servizi(Scrittura& s, const std::vector<RigaFattura>& righe) {
+void beni_servizi(Scrittura& s, const std::vector<RigaFattura>& righe, bool scissione) {
     s.apri("DatiBeniServizi");
     for (std::size_t i = 0; i < righe.size(); ++i) {
         const RigaFattura& r = righe[i];
@@ -206,7 +211,7 @@ void beni_servizi(Scrittura& s, const std::vector<RigaFattura>& righe) {
         s.campo_se_presente("Natura", r.natura);
         s.campo("ImponibileImporto", decimale_formato(r.imponibile_centesimi));
         s.campo("Imposta", decimale_formato(r.imposta_centesimi));
-        if (r.aliquota_centesimi > 0) s.campo("EsigibilitaIVA", "I");
+        if (r.aliquota_centesimi > 0) s.campo("EsigibilitaIVA", scissione ? "S" : "I");
         if (!r.natura.empty()) s.campo("RiferimentoNormativo", descrizione_natura(r.natura));
         s.chiudi();
     }
@@ -219,7 +224,7 @@ void pagamento(Scrittura& s, const Fattura& f, const Totali& totali) {
     s.apri("DettaglioPagamento");
     s.campo("ModalitaPagamento", f.modalita_pagamento);
     if (f.scadenza) s.campo("DataScadenzaPagamento", data_formato(*f.scadenza));
-    s.campo("ImportoPagamento", decimale_formato(totali.totale_centesimi));
+    s.campo("ImportoPagamento", decimale_formato(da_pagare(totali, f.cessionario)));
     s.campo_se_presente("IstitutoFinanziario", f.cedente.banca);
     if (f.modalita_pagamento == "MP05") s.campo_se_presente("IBAN", f.cedente.iban);
     s.chiudi();
@@ -237,7 +242,7 @@ std::optional<std::string> scrivi(const Fattura& f) {
     s.chiudi();
     s.apri("FatturaElettronicaBody");
     dati_generali(s, f, totali);
-    beni_servizi(s, f.righe);
+    beni_servizi(s, f.righe, f.cessionario.scissione_pagamenti);
     pagamento(s, f, totali);
     s.chiudi();
     s.chiudi();

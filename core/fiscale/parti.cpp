@@ -79,6 +79,9 @@ Cessionario cessionario_da(const Row& cliente, const Row& fiscali) {
     c.codice_destinatario = codice.empty() ? "0000000" : codice;
     c.pec = pulito(fiscali, "pec");
     c.email = pulito(cliente, "email");
+    c.nome = pulito(fiscali, "nome");
+    c.cognome = pulito(fiscali, "cognome");
+    c.scissione_pagamenti = fiscali.testo("scissione_pagamenti") == SCISSIONE_SI;
     return c;
 }
 
@@ -100,7 +103,10 @@ std::string parti_in_testo(const Cedente& a, const Cessionario& b) {
                                 {"sede", in_json(b.sede)},
                                 {"codice_destinatario", b.codice_destinatario},
                                 {"pec", b.pec},
-                                {"email", b.email}}}};
+                                {"email", b.email},
+                                {"nome", b.nome},
+                                {"cognome", b.cognome},
+                                {"scissione_pagamenti", b.scissione_pagamenti}}}};
     return j.dump();
 }
 
@@ -128,6 +134,10 @@ bool parti_da_testo(const std::string& testo, Cedente& a, Cessionario& b) {
     da_json(*ces, "codice_destinatario", b.codice_destinatario);
     da_json(*ces, "pec", b.pec);
     da_json(*ces, "email", b.email);
+    da_json(*ces, "nome", b.nome);
+    da_json(*ces, "cognome", b.cognome);
+    if (const auto s = ces->find("scissione_pagamenti"); s != ces->end() && s->is_boolean())
+        b.scissione_pagamenti = s->get<bool>();
     return true;
 }
 

@@ -10,6 +10,9 @@
 
 namespace corvello {
 
+// The word a client's fiscal row holds when it pays under split payment.
+inline constexpr std::string_view SCISSIONE_SI = "Sì";
+
 Cedente cedente_da(const Row& azienda, const Row& fiscali);
 Cessionario cessionario_da(const Row& cliente, const Row& fiscali);
 

@@ -87,6 +87,53 @@ private slots:
         di_nuovo->close();
     }
 
+    // A private person is entered by name and surname, both or neither; split payment is "Sì"
+    // or "No", however typed. Stored as chosen, shown again, and the invoice's parties follow.
+    void unPrivatoEUnClienteInScissione() {
+        Programma p;
+        p.app->mostra_clienti();
+        p.app->popup_cliente(nullptr);
+        auto* modulo = test::finestra_aperta<EditWindow>();
+        compila_modulo(modulo, {{"ragione_sociale", QStringLiteral("Anna Verdi")},
+                                {"indirizzo", QStringLiteral("Via Po 2, Torino")},
+                                {"email", QStringLiteral("anna@verdi.test")},
+                                {"telefono", QStringLiteral("011 1234")},
+                                {"codice_fiscale", QStringLiteral("vrdnna80a41l219z")},
+                                {"nome", QStringLiteral("Anna")}});
+        test::digita(modulo->entry("scissione_pagamenti"), QStringLiteral("forse"));
+        const QString attesi[] = {QStringLiteral("Nome e cognome:"),
+                                  QStringLiteral("Scissione dei pagamenti:")};
+        for (const QString& atteso : attesi) {
+            QTest::mouseClick(modulo->pulsante_salva(), Qt::LeftButton);
+            QCOMPARE(p.interazione->chiamate.size(), std::size_t{1});
+            QVERIFY2(p.interazione->chiamate.back().testo.startsWith(atteso),
+                     qPrintable(p.interazione->chiamate.back().testo));
+            p.interazione->chiamate.clear();
+            QVERIFY(get_all_clienti()->empty());
+            if (atteso.startsWith(QStringLiteral("Nome")))
+                test::scrivi(modulo->entry("cognome"), QStringLiteral("Verdi"));
+        }
+        test::digita(modulo->entry("scissione_pagamenti"), QStringLiteral("sì"));
+        QTest::mouseClick(modulo->pulsante_salva(), Qt::LeftButton);
+        QVERIFY(p.interazione->chiamate.empty());
+        const Row cliente = get_clienti_con_dati_fiscali()->back();
+        QCOMPARE(cliente.testo("nome"), std::string("Anna"));
+        QCOMPARE(cliente.testo("cognome"), std::string("Verdi"));
+        QCOMPARE(cliente.testo("scissione_pagamenti"), std::string("Sì"));
+        const auto parti = parti_attuali(cliente["id"].intero());
+        QVERIFY(parti);
+        QVERIFY(parti->second.persona());
+        QVERIFY(parti->second.scissione_pagamenti);
+
+        p.app->popup_cliente(&cliente);
+        auto* di_nuovo = test::finestra_aperta<EditWindow>();
+        QCOMPARE(qobject_cast<QComboBox*>(di_nuovo->entry("scissione_pagamenti"))->currentText(),
+                 QStringLiteral("Sì"));
+        QCOMPARE(qobject_cast<QLineEdit*>(di_nuovo->entry("cognome"))->text(),
+                 QStringLiteral("Verdi"));
+        di_nuovo->close();
+    }
+
     // A client given the company's own VAT number would be invoiced to the company itself: the
     // form says so and keeps the client out until the number is the client's; a client abroad
     // is checked by its own country's rules.

@@ -19,9 +19,9 @@ using namespace corvello;
 
 using Righe = QList<QStringList>;
 
-// A client's row as exported: its five fields, then the electronic invoice's nine, empty.
+// A client's row as exported: its five fields, then the electronic invoice's twelve, empty.
 QStringList con_vuoti(QStringList campi) {
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 12; ++i)
         campi << QString();
     return campi;
 }
@@ -118,7 +118,8 @@ private slots:
                  (Righe{{"Ragione Sociale", "Indirizzo", "P.IVA", "Email", "Telefono",
                          "Via / Piazza (fattura elettronica)", "N. civico", "CAP", "Comune",
                          "Provincia (sigla)", "Nazione (sigla, vuoto = IT)", "Codice fiscale",
-                         "Codice destinatario SdI", "PEC"},
+                         "Codice destinatario SdI", "PEC", "Nome (persona fisica)",
+                         "Cognome (persona fisica)", "Scissione dei pagamenti (split payment)"},
                         con_vuoti({CLIENTE_DIFFICILE, "Via Roma 1, Bergamo", "01234567890",
                                    "info@rossi.it", "'+39 035 123456"}),
                         con_vuoti({"'=HYPERLINK(\"http://x.it\")", "", "", "", ""}),

@@ -208,6 +208,22 @@ private slots:
         QVERIFY(bollo_dovuto(salvata->dati.righe));
     }
 
+    // A client under split payment shows what is left to pay once the VAT goes to the state.
+    void scissioneDeiPagamentiNeiTotali() {
+        Programma p;
+        QVERIFY(update_cliente_con_dati_fiscali(2, {}, {{"scissione_pagamenti", "Sì"}}).ok);
+        VistaFattura* v = p.dal_preventivo();
+        QVERIFY(!v->netto()->isVisible());
+        test::scegli(v->cliente(), QStringLiteral("Rossi Trasporti"));
+        QVERIFY(v->netto()->isVisible());
+        QCOMPARE(v->totale()->text(), QStringLiteral("Totale € 1.464,00"));
+        QCOMPARE(v->netto()->text(), QStringLiteral("Netto a pagare € 1.200,00"));
+        test::scrivi(riga(v, 0)->prezzo(), QStringLiteral("1.000,00"));
+        QCOMPARE(v->netto()->text(), QStringLiteral("Netto a pagare € 1.000,00"));
+        test::scegli(v->cliente(), QStringLiteral("Bianchi Logistica"));
+        QVERIFY(!v->netto()->isVisible());
+    }
+
     // Lines come and go; the focus follows, and the file keeps only what is left.
     void righeAggiunteERimosse() {
         Programma p;

@@ -102,6 +102,9 @@ Fattura documento(const json& caso) {
     f.cessionario.sede = sede(c);
     f.cessionario.codice_destinatario = testo(c, "codice_destinatario");
     f.cessionario.pec = testo(c, "pec");
+    f.cessionario.nome = testo(c, "nome");
+    f.cessionario.cognome = testo(c, "cognome");
+    f.cessionario.scissione_pagamenti = c.value("scissione_pagamenti", false);
     for (const json& r : caso["righe"])
         f.righe.push_back({testo(r, "descrizione"),
                            r.contains("quantita") ? centesimi(testo(r, "quantita")) : 100,

@@ -186,6 +186,26 @@ TEST_F(PdfFattura, ImpostaDiBolloDichiarata) {
     senza_sovrapposizioni(pdf);
 }
 
+// Under split payment the copy shows the VAT the client pays to the state and what is left to
+// pay the company, and says why; a private person is named by name and surname.
+TEST_F(PdfFattura, ScissioneDeiPagamentiEPersonaFisica) {
+    Fattura f = fattura();
+    f.cessionario.scissione_pagamenti = true;
+    f.cessionario.nome = "Anna";
+    f.cessionario.cognome = "Verdi";
+    ASSERT_TRUE(genera(f).ok());
+    const PdfLetto pdf("fattura.pdf");
+    EXPECT_EQ(ovunque(pdf, "Anna Verdi").size(), 1u);
+    EXPECT_TRUE(ovunque(pdf, "Rossi Logistica").empty());
+    EXPECT_EQ(righe_con(pdf, "Totale documento"), Righe{"Totale documento € 2.830,20"});
+    EXPECT_EQ(righe_con(pdf, "IVA versata"), Righe{"IVA versata dal cliente € -420,20"});
+    EXPECT_EQ(righe_con(pdf, "Netto a pagare"), Righe{"Netto a pagare € 2.410,00"});
+    EXPECT_EQ(righe_con(pdf, "17-ter"),
+              Righe{"Scissione dei pagamenti (art. 17-ter del DPR 633/1972): l'IVA è versata "
+                    "all'Erario dal cliente."});
+    senza_sovrapposizioni(pdf);
+}
+
 TEST_F(PdfFattura, NotaDiCreditoConLaFatturaCheRettifica) {
     Fattura f = fattura();
     f.tipo = TIPO_NOTA_DI_CREDITO;

@@ -6,6 +6,7 @@
 #include "dati/creazione_tabelle.h"
 #include "dati/database.h"
 #include "dati/database_condiviso.h"
+#include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
 #include "dati/ripristino.h"
 #include "dati/schema.h"
@@ -188,6 +189,39 @@ TEST(Versioni, LeFattureDellaStruttura1TengonoINumeri) {
     EXPECT_EQ(*aggiunta, 10);
     const Esito numerata = numera_fattura(*aggiunta);
     EXPECT_EQ(numerata.testo, "5/2026");
+}
+
+// A file of the second layout, before a client could be a private person or pay under split
+// payment: its clients' fiscal rows keep what they had and gain the new columns, empty.
+TEST(Versioni, IDatiFiscaliDellaStruttura2SiAllungano) {
+    std::string nuovo;
+    {
+        test::CartellaTemporanea cartella;
+        setup_database();
+        nuovo = struttura();
+    }
+    test::CartellaTemporanea cartella;
+    std::string fatture_2 = FATTURE;
+    const std::string numero = "numero INTEGER NOT NULL,";
+    fatture_2.replace(fatture_2.find(numero), numero.size(), "numero INTEGER,");
+    file_di_allora(dieci_tabelle() + NUMERI + INVII + fatture_2 +
+                   "CREATE INDEX indice_preventivi_creazione ON preventivi (data_creazione);"
+                   "CREATE TABLE stato_database (id INTEGER PRIMARY KEY CHECK (id = 1), versione "
+                   "INTEGER NOT NULL, ultimo_backup_automatico TEXT);"
+                   "INSERT INTO stato_database VALUES (1, 2, NULL);"
+                   "INSERT INTO dati_fiscali_clienti (id_cliente, cap, pec) VALUES (1, '20100', "
+                   "'bianchi@pec.it');");
+    const DatabaseTrovato trovato = prepara_database();
+    ASSERT_FALSE(trovato.problema) << *trovato.problema;
+    EXPECT_EQ(struttura(), nuovo);
+    EXPECT_EQ(versione(), Value(VERSIONE_DATABASE));
+    const auto fiscali = get_dati_fiscali_cliente(1);
+    ASSERT_TRUE(fiscali);
+    EXPECT_EQ(fiscali->testo("pec"), "bianchi@pec.it");
+    EXPECT_TRUE((*fiscali)["scissione_pagamenti"].e_nullo());
+    ASSERT_TRUE(
+        update_cliente_con_dati_fiscali(1, {}, {{"nome", "Anna"}, {"cognome", "Bianchi"}}).ok);
+    EXPECT_EQ(get_dati_fiscali_cliente(1)->testo("cognome"), "Bianchi");
 }
 
 // A database written by a newer program is left exactly as it is, and start-up says why.
