@@ -114,6 +114,9 @@ App::App(std::unique_ptr<Interazione> interazione, Orologio orologio,
             // Its last send, and maybe its state, changed: the archive shows them before the
             // box that waits for the user.
             preventivo_cambiato(fine.id_preventivo);
+            // An invoice's last send likewise, in the register.
+            if (auto* fatture = qobject_cast<VistaFatture*>(vista_); fatture && fine.id_fattura)
+                fatture->rileggi();
             _on_email_sent(Esito{fine.ok, fine.testo.toStdString()});
         },
         [this](const QString& titolo, const QString& testo) {

@@ -56,7 +56,7 @@ void InvioEmail::invia_fattura(std::int64_t id, const OpzioniInvio& opzioni_invi
         const Esito esito = corvello::invia_fattura(id, *portachiavi, opzioni_invio,
                                                     std::filesystem::current_path(ec),
                                                     [this] { consegna([this] { avvio_(); }); });
-        consegna([this, fine = Fine{0, esito.ok, QString::fromStdString(esito.testo), false}] {
+        consegna([this, fine = Fine{0, esito.ok, QString::fromStdString(esito.testo), false, id}] {
             risultato_(fine);
         });
     });

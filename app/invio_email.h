@@ -30,6 +30,8 @@ public:
         bool ok = false;
         QString testo;
         bool diventato_inviato = false;
+        // The document whose copy was sent, for an invoice's send.
+        std::int64_t id_fattura = 0;
     };
     // Called on the user interface thread: that the message is going out (once every check
     // has passed), the send's end, or a printing failure.

@@ -189,6 +189,10 @@ QPushButton#elimina {
     background: @PULSANTE_PERICOLO; color: white; border: none; font-weight: 600; padding: 10px 28px;
 }
 QPushButton#elimina:hover { background: @ROSSO_SCURO; }
+/* A coloured button that cannot be used looks it: a document that cannot be deleted. */
+QPushButton#elimina:disabled, QPushButton#salva:disabled, QPushButton#primario:disabled {
+    background: #E0E0E0; color: #9E9E9E;
+}
 
 #barraNuovaSpesa { background: white; border: 1px solid @BORDO; border-radius: 12px; }
 #etichettaForte { font-weight: 700; }

@@ -1,5 +1,6 @@
 #include "views/ModelloFatture.h"
 
+#include "calcolo/utils.h"
 #include "dati/fatture.h"
 #include "fiscale/fattura.h"
 #include "tema.h"
@@ -40,6 +41,15 @@ QString giorno_di(const std::string& data) {
 std::int64_t intero_di(const Row& r, std::string_view colonna) {
     const Value& v = r[colonna];
     return v.e_intero() ? v.intero() : static_cast<std::int64_t>(r.numero(colonna));
+}
+
+// The day of the last e-mail, in the local calendar, and whether it went out.
+QString ultimo_invio(const Row& r) {
+    const auto giorno = giorno_locale_di_utc(r.testo("ultimo_invio_data"));
+    if (!giorno) return {};
+    const QString quando = da(formatta_giorno(*giorno));
+    return r["ultimo_invio_riuscito"] == Value(0) ? QStringLiteral("non riuscito il %1").arg(quando)
+                                                  : quando;
 }
 
 QString testo_importo(std::int64_t centesimi) {
@@ -144,6 +154,10 @@ bool ModelloFatture::prima(int a, int b) const {
     case STATO:
         esito = confronta(voci_[ia].testo("stato"), voci_[ib].testo("stato"));
         break;
+    case EMAIL:
+        esito =
+            confronta(voci_[ia].testo("ultimo_invio_data"), voci_[ib].testo("ultimo_invio_data"));
+        break;
     default:
         break;
     }
@@ -195,6 +209,8 @@ QVariant ModelloFatture::data(const QModelIndex& indice, int ruolo) const {
             return testo_importo(importo_di(i, colonna));
         case STATO:
             return da(r.testo("stato"));
+        case EMAIL:
+            return ultimo_invio(r);
         default:
             return {};
         }
@@ -208,6 +224,9 @@ QVariant ModelloFatture::data(const QModelIndex& indice, int ruolo) const {
         if (colonna == NUMERO && !r.testo("numero_preventivo").empty())
             return QStringLiteral("Dal preventivo N. %1").arg(da(r.testo("numero_preventivo")));
         if (colonna == CLIENTE) return da(r.testo("nome_cliente"));
+        if (colonna == EMAIL && !r.testo("ultimo_invio_data").empty())
+            return QStringLiteral("Ultima copia di cortesia inviata per email: %1")
+                .arg(ultimo_invio(r));
         return {};
     case Qt::TextAlignmentRole:
         // The state centred keeps it clear of the total beside it.
@@ -216,7 +235,8 @@ QVariant ModelloFatture::data(const QModelIndex& indice, int ruolo) const {
     case Qt::ForegroundRole:
         // The state read at a glance: sent in the accent, rejected in red.
         if (colonna == STATO && r.testo("stato") == INVIATA) return QBrush(QColor(COLOR_ACCENT));
-        if (colonna == STATO && r.testo("stato") == SCARTATA)
+        if ((colonna == STATO && r.testo("stato") == SCARTATA) ||
+            (colonna == EMAIL && r["ultimo_invio_riuscito"] == Value(0)))
             return QBrush(QColor(tavolozza::PULSANTE_PERICOLO));
         return {};
     default:
@@ -229,7 +249,7 @@ QVariant ModelloFatture::headerData(int sezione, Qt::Orientation verso, int ruol
     static const QString TITOLI[] = {QStringLiteral("Numero"),  QStringLiteral("Data"),
                                      QStringLiteral("Cliente"), QStringLiteral("Imponibile"),
                                      QStringLiteral("IVA"),     QStringLiteral("Totale"),
-                                     QStringLiteral("Stato")};
+                                     QStringLiteral("Stato"),   QStringLiteral("Email")};
     if (sezione < 0 || sezione >= COLONNE) return {};
     if (ruolo == Qt::DisplayRole) return TITOLI[sezione];
     // A first click on a number, a date or an amount shows the newest or the largest first.

@@ -26,7 +26,7 @@ struct FiltroFatture {
 class ModelloFatture : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Colonna { NUMERO, DATA, CLIENTE, IMPONIBILE, IVA, TOTALE, STATO, COLONNE };
+    enum Colonna { NUMERO, DATA, CLIENTE, IMPONIBILE, IVA, TOTALE, STATO, EMAIL, COLONNE };
 
     explicit ModelloFatture(QObject* genitore);
 

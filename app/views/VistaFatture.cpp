@@ -450,6 +450,14 @@ void VistaFatture::esporta() {
                 tabella);
 }
 
+void VistaFatture::rileggi() {
+    auto fatture = get_elenco_fatture();
+    aggiorna_avviso_lettura(avviso_, fatture.has_value());
+    if (!fatture) return;
+    modello_->imposta(std::move(*fatture));
+    applica_filtro();
+}
+
 void VistaFatture::mostra_di_nuovo(const QString& filtro, std::optional<std::int64_t> scritto) {
     ricerca_->setText(filtro);
     if (scritto) {

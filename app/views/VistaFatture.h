@@ -39,6 +39,8 @@ public:
     VistaFatture(Interazione& interazione, Azioni azioni, std::function<IstanteLocale()> orologio,
                  QWidget* genitore);
 
+    // The documents read again, the filters and the selection kept: after a send.
+    void rileggi();
     // A register just built, after a write: the search `filtro` typed again and the document
     // `scritto` (when given) selected and in view, its year chosen; a search or a state that
     // hides it gives way.

@@ -5,6 +5,7 @@
 #include "dati/database.h"
 #include "dati/database_condiviso.h"
 #include "dati/dati_fiscali.h"
+#include "dati/invii_fatture.h"
 #include "dati/numeri_preventivi.h"
 #include "fiscale/parti.h"
 #include "fiscale/regole_documento.h"
@@ -478,8 +479,9 @@ std::optional<Rows> get_elenco_fatture(std::optional<int> anno) {
         "f.imponibile, f.imposta, f.totale, f.stato, f.id_preventivo, f.id_fattura_origine, "
         "CASE WHEN o.id IS NULL THEN NULL ELSE o.numero || '/' || o.anno END AS "
         "numero_origine, " +
-        std::string(NUMERO_UNITO) +
-        " AS numero_preventivo, f.progressivo_invio FROM fatture f "
+        std::string(NUMERO_UNITO) + " AS numero_preventivo, f.progressivo_invio, " +
+        std::string(COLONNE_ULTIMO_INVIO_FATTURA) +
+        " FROM fatture f "
         "LEFT JOIN fatture o ON o.id = f.id_fattura_origine "
         "LEFT JOIN numeri_preventivi n ON n.id_preventivo = f.id_preventivo AND "
         "n.data_creazione IS NOT DISTINCT FROM f.data_creazione_preventivo ";

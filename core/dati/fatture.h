@@ -84,7 +84,8 @@ std::optional<FatturaSalvata> get_fattura(std::int64_t id);
 // The register's list of `anno` (every year when not given), drafts then the newest first: id,
 // tipo, anno, numero (null for a draft), data (YYYY-MM-DD), id_cliente, nome_cliente, imponibile,
 // imposta, totale (cents), stato, id_preventivo, id_fattura_origine, numero_origine ("1/2026" of a
-// credit note's invoice), numero_preventivo (the quote's yearly number), progressivo_invio.
+// credit note's invoice), numero_preventivo (the quote's yearly number), progressivo_invio, and
+// the last e-mail: ultimo_invio_data (UTC), ultimo_invio_riuscito.
 std::optional<Rows> get_elenco_fatture(std::optional<int> anno = std::nullopt);
 // The years that have documents, newest first.
 std::optional<std::vector<int>> anni_fatture();

@@ -215,6 +215,18 @@ constexpr std::array FATTURE = {
     Colonna{"creata_il", T::testo, "DEFAULT CURRENT_TIMESTAMP"},
 };
 constexpr std::array CLAUSOLE_FATTURE = {"UNIQUE (anno, numero)"sv};
+// Each courtesy copy of an invoice or credit note e-mailed to the client, or failed, with the PDF
+// that went out (last, so that reads without it never touch its pages).
+constexpr std::array INVII_FATTURE = {
+    Colonna{"id", T::intero, CHIAVE},
+    Colonna{"id_fattura", T::intero, "NOT NULL", "fatture"},
+    Colonna{"data_invio", T::testo, "NOT NULL"},
+    Colonna{"destinatario", T::testo},
+    Colonna{"riuscito", T::intero, "NOT NULL"},
+    Colonna{"errore", T::testo},
+    Colonna{"nome_allegato", T::testo},
+    Colonna{"pdf", T::blob},
+};
 // Quantities in hundredths, prices in cents, rates in hundredths of a percent.
 constexpr std::array RIGHE_FATTURE = {
     Colonna{"id", T::intero, CHIAVE},
@@ -254,6 +266,7 @@ constexpr std::array TABELLE = {
     DescrizioneTabella{"fatture", Gruppo::propria, FATTURE, CLAUSOLE_FATTURE},
     DescrizioneTabella{"righe_fatture", Gruppo::propria, RIGHE_FATTURE},
     DescrizioneTabella{"contatori_fatture", Gruppo::propria, CONTATORI},
+    DescrizioneTabella{"invii_fatture", Gruppo::propria, INVII_FATTURE},
     DescrizioneTabella{"stato_database", Gruppo::stato, STATO},
 };
 
@@ -270,6 +283,9 @@ constexpr std::array INDICI = {
     Indice{"indice_righe_fattura", "righe_fatture", "id_fattura, posizione",
            "id_fattura, posizione"},
     Indice{"indice_fatture_preventivo", "fatture", "id_preventivo", "id_preventivo"},
+    // A document's sends and its last one (the register's list).
+    Indice{"indice_invii_fattura", "invii_fatture", "id_fattura, data_invio",
+           "id_fattura, data_invio"},
 };
 // clang-format on
 

@@ -75,6 +75,12 @@ std::optional<std::string> persona_e_scissione(const Esecutore& esegui, Motore m
     return std::nullopt;
 }
 
+// The invoices' e-mails are recorded as the quotes' are.
+std::optional<std::string> invii_delle_fatture(const Esecutore& esegui, Motore motore) {
+    return crea_dove_mancano(esegui, motore,
+                             [](const DescrizioneTabella& t) { return t.nome == "invii_fatture"; });
+}
+
 struct Passo {
     // The version the step brings the database to, from the one before.
     std::int64_t verso;
@@ -84,7 +90,7 @@ struct Passo {
 // The steps, in order; each runs on a database of the version before it. A step may meet what a
 // newer program's creation already made (a table of the description as it is now): it makes only
 // what is missing.
-constexpr std::array<Passo, 3> PASSI = {{
+constexpr std::array<Passo, 4> PASSI = {{
     // Version 0 is any file of the program before it recorded versions: the ten tables, and none,
     // some or all of its own tables of that time (the quotes' numbers and counters, their sends,
     // the fiscal data, the invoices, their lines and counters), which never changed their columns,
@@ -97,6 +103,7 @@ constexpr std::array<Passo, 3> PASSI = {{
      }},
     {2, numero_facoltativo},
     {3, persona_e_scissione},
+    {4, invii_delle_fatture},
 }};
 
 std::optional<std::string> registra_versione(const Esecutore& esegui) {

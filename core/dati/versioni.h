@@ -14,7 +14,7 @@
 namespace corvello {
 
 // The layout this program makes and reads.
-inline constexpr std::int64_t VERSIONE_DATABASE = 3;
+inline constexpr std::int64_t VERSIONE_DATABASE = 4;
 
 struct LetturaVersione {
     // The recorded version, 0 without a record; nothing when it could not be read.

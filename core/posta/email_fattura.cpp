@@ -2,6 +2,7 @@
 
 #include "calcolo/utils.h"
 #include "dati/fatture.h"
+#include "dati/invii_fatture.h"
 #include "documenti/file_temporanei.h"
 #include "documenti/pdf_fattura.h"
 #include "posta/account.h"
@@ -9,6 +10,8 @@
 #include "testo/formato.h"
 
 #include <exception>
+#include <fstream>
+#include <iterator>
 
 namespace corvello {
 
@@ -25,8 +28,30 @@ std::string nome_allegato(const Fattura& f) {
     return tipo + std::to_string(f.numero) + "-" + std::to_string(f.anno) + ".pdf";
 }
 
+std::optional<std::string> leggi_byte(const std::filesystem::path& file) {
+    std::ifstream entrata(file, std::ios::binary);
+    std::string byte{std::istreambuf_iterator<char>(entrata), std::istreambuf_iterator<char>()};
+    if (!entrata) return std::nullopt;
+    return byte;
+}
+
+// The send recorded with the attachment still in place. A record that cannot be kept does not
+// undo the send: the user is told beside its result.
+Esito registrato(std::int64_t id, std::chrono::system_clock::time_point quando,
+                 const std::string& destinatario, const std::filesystem::path& pdf, Esito esito) {
+    const Esito registrazione = registra_invio_fattura(
+        {id, quando, destinatario, esito, pdf.filename().string(), leggi_byte(pdf)});
+    if (!registrazione.ok)
+        esito.testo += (esito.testo.empty() ? "" : "\n\n") +
+                       spiega_rifiuto("Attenzione: l'invio non è stato registrato tra gli invii "
+                                      "del documento.",
+                                      registrazione.testo);
+    return esito;
+}
+
 Esito prepara_e_invia(std::int64_t id, CredentialStore& portachiavi, const OpzioniInvio& opzioni,
-                      const std::filesystem::path& cartella, const std::function<void()>& al_via) {
+                      const std::filesystem::path& cartella, const std::function<void()>& al_via,
+                      const std::function<std::chrono::system_clock::time_point()>& adesso) {
     const AccountLetto account = leggi_account(portachiavi);
     if (!account.config) return account.errore;
     if (!account_completo(*account.config))
@@ -47,8 +72,10 @@ Esito prepara_e_invia(std::int64_t id, CredentialStore& portachiavi, const Opzio
     const EsitoPdf scritto = genera_pdf_fattura(fattura, *account.azienda, pdf, false);
     if (!scritto.ok()) return {false, "Errore durante la creazione del PDF:\n" + scritto.errore};
     if (al_via) al_via();
-    return send_email_with_attachment(*account.config, email, oggetto_fattura(fattura),
-                                      corpo_fattura(fattura), pdf, opzioni);
+    const auto quando = adesso();
+    return registrato(id, quando, email, pdf,
+                      send_email_with_attachment(*account.config, email, oggetto_fattura(fattura),
+                                                 corpo_fattura(fattura), pdf, opzioni));
 }
 
 } // namespace
@@ -67,9 +94,10 @@ std::string corpo_fattura(const Fattura& f) {
 }
 
 Esito invia_fattura(std::int64_t id, CredentialStore& portachiavi, const OpzioniInvio& opzioni,
-                    const std::filesystem::path& cartella, const std::function<void()>& al_via) {
+                    const std::filesystem::path& cartella, const std::function<void()>& al_via,
+                    const std::function<std::chrono::system_clock::time_point()>& adesso) {
     try {
-        return prepara_e_invia(id, portachiavi, opzioni, cartella, al_via);
+        return prepara_e_invia(id, portachiavi, opzioni, cartella, al_via, adesso);
     } catch (const std::exception& e) {
         return errore_imprevisto(e.what());
     }

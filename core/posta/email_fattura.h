@@ -6,6 +6,7 @@
 #include "posta/email_sender.h"
 #include "posta/portachiavi.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,9 +25,11 @@ std::string corpo_fattura(const Fattura& fattura);
 // Reads the account and the document now, checks them ("Configurazione SMTP mancante. …",
 // "Cliente senza email."), writes the PDF in a working folder of its own under `cartella`,
 // sends it to the client's e-mail address and removes the folder. `al_via` is called when every
-// check has passed and the message is about to go out.
+// check has passed and the message is about to go out; a send that went out or failed from
+// then on is recorded, at `adesso`, with the PDF attached (dati/invii_fatture.h).
 Esito invia_fattura(std::int64_t id, CredentialStore& portachiavi, const OpzioniInvio& opzioni,
-                    const std::filesystem::path& cartella,
-                    const std::function<void()>& al_via = {});
+                    const std::filesystem::path& cartella, const std::function<void()>& al_via = {},
+                    const std::function<std::chrono::system_clock::time_point()>& adesso =
+                        std::chrono::system_clock::now);
 
 } // namespace corvello

@@ -7,10 +7,12 @@
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
+#include "dati/invii_fatture.h"
 #include "dati/numeri_preventivi.h"
 #include "esempi.h"
 #include "principale.h"
 #include "programma.h"
+#include "tema.h"
 #include "views/ModelloFatture.h"
 #include "views/VistaFatture.h"
 
@@ -178,6 +180,37 @@ private slots:
         QVERIFY(!r.vista->nessuna()->isVisible());
         // Nothing is selected, so nothing can be acted on.
         QVERIFY(!test::pulsante(r.vista.get(), QStringLiteral("Elimina"))->isEnabled());
+    }
+
+    // The last e-mail of each document, in the local calendar; a failed one in red, said so.
+    void lUltimoInvioPerEmail() {
+        Registro r;
+        const auto alle = [](int giorno, int ora) {
+            return std::chrono::sys_days(2026y / December / giorno) + std::chrono::hours(ora);
+        };
+        QVERIFY(
+            registra_invio_fattura(
+                {documenti.seconda, alle(15, 23), "a@alfa.it", {}, "f.pdf", std::string("%PDF")})
+                .ok);
+        QVERIFY(registra_invio_fattura({documenti.prima,
+                                        alle(14, 9),
+                                        "b@bianchi.it",
+                                        {false, "Destinatario rifiutato"},
+                                        "f.pdf",
+                                        {}})
+                    .ok);
+        r.costruisci();
+        // 23:00 UTC of the 15th is the 16th in Italy.
+        QCOMPARE(r.cella(2, ModelloFatture::EMAIL), QStringLiteral("16/12/2026"));
+        QCOMPARE(r.cella(3, ModelloFatture::EMAIL), QStringLiteral("non riuscito il 14/12/2026"));
+        QCOMPARE(r.cella(1, ModelloFatture::EMAIL), QString());
+        QCOMPARE(r.vista->tabella()
+                     ->model()
+                     ->index(3, ModelloFatture::EMAIL)
+                     .data(Qt::ForegroundRole)
+                     .value<QBrush>()
+                     .color(),
+                 QColor(tavolozza::PULSANTE_PERICOLO));
     }
 
     void laRicercaRestringeATasto() {

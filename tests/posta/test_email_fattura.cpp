@@ -4,6 +4,7 @@
 #include "dati/database.h"
 #include "dati/dati_fiscali.h"
 #include "dati/fatture.h"
+#include "dati/invii_fatture.h"
 #include "esempi.h"
 #include "portachiavi_finto.h"
 #include "posta/account.h"
@@ -42,9 +43,21 @@ protected:
         fattura = test::fattura_emessa(d);
     }
 
-    Esito invia() {
-        return invia_fattura(fattura, portachiavi, server.opzioni("starttls"), fs::current_path(),
-                             [this] { ++partenze; });
+    Esito invia(std::chrono::system_clock::time_point quando = std::chrono::system_clock::now()) {
+        return invia_fattura(
+            fattura, portachiavi, server.opzioni("starttls"), fs::current_path(),
+            [this] { ++partenze; }, [quando] { return quando; });
+    }
+
+    // The attachment of the last message the server received.
+    std::optional<std::string> allegato() const {
+        const std::string m = messaggio();
+        const std::string inizio = "filename= fattura_1-2026.pdf\r\n\r\n";
+        const auto da = m.find(inizio);
+        if (da == std::string::npos) return std::nullopt;
+        const auto corpo_pdf = da + inizio.size();
+        return base64_decodifica(
+            std::string_view(m).substr(corpo_pdf, m.find("--", corpo_pdf) - corpo_pdf));
     }
 
     std::string messaggio() const {
@@ -91,6 +104,37 @@ TEST_F(EmailFattura, ArrivaAlClienteColPdfELaCartellaSparisce) {
         EXPECT_FALSE(voce.path().filename().string().starts_with("invio_fattura_")) << voce.path();
 }
 
+// Every send that went out or failed is recorded with the PDF exactly as attached, and the
+// register's list shows the last one; a failure is recorded with its reason as the user read it.
+TEST_F(EmailFattura, OgniInvioERegistratoColSuoPdf) {
+    using namespace std::chrono;
+    const auto prima = sys_days(2026y / December / 16) + hours(13) + minutes(5);
+    ASSERT_TRUE(invia(prima).ok);
+    const auto pdf_inviato = allegato();
+    ASSERT_TRUE(pdf_inviato);
+    update_cliente(cliente, {{"email", "sconosciuto@bianchi.it"}});
+    const Esito fallito = invia(prima + hours(2));
+    ASSERT_FALSE(fallito.ok);
+
+    const auto invii = invii_della_fattura(fattura);
+    ASSERT_TRUE(invii);
+    ASSERT_EQ(invii->size(), 2u);
+    const Row& ultimo = invii->front();
+    EXPECT_EQ(ultimo["data_invio"], Value("2026-12-16 15:05:00"));
+    EXPECT_EQ(ultimo["destinatario"], Value("sconosciuto@bianchi.it"));
+    EXPECT_EQ(ultimo["riuscito"], Value(0));
+    EXPECT_EQ(ultimo["errore"], Value(fallito.testo));
+    const Row& riuscito = invii->back();
+    EXPECT_EQ(riuscito["riuscito"], Value(1));
+    EXPECT_TRUE(riuscito["errore"].e_nullo());
+    EXPECT_EQ(riuscito["nome_allegato"], Value("fattura_1-2026.pdf"));
+    EXPECT_EQ(pdf_dell_invio_fattura(riuscito["id"].intero()), *pdf_inviato);
+
+    const Row elencata = get_elenco_fatture()->front();
+    EXPECT_EQ(elencata["ultimo_invio_data"], Value("2026-12-16 15:05:00"));
+    EXPECT_EQ(elencata["ultimo_invio_riuscito"], Value(0));
+}
+
 // What stops the send before a connection: each says why, and nothing reaches the server.
 TEST_F(EmailFattura, ControlliPrimaDellInvio) {
     update_cliente(cliente, {{"email", ""}});
@@ -103,4 +147,5 @@ TEST_F(EmailFattura, ControlliPrimaDellInvio) {
     EXPECT_NE(esito.testo.find("Configurazione SMTP mancante"), std::string::npos);
     EXPECT_EQ(partenze, 0);
     EXPECT_TRUE(server.eventi("starttls").empty());
+    EXPECT_TRUE(invii_della_fattura(fattura)->empty()) << "nothing went out";
 }
