@@ -98,6 +98,7 @@ QPushButton#infoCalcoli { background: #BEBEBE; color: @TESTO; border: none; padd
 QPushButton {
     background: white; border: 1px solid @BORDO; border-radius: 8px; padding: 8px 16px;
 }
+QPushButton:disabled { color: #9E9E9E; }
 QPushButton:hover { border-color: @ACCENTO; }
 QPushButton#primario, QPushButton#aggiungi {
     background: @ACCENTO; color: white; border: none; font-weight: 600;
@@ -193,6 +194,7 @@ QPushButton#elimina:hover { background: @ROSSO_SCURO; }
 QPushButton#elimina:disabled, QPushButton#salva:disabled, QPushButton#primario:disabled {
     background: #E0E0E0; color: #9E9E9E;
 }
+QPushButton#esporta:disabled { color: #9E9E9E; border-color: @BORDO; }
 
 #barraNuovaSpesa { background: white; border: 1px solid @BORDO; border-radius: 12px; }
 #etichettaForte { font-weight: 700; }

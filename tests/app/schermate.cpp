@@ -850,7 +850,7 @@ int main(int argc, char* argv[]) {
     finestra.mostra_fatture();
     scatta(&finestra, uscita + "/fatture.png");
     for (const Row& f : get_elenco_fatture().value_or(Rows{}))
-        if (f.testo("stato") == DA_INVIARE && f.testo("tipo") == TIPO_FATTURA) {
+        if (f.testo("stato") == BOZZA && f.testo("tipo") == TIPO_FATTURA) {
             finestra.apri_fattura(f["id"].intero());
             break;
         }
